@@ -1,0 +1,39 @@
+#include "app/CHeadlessCommand.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantoro"));
+    QCoreApplication::setApplicationName(QStringLiteral("plexa"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PLEXA_VERSION));
+
+    switch (CHeadlessCommand::SelectMode(arguments)) {
+    case CHeadlessCommand::Mode::CoreOnly: {
+        QCoreApplication app(argc, argv);
+        return CHeadlessCommand::Run(arguments);
+    }
+    case CHeadlessCommand::Mode::Graphics: {
+        // Rendering modes never need a display: paint offscreen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return CHeadlessCommand::Run(arguments);
+    }
+    case CHeadlessCommand::Mode::Editor:
+        break;
+    }
+
+    QApplication app(argc, argv);
+    // The editor's main window arrives with the application shell; until then
+    // the program explains what it can do and exits.
+    std::fprintf(stderr, "plexa: the editor window is not part of this build yet; "
+                         "see `plexa --help` for the headless commands.\n");
+    return 2;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+// Geometry helpers shared by every item.
+namespace CCGeometry {
+
+// Rotates p about c by `degrees` clockwise on the y-down canvas. The angle is
+// reduced to [0, 360) first; 0, 90, 180 and 270 use exact sines and cosines
+// so that right-angle turns never drift.
+QPointF RotatePoint(const QPointF& p, const QPointF& c, double degrees);
+
+// Folds a rotation in hundredths of a degree into [-18000, 18000] after
+// adding `delta`: fmod 36000, then below -18000 add 36000, above 18000
+// subtract 36000.
+float AddRotation(float rotation, float delta);
+
+// Axis-aligned box of `rect` turned about its centre by `degrees`.
+QRectF RotatedBounds(const QRectF& rect, double degrees);
+
+} // namespace CCGeometry

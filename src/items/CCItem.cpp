@@ -1,0 +1,126 @@
+#include "CCItem.h"
+
+bool CCItem::IsKindOf(int typeId) const { return typeId == 0; }
+bool CCItem::HasProperty(QStringView) const { return false; }
+CCItemProperty* CCItem::GetProperty() { return nullptr; }
+bool CCItem::IsLineFamily() const { return false; }
+
+void CCItem::DeepCopyParts() {}
+std::shared_ptr<CCItem> CCItem::Duplicate() const { return Clone(); }
+
+bool CCItem::InitForTool(int) { return false; }
+void CCItem::Serialize(CArchive&) {}
+std::shared_ptr<CCItem> CCItem::FinishPlacement(const std::shared_ptr<CCItem>& self) { return self; }
+bool CCItem::IsInvisible() const { return false; }
+std::shared_ptr<CCItemEditingState> CCItem::GetEditingState() const { return nullptr; }
+void CCItem::RestoreEditingState(const std::shared_ptr<CCItemEditingState>&) {}
+
+void CCItem::Draw(QPainter&, const CCDrawContext&) const {}
+std::shared_ptr<CDrawSelResultItem> CCItem::DrawHandles(
+    QPainter&, const CCHandleContext&, const std::shared_ptr<CHitTestResultItem>&) const
+{
+    return nullptr;
+}
+
+std::shared_ptr<CHitTestResultItem> CCItem::HitTest(const CHitTestParam&, bool) const
+{
+    return nullptr;
+}
+
+bool CCItem::IsInsideRect(const QRectF& rect) const
+{
+    const QRectF b = GetBounds();
+    return b.left() >= rect.left() && b.right() <= rect.right() && b.top() >= rect.top()
+        && b.bottom() <= rect.bottom();
+}
+
+QRectF CCItem::GetBounds() const { return QRectF(); }
+
+std::shared_ptr<COnMouseSelectResultItem> CCItem::OnMouseSelect(
+    CPlexaDoc*, const CHitTestParam&, int, const std::shared_ptr<CHitTestResultItem>&)
+{
+    return nullptr;
+}
+
+void CCItem::ClearSubSelection() {}
+
+bool CCItem::WouldHandleDragChange(const QPointF&, int,
+                                   const std::shared_ptr<CHitTestResultItem>&) const
+{
+    return true;
+}
+
+bool CCItem::OnDragKeyStateChanged(int, const std::shared_ptr<CHitTestResultItem>&) { return false; }
+
+std::shared_ptr<COnDragResultItem> CCItem::TrackHandleDrag(
+    const QPointF&, int, const std::shared_ptr<CHitTestResultItem>&)
+{
+    return nullptr;
+}
+
+bool CCItem::WantsDragKey(const CCKeyInput&, const std::shared_ptr<CHitTestResultItem>&) const
+{
+    return false;
+}
+
+std::shared_ptr<COnDragResultItem> CCItem::OnDragKey(const CCKeyInput&,
+                                                     const std::shared_ptr<CHitTestResultItem>&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<COnDragResultItem> CCItem::ApplyHandleDrag(const std::shared_ptr<CHitTestResultItem>&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<CKeyInputResultItem> CCItem::ClassifyKey(CPlexaDoc*, const CCKeyInput&)
+{
+    return nullptr;
+}
+void CCItem::ApplyKey(const CCKeyInput&) {}
+std::shared_ptr<CKeyInputResultItem> CCItem::ClassifyText(const QString&) { return nullptr; }
+void CCItem::ApplyText(const QString&) {}
+
+void CCItem::Rotate(float angle) { RotateAbout(GetCenter(), angle); }
+void CCItem::ScaleAbout(const QPointF&, double) {}
+
+bool CCItem::WillApplyPropertyUpdate(const CIPUP&, bool) { return true; }
+std::shared_ptr<CUpdatePropertyResult> CCItem::ApplyPropertyUpdate(const CIPUP&) { return nullptr; }
+std::shared_ptr<CCmdMsgResultItem> CCItem::OnCommand(int) { return nullptr; }
+void CCItem::ExecuteCommand(int) {}
+bool CCItem::UpdateCommandUI(int, CCmdUI&) const { return false; }
+int CCItem::GetContextMenu() const { return CCMenu::Default; }
+
+std::shared_ptr<COleDropHitTestResultItem> CCItem::QueryDrop(const QMimeData&, const QPointF&) const
+{
+    return nullptr;
+}
+bool CCItem::AcceptsDropAt(const std::shared_ptr<COleDropHitTestResultItem>&) const { return false; }
+void CCItem::ApplyDrop(const QMimeData&, const std::shared_ptr<COleDropHitTestResultItem>&) {}
+void CCItem::DrawDropCaret(QPainter&, const std::shared_ptr<COleDropHitTestResultItem>&) const {}
+QString CCItem::GetReconversionText() const { return QString(); }
+
+int CCItem::GetPlacementCursorIndex() const { return 16; }
+std::shared_ptr<CAllocationModeData> CCItem::BeginPlacement(const QPointF&) { return nullptr; }
+bool CCItem::WouldPlacementChange(const std::shared_ptr<CAllocationModeData>&, const QPointF&,
+                                  int) const
+{
+    return true;
+}
+std::shared_ptr<COnDragResultItem> CCItem::TrackPlacement(const std::shared_ptr<CAllocationModeData>&,
+                                                          const QPointF&, int)
+{
+    return nullptr;
+}
+bool CCItem::OnPlacementKey(const std::shared_ptr<CAllocationModeData>&, const CCKeyInput&)
+{
+    return false;
+}
+void CCItem::EndPlacement(const std::shared_ptr<CAllocationModeData>&) {}
+
+void CCItem::CollectPictureIds(QList<qint64>&) const {}
+qint64 CCItem::GetPixelCount() const { return 0; }
+void CCItem::EmitHtml(CHtmlGenContext&) const {}
+void CCItem::PrepareHtml(CHtmlGenContext&) const {}
+void CCItem::DescribeInfo(QJsonObject&) const {}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "items/CCItem.h"
+
+#include <QString>
+#include <memory>
+
+class CProfile;
+
+// Makes items from type ids (file loading, paste) and from placement tools.
+namespace CCItemFactory {
+
+// A default item of the class the id names, with the class defaults and the
+// user's stored default styles; null for an id that names no storable class
+// (or a class not built into this program).
+std::shared_ptr<CCItem> CreateItem(int typeId);
+std::shared_ptr<CCItem> CreateItem(int typeId, const CProfile& profile);
+
+// The same without the stored styles: for loading, where the item record
+// sets every style field anyway.
+std::shared_ptr<CCItem> CreateItemForLoad(int typeId);
+
+// Class name of a type id from the type table (abstract ids included), or an
+// empty string for unknown ids.
+QString ClassName(int typeId);
+
+// Placement tools 0-36: the type id a tool places, or 0 outside the table.
+int TypeIdForTool(int toolIndex);
+constexpr int kToolCount = 37;
+
+// Factory item for a tool after InitForTool; null when the tool is unknown,
+// its class is missing, or InitForTool refused.
+std::shared_ptr<CCItem> CreateItemForTool(int toolIndex);
+
+} // namespace CCItemFactory

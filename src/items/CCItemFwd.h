@@ -1,0 +1,24 @@
+#pragma once
+
+// Forward declarations of the records items exchange with the canvas, the
+// document and the exporters. Each is defined by the code that owns it.
+class CArchive;
+class CCData;
+class CCItem;
+class CCItemProperty;
+class CCItemEditingState;
+class CHitTestParam;
+class CHitTestResultItem;
+class CAllocationModeData;
+class COnMouseSelectResultItem;
+class COnDragResultItem;
+class CKeyInputResultItem;
+class CCmdMsgResultItem;
+class CDrawSelResultItem;
+class COleDropHitTestResultItem;
+class CUpdatePropertyResult;
+class CIPUP;
+class CHtmlGenContext;
+class CPlexaDoc;
+class QMimeData;
+class QPainter;

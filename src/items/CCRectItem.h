@@ -1,0 +1,20 @@
+#pragma once
+
+#include "items/CCRectItemBase.h"
+
+// A rectangle filling its frame.
+class CCRectItem : public CCRectItemBase
+{
+public:
+    CCRectItem() = default;
+
+    int GetTypeId() const override { return CCTypeId::RectItem; }
+    bool IsKindOf(int typeId) const override;
+    std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
+    bool InitForTool(int toolIndex) override;
+    int GetPlacementCursorIndex() const override { return 11; }
+
+protected:
+    // Record tag 0x39, version 0, no data.
+    void SerializeOwn(CArchive& ar) override;
+};

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "items/CCColorSpec.h"
+
+#include <QString>
+#include <QStringView>
+
+// Property-update records: a property panel builds one for every control
+// change and the canvas applies it to the selection (or the canvas) inside an
+// undoable change. A value is applied only when its bit is set in fieldMask.
+// Receivers check the record's kind by name with IsTypeOf before reading it.
+class CIPUP
+{
+public:
+    virtual ~CIPUP() = default;
+
+    virtual QString GetTypeName() const { return QStringLiteral("CIPUP"); }
+    virtual bool IsTypeOf(QStringView name) const { return name == u"CIPUP"; }
+
+    int changeKind = 0;         // change kind of the undo step
+    bool continuing = false;    // keep the change open after this update
+    bool refreshPanel = true;   // let the property view reload when the change closes
+    bool onlySetKind = false;   // carries nothing; only sets the current change kind
+};
+
+class CIPUP_Canvas : public CIPUP
+{
+public:
+    enum : int { Width = 0x1, Height = 0x2, Background = 0x4 };
+
+    QString GetTypeName() const override { return QStringLiteral("CIPUP_Canvas"); }
+    bool IsTypeOf(QStringView name) const override
+    {
+        return name == u"CIPUP_Canvas" || CIPUP::IsTypeOf(name);
+    }
+
+    int fieldMask = 0;
+    int width = 0;
+    int height = 0;
+    CCColorSpec background;
+};
+
+class CIPUP_ClosedShapeBase : public CIPUP
+{
+public:
+    enum : int {
+        LineOn = 0x01, LineWidth = 0x02, Dash = 0x04, LineColor = 0x08,
+        RoundJoins = 0x10, FillOn = 0x20, Fill = 0x40
+    };
+
+    QString GetTypeName() const override { return QStringLiteral("CIPUP_ClosedShapeBase"); }
+    bool IsTypeOf(QStringView name) const override
+    {
+        return name == u"CIPUP_ClosedShapeBase" || CIPUP::IsTypeOf(name);
+    }
+
+    int fieldMask = 0;
+    bool lineOn = true;
+    float lineWidth = 2.0f;
+    int dash = 0;
+    quint32 lineColor = 0xFF000000u;
+    bool roundJoins = true;
+    bool fillOn = false;
+    CCColorSpec fill;
+};
+
+class CIPUP_LineBase : public CIPUP
+{
+public:
+    enum : int {
+        Width = 0x001, Dash = 0x002, Color = 0x004, RoundJoins = 0x008, StartArrow = 0x010,
+        EndArrow = 0x020, ArrowKind = 0x040, ArrowWidth = 0x080, ArrowLength = 0x100
+    };
+
+    QString GetTypeName() const override { return QStringLiteral("CIPUP_LineBase"); }
+    bool IsTypeOf(QStringView name) const override
+    {
+        return name == u"CIPUP_LineBase" || CIPUP::IsTypeOf(name);
+    }
+
+    int fieldMask = 0;
+    float width = 2.0f;
+    int dash = 0;
+    quint32 color = 0xFF000000u;
+    bool roundJoins = true;
+    bool startArrow = false;
+    bool endArrow = false;
+    int arrowKind = 0;
+    float arrowWidth = 4.0f;
+    float arrowLength = 6.0f;
+};
+
+class CIPUP_TextItem : public CIPUP
+{
+public:
+    enum : int {
+        FontFace = 0x1, FontSize = 0x2, TextColor = 0x4, Bold = 0x8, Italic = 0x10,
+        Underline = 0x20, StrikeOut = 0x40, Alignment = 0x80, LineSpacing = 0x100,
+        FontSizeFactor = 0x200, LineSpacingFactor = 0x400, Quality = 0x800,
+        RunBits = 0x27F,                               // applied to characters
+        ItemBits = Alignment | LineSpacing | LineSpacingFactor | Quality
+    };
+
+    QString GetTypeName() const override { return QStringLiteral("CIPUP_TextItem"); }
+    bool IsTypeOf(QStringView name) const override
+    {
+        return name == u"CIPUP_TextItem" || CIPUP::IsTypeOf(name);
+    }
+
+    int fieldMask = 0;
+    QString fontFace;
+    float fontSize = 0.0f;        // hundredths of a pixel
+    CCColorSpec textColor;
+    bool flag = false;            // bold / italic / underline / strike-out, by the bit set
+    int alignment = 0;
+    float lineSpacing = 140.0f;   // percent of the font size
+    float fontSizeFactor = 1.0f;
+    float lineSpacingFactor = 1.0f;
+    int quality = 0;
+};
+
+class CIPUP_Image : public CIPUP
+{
+public:
+    enum : int { Opacity = 0x01, FlipHorizontal = 0x02, FlipVertical = 0x04,
+                 SliderEnd = 0x4000, SliderStart = 0x8000 };
+
+    QString GetTypeName() const override { return QStringLiteral("CIPUP_Image"); }
+    bool IsTypeOf(QStringView name) const override
+    {
+        return name == u"CIPUP_Image" || CIPUP::IsTypeOf(name);
+    }
+
+    int fieldMask = 0;
+    float opacity = 100.0f;   // percent
+    bool flipHorizontal = false;
+    bool flipVertical = false;
+};
+
+// Answer of applying an update to an item: `changed` tells the canvas to
+// redraw and keep the undo step.
+class CUpdatePropertyResult
+{
+public:
+    virtual ~CUpdatePropertyResult() = default;
+    virtual QString GetTypeName() const { return QStringLiteral("CUpdatePropertyResult"); }
+    virtual bool IsTypeOf(QStringView name) const { return name == u"CUpdatePropertyResult"; }
+
+    bool changed = true;
+};
+
+class CUpdatePropertyResult_Canvas : public CUpdatePropertyResult
+{
+public:
+    QString GetTypeName() const override { return QStringLiteral("CUpdatePropertyResult_Canvas"); }
+    bool IsTypeOf(QStringView name) const override
+    {
+        return name == u"CUpdatePropertyResult_Canvas" || CUpdatePropertyResult::IsTypeOf(name);
+    }
+
+    bool repaint = false;
+    bool sizeChanged = false;
+};
