@@ -2,7 +2,7 @@
 
 #include "document/CArchive.h"
 #include "items/CCGeometry.h"
-#include "items/CCHandleMetrics.h"
+#include "items/CDrawResources.h"
 #include "items/CCmdMsgResultItem.h"
 #include "items/CIPUP.h"
 
@@ -68,8 +68,8 @@ QRectF CCRectItemBase::PendingFrame(const std::shared_ptr<CHitTestResultItem>&) 
 QRectF CCRectItemBase::GetRedrawRect(const CCHandleContext& view,
                                      const std::shared_ptr<CHitTestResultItem>& hot) const
 {
-    const double handleHalf = (CCHandleMetrics::kHandleSize
-                               + CCHandleMetrics::kHandleOutlineAllowance)
+    const CDrawResources& resources = CDrawResources::Get();
+    const double handleHalf = (resources.handleSize + resources.handleOutlineAllowance)
         / (view.zoom / 100.0) / 2.0;
     const double margin = std::max(lineWidth / 2.0, handleHalf) + 1.0;
     const QRectF frame = PendingFrame(hot).adjusted(-margin, -margin, margin, margin);
