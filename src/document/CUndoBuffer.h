@@ -56,6 +56,7 @@ public:
 
 private:
     std::shared_ptr<CCData> Step(int delta);
+    void ApplyPicturesInUse(const QList<qint64>& ids);
 
     std::vector<std::shared_ptr<CCData>> m_snapshots;
     int m_current = 0;
