@@ -338,6 +338,45 @@ void CPlexaDoc::RestoreFromRecovery(const CProjectData& project, const QString& 
 
 // ---- commands ---------------------------------------------------------------------
 
+bool CPlexaDoc::OnCommand(int id)
+{
+    switch (id) {
+    case ID_FILE_SAVE: OnFileSave(); return true;
+    case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
+    case ID_EDIT_UNDO: OnEditUndo(); return true;
+    case ID_EDIT_REDO: OnEditRedo(); return true;
+    case ID_EDIT_SELECT_ALL: OnEditSelectAll(); return true;
+    case ID_EDIT_CLEAR: OnEditDelete(); return true;
+    case ID_BRING_TO_FRONT: OnBringToFront(); return true;
+    case ID_SEND_TO_BACK: OnSendToBack(); return true;
+    default: return false;
+    }
+}
+
+bool CPlexaDoc::UpdateCommandUI(int id, CCmdUI& ui) const
+{
+    switch (id) {
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_EDIT_SELECT_ALL:
+        ui.Enable(true);
+        return true;
+    case ID_EDIT_UNDO:
+        ui.Enable(CanUndo());
+        return true;
+    case ID_EDIT_REDO:
+        ui.Enable(CanRedo());
+        return true;
+    case ID_EDIT_CLEAR:
+    case ID_BRING_TO_FRONT:
+    case ID_SEND_TO_BACK:
+        ui.Enable(HasSelection());
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CPlexaDoc::OnFileSave()
 {
     return DoSave(m_pathName, true);

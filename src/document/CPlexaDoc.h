@@ -34,6 +34,8 @@ public:
         ID_EDIT_SELECT_ALL = 57642,
         ID_EDIT_UNDO = 57643,
         ID_EDIT_REDO = 57644,
+        ID_BRING_TO_FRONT = 32794,
+        ID_SEND_TO_BACK = 32795,
     };
 
     // View hints.
@@ -100,6 +102,12 @@ public:
     // Rebuilds the document from a recovered project record: counts as
     // modified, keeps the original path (if any) for saving.
     void RestoreFromRecovery(const CProjectData& project, const QString& path);
+
+    // Runs a document command; false when the id is not the document's.
+    bool OnCommand(int id);
+    // Enable state of a document command; false when the id is not the
+    // document's (the next handler in the route decides).
+    bool UpdateCommandUI(int id, CCmdUI& ui) const;
 
     // File and edit commands.
     bool OnFileSave();

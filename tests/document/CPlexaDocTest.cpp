@@ -539,3 +539,31 @@ TEST(CDefaultFolders, RemembersTheFolderOfTheChosenPathAndLimitsTheLength)
     EXPECT_TRUE(CDefaultFolders::InitialName(profile, key, QString(254, QLatin1Char('n'))).isEmpty());
     profile.DeleteSection(QStringLiteral("DefaultFolders"));
 }
+
+TEST_F(CPlexaDocTest, CommandsAreEnabledByHistoryAndSelection)
+{
+    struct Expect
+    {
+        int id;
+        bool enabled;
+    };
+    const auto check = [this](std::initializer_list<Expect> expected) {
+        for (const Expect& e : expected) {
+            CCmdUI ui;
+            ASSERT_TRUE(doc.UpdateCommandUI(e.id, ui)) << e.id;
+            EXPECT_EQ(ui.enabled, e.enabled) << e.id;
+        }
+    };
+    check({{CPlexaDoc::ID_EDIT_UNDO, false}, {CPlexaDoc::ID_EDIT_REDO, false},
+           {CPlexaDoc::ID_EDIT_CLEAR, false}, {CPlexaDoc::ID_BRING_TO_FRONT, false},
+           {CPlexaDoc::ID_SEND_TO_BACK, false}, {CPlexaDoc::ID_EDIT_SELECT_ALL, true}});
+    AddItem();
+    check({{CPlexaDoc::ID_EDIT_UNDO, true}, {CPlexaDoc::ID_EDIT_CLEAR, true},
+           {CPlexaDoc::ID_BRING_TO_FRONT, true}, {CPlexaDoc::ID_SEND_TO_BACK, true}});
+    EXPECT_TRUE(doc.OnCommand(CPlexaDoc::ID_EDIT_UNDO));
+    check({{CPlexaDoc::ID_EDIT_UNDO, false}, {CPlexaDoc::ID_EDIT_REDO, true}});
+
+    CCmdUI ui;
+    EXPECT_FALSE(doc.UpdateCommandUI(57634, ui)) << "copy belongs to the clipboard code";
+    EXPECT_FALSE(doc.OnCommand(57634));
+}
