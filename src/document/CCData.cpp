@@ -380,6 +380,8 @@ void CCData::BringToFront()
 {
     SetFlagsFromSelection();
     const std::vector<std::shared_ptr<CCItem>> selected = GetSelectedItems();
+    // End the selection while its indices still address the old order.
+    ClearSelection();
     std::vector<std::shared_ptr<CCItem>> order;
     order.reserve(items.size());
     for (const std::shared_ptr<CCItem>& item : items) {
@@ -395,6 +397,7 @@ void CCData::SendToBack()
 {
     SetFlagsFromSelection();
     std::vector<std::shared_ptr<CCItem>> order = GetSelectedItems();
+    ClearSelection();
     order.reserve(items.size());
     for (const std::shared_ptr<CCItem>& item : items) {
         if (!item->m_selected)

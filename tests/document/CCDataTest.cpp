@@ -235,6 +235,10 @@ TEST(CCDataSelection, BringToFrontKeepsSelectionOrderAndReselects)
     data.BringToFront();
     EXPECT_EQ(Order(data), (std::vector<CCItem*>{before[0], before[2], before[4], before[3], before[1]}));
     EXPECT_EQ(data.selection, (std::vector<int>{3, 4}));
+    // The selection ended on the items that were selected, not on whatever
+    // the old indices address after the move.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(static_cast<CTestItem*>(before[i])->subSelectionCleared, i == 1 || i == 3 ? 1 : 0) << i;
 }
 
 TEST(CCDataSelection, SendToBackPutsSelectionFirstInSelectionOrder)
