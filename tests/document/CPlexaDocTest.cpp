@@ -391,8 +391,9 @@ TEST_P(CPlexaDocOpen, ChecksTheExtensionIgnoringCase)
     const QString source = PathIn("source.PlexaProject");
     ASSERT_TRUE(doc.DoSave(source));
     const QString path = PathIn(QString::fromUtf8(GetParam().fileName));
-    if (path != source)
+    if (path != source) {
         ASSERT_TRUE(QFile::copy(source, path));
+    }
 
     AddItem(50, 50);
     shown.clear();
