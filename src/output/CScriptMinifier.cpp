@@ -148,17 +148,18 @@ void CScriptMinifier::EmitToken(QStringView token, Kind kind, QString& out)
 void CScriptMinifier::Append(QStringView token, bool isSpace, QString& out)
 {
     while (!m_line.isEmpty() && m_line.size() + token.size() > kMaxLine)
-        BreakLine(out);
+        BreakLine(token.size(), out);
     if (isSpace && m_line.isEmpty())
         return;                       // a line never starts with a space
     m_line += token;
 }
 
-void CScriptMinifier::BreakLine(QString& out)
+void CScriptMinifier::BreakLine(qsizetype nextTokenSize, QString& out)
 {
-    // Break after the last safe token and carry the rest into the next line;
-    // without one, the whole line goes.
-    if (m_safeBreak > 0 && m_safeBreak < m_line.size()) {
+    // Break after the last safe token and carry the rest into the next line,
+    // when the rest and the next token fit there; otherwise the whole line goes.
+    if (m_safeBreak > 0 && m_safeBreak < m_line.size()
+        && m_line.size() - m_safeBreak + nextTokenSize <= kMaxLine) {
         WriteLine(QStringView(m_line).left(m_safeBreak), out);
         m_line.remove(0, m_safeBreak);
     } else {

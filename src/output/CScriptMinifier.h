@@ -35,7 +35,7 @@ private:
     void EmitPending(QString& out);
     void EmitToken(QStringView token, Kind kind, QString& out);
     void Append(QStringView token, bool isSpace, QString& out);
-    void BreakLine(QString& out);
+    void BreakLine(qsizetype nextTokenSize, QString& out);
     static void WriteLine(QStringView line, QString& out);
 
     State m_state = State::Between;
