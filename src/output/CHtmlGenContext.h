@@ -82,6 +82,7 @@ public:
     // ---- script --------------------------------------------------------------
     // Script text as it is (through the minifier).
     void Script(QStringView text);
+    void Script(const QString& text) { Script(QStringView(text)); }
 
     // "x.save();" and a snapshot of the remembered state; RestoreState writes
     // "x.restore();" and returns to the snapshot. Calls must pair.
