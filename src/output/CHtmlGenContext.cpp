@@ -261,7 +261,8 @@ void CHtmlGenContext::LineWidth(float width)
 {
     if (width == m_state.lineWidth)
         return;
-    m_scratch = QStringLiteral("x.lineWidth=");
+    m_scratch.resize(0);
+    m_scratch += QLatin1StringView("x.lineWidth=");
     CHtmlFormat::AppendNumber(m_scratch, width);
     m_scratch += u";\r\n";
     Call(m_scratch);
@@ -277,7 +278,8 @@ void CHtmlGenContext::LineJoin(QStringView join, float lineWidth, bool miterFlag
     if (miterFlag && join == u"miter") {
         const float limit = 10.0f * lineWidth;
         if (limit != m_state.miterLimit) {
-            m_scratch = QStringLiteral("x.miterLimit=");
+            m_scratch.resize(0);
+    m_scratch += QLatin1StringView("x.miterLimit=");
             CHtmlFormat::AppendNumber(m_scratch, limit);
             m_scratch += u";\r\n";
             Call(m_scratch);
@@ -291,7 +293,8 @@ void CHtmlGenContext::LineDash(const QVector<float>& lengths)
     // QVector equality compares element-wise with ==, so a NaN never matches.
     if (lengths == m_state.lineDash)
         return;
-    m_scratch = QStringLiteral("x.setLineDash([");
+    m_scratch.resize(0);
+    m_scratch += QLatin1StringView("x.setLineDash([");
     for (qsizetype i = 0; i < lengths.size(); ++i) {
         if (i > 0)
             m_scratch += u", ";
@@ -353,7 +356,8 @@ void CHtmlGenContext::GlobalAlpha(float alpha)
 {
     if (alpha == m_state.globalAlpha)
         return;
-    m_scratch = QStringLiteral("x.globalAlpha=");
+    m_scratch.resize(0);
+    m_scratch += QLatin1StringView("x.globalAlpha=");
     CHtmlFormat::AppendNumber(m_scratch, alpha);
     m_scratch += u";\r\n";
     Call(m_scratch);
@@ -395,7 +399,9 @@ void CHtmlGenContext::Measure()
 void CHtmlGenContext::Variable(QStringView name, QStringView value)
 {
     const bool first = m_shared->declaredNames.insert(name.toString()).second;
-    m_scratch = first ? QStringLiteral("var ") : QString();
+    m_scratch.resize(0);
+    if (first)
+        m_scratch += u"var ";
     m_scratch += name;
     m_scratch += u'=';
     m_scratch += value;
@@ -425,28 +431,28 @@ void AppendCall(QString& out, QStringView name, std::initializer_list<double> ar
 
 void CHtmlGenContext::MoveTo(const QPointF& p)
 {
-    m_scratch.clear();
+    m_scratch.resize(0);
     AppendCall(m_scratch, u"moveTo", {p.x(), p.y()});
     Call(m_scratch);
 }
 
 void CHtmlGenContext::LineTo(const QPointF& p)
 {
-    m_scratch.clear();
+    m_scratch.resize(0);
     AppendCall(m_scratch, u"lineTo", {p.x(), p.y()});
     Call(m_scratch);
 }
 
 void CHtmlGenContext::Rect(double x, double y, double w, double h)
 {
-    m_scratch.clear();
+    m_scratch.resize(0);
     AppendCall(m_scratch, u"rect", {x, y, w, h});
     Call(m_scratch);
 }
 
 void CHtmlGenContext::ArcTo(const QPointF& p1, const QPointF& p2, double radius)
 {
-    m_scratch.clear();
+    m_scratch.resize(0);
     AppendCall(m_scratch, u"arcTo", {p1.x(), p1.y(), p2.x(), p2.y(), radius});
     Call(m_scratch);
 }
@@ -454,7 +460,7 @@ void CHtmlGenContext::ArcTo(const QPointF& p1, const QPointF& p2, double radius)
 void CHtmlGenContext::Arc(const QPointF& center, double radius, double startRadians,
                           double endRadians, bool counterClockwise)
 {
-    m_scratch.clear();
+    m_scratch.resize(0);
     AppendCall(m_scratch, u"arc", {center.x(), center.y(), radius, startRadians, endRadians});
     m_scratch.chop(4);                // ");\r\n"
     m_scratch += counterClockwise ? u",true);\r\n" : u",false);\r\n";
@@ -463,14 +469,14 @@ void CHtmlGenContext::Arc(const QPointF& center, double radius, double startRadi
 
 void CHtmlGenContext::BezierCurveTo(const QPointF& c1, const QPointF& c2, const QPointF& p)
 {
-    m_scratch.clear();
+    m_scratch.resize(0);
     AppendCall(m_scratch, u"bezierCurveTo", {c1.x(), c1.y(), c2.x(), c2.y(), p.x(), p.y()});
     Call(m_scratch);
 }
 
 void CHtmlGenContext::Transform(const QTransform& m)
 {
-    m_scratch.clear();
+    m_scratch.resize(0);
     AppendCall(m_scratch, u"transform", {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()});
     Call(m_scratch);
 }

@@ -57,7 +57,7 @@ void CHtmlOutputFile::WriteScript(QStringView text)
     m_minifier.Feed(text, m_lines);
     if (m_lines.size() >= kLineBatch) {
         Buffer(m_lines);
-        m_lines.clear();
+        m_lines.resize(0);
     }
 }
 
@@ -71,7 +71,7 @@ void CHtmlOutputFile::CompleteScriptLine()
     m_minifier.Finish(m_lines);
     if (!m_lines.isEmpty()) {
         Buffer(m_lines);
-        m_lines.clear();
+        m_lines.resize(0);
     }
 }
 

@@ -40,7 +40,7 @@ void CScriptMinifier::Feed(QStringView text, QString& out)
             } else {
                 m_token += part;
                 EmitToken(m_token, Kind::Word, out);
-                m_token.clear();
+                m_token.resize(0);
             }
             continue;                 // s[i] starts the next token
         }
@@ -69,7 +69,7 @@ void CScriptMinifier::Feed(QStringView text, QString& out)
                 return;
             m_state = State::Between;
             EmitToken(m_token, Kind::String, out);
-            m_token.clear();
+            m_token.resize(0);
             if (ended)
                 ++i;                  // the NUL itself is consumed
             continue;
@@ -110,7 +110,7 @@ void CScriptMinifier::Finish(QString& out)
 {
     EmitPending(out);
     WriteLine(m_line, out);
-    m_line.clear();
+    m_line.resize(0);
     m_safeBreak = -1;
 }
 
@@ -121,7 +121,7 @@ void CScriptMinifier::EmitPending(QString& out)
     const Kind kind = m_state == State::Word ? Kind::Word : Kind::String;
     m_state = State::Between;
     EmitToken(m_token, kind, out);
-    m_token.clear();
+    m_token.resize(0);
 }
 
 void CScriptMinifier::EmitToken(QStringView token, Kind kind, QString& out)
@@ -164,7 +164,7 @@ void CScriptMinifier::BreakLine(qsizetype nextTokenSize, QString& out)
         m_line.remove(0, m_safeBreak);
     } else {
         WriteLine(m_line, out);
-        m_line.clear();
+        m_line.resize(0);
     }
     m_safeBreak = -1;
 }

@@ -26,8 +26,6 @@ public:
     // Ends the token in progress and writes the pending line, if any.
     void Finish(QString& out);
 
-    bool HasPendingLine() const { return !m_line.isEmpty() || m_state != State::Between; }
-
 private:
     enum class State { Between, Word, String };
     enum class Kind { None, Word, String, Punct };
