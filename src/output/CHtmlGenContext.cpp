@@ -5,8 +5,6 @@
 #include "output/CHtmlImageStore.h"
 #include "output/CHtmlOutputFile.h"
 
-#include <limits>
-
 namespace {
 
 // Draws multi-line, multi-run text with per-run fonts, colours or gradients,
@@ -230,23 +228,11 @@ void CHtmlGenContext::SaveState()
 void CHtmlGenContext::RestoreState()
 {
     Script(u"x.restore();\r\n");
+    // A canvas ignores a restore without a save, and so does the context.
     Q_ASSERT(!m_saved.empty());
     if (!m_saved.empty()) {
         m_state = std::move(m_saved.back());
         m_saved.pop_back();
-    } else {
-        // An unpaired restore leaves the canvas state unknown: forget it all
-        // so every style is written again.
-        m_state = CState();
-        m_state.lineWidth = std::numeric_limits<float>::quiet_NaN();
-        m_state.miterLimit = std::numeric_limits<float>::quiet_NaN();
-        m_state.globalAlpha = std::numeric_limits<float>::quiet_NaN();
-        m_state.lineJoin.clear();
-        m_state.lineDash = {std::numeric_limits<float>::quiet_NaN()};
-        m_state.strokeStyle.clear();
-        m_state.fillStyleValid = false;
-        m_state.textAlign.clear();
-        m_state.font.clear();
     }
 }
 

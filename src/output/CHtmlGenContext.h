@@ -2,7 +2,6 @@
 
 #include "items/CCColorSpec.h"
 
-#include <QMap>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
