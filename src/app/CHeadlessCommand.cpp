@@ -3,10 +3,13 @@
 #include "document/CPlexaDoc.h"
 #include "document/CProjectData.h"
 #include "document/CProjectInfo.h"
+#include "output/CHtmlExport.h"
+#include "output/CImageExport.h"
 #include "platform/CUserMessage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <cstdio>
 
@@ -49,6 +52,39 @@ QString OneLine(const QString& text)
     return text.simplified();
 }
 
+enum class ExportKind { Project, Image, Html, Unsupported };
+
+ExportKind KindForOutput(const QString& output)
+{
+    if (CPlexaDoc::HasProjectExtension(output))
+        return ExportKind::Project;
+    if (CImageExport::FormatForPath(output) != CImageExport::Format::None)
+        return ExportKind::Image;
+    if (QFileInfo(output).suffix().compare(u"html", Qt::CaseInsensitive) == 0)
+        return ExportKind::Html;
+    return ExportKind::Unsupported;
+}
+
+// Writes the loaded drawing to output the way the editor's commands do, with
+// every question answered by its default. Answers the reason for a failure,
+// or an empty string.
+QString WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output, QStringList& messages)
+{
+    switch (kind) {
+    case ExportKind::Project:
+        if (!doc.DoSave(output, true))
+            return QStringLiteral("cannot save: ") + messages.join(QLatin1Char(' '));
+        return QString();
+    case ExportKind::Image:
+        return OneLine(CImageExport::ExportTo(*doc.GetData(), output));
+    case ExportKind::Html:
+        return OneLine(CHtmlExport::MessageFor(CHtmlExport::Export(*doc.GetData(), output)));
+    case ExportKind::Unsupported:
+        break;
+    }
+    return QString();
+}
+
 int RunExport(const QString& output, const QStringList& inputs)
 {
     if (inputs.size() != 1) {
@@ -56,8 +92,10 @@ int RunExport(const QString& output, const QStringList& inputs)
         return 1;
     }
     const QString& input = inputs.first();
-    if (!CPlexaDoc::HasProjectExtension(output)) {
-        PrintError(QStringLiteral("%1: cannot export: unsupported output type (use %2)")
+    const ExportKind kind = KindForOutput(output);
+    if (kind == ExportKind::Unsupported) {
+        PrintError(QStringLiteral("%1: cannot export: unsupported output type "
+                                  "(use .png, .jpg, .jpeg, .bmp, .html or %2)")
                        .arg(output, QLatin1String(CProjectData::kExtension)));
         return 1;
     }
@@ -74,8 +112,9 @@ int RunExport(const QString& output, const QStringList& inputs)
         return 1;
     }
     messages.clear();
-    if (!doc.DoSave(output, true)) {
-        PrintError(QStringLiteral("%1: cannot save: %2").arg(output, messages.join(QLatin1Char(' '))));
+    const QString failure = WriteOutput(doc, kind, output, messages);
+    if (!failure.isEmpty()) {
+        PrintError(QStringLiteral("%1: %2").arg(output, failure));
         return 1;
     }
     return 0;
@@ -114,7 +153,9 @@ int Run(const QStringList& arguments)
     parser.addOption(infoOption);
     const QCommandLineOption exportOption(
         QStringLiteral("export"),
-        QStringLiteral("Load <file> and write it to <out> (.PlexaProject), upgrading old files."),
+        QStringLiteral("Load <file> and write it to <out>: a project (.PlexaProject), an image "
+                       "(.png, .jpg, .jpeg, .bmp) or an HTML page (.html, pictures in plexa_images "
+                       "beside it)."),
         QStringLiteral("out"));
     parser.addOption(exportOption);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Project file to open."),

@@ -14,6 +14,7 @@ struct CFileDialogDFRequest
     QString defaultExtension;   // without the dot
     QString initialName;
     QString filter;             // "text|pattern|text|pattern||"
+    int filterIndex = 0;        // 1-based filter shown first; 0: the first
     QString title;              // empty: the platform's own title
     bool overwritePrompt = true;
 };

@@ -1,0 +1,247 @@
+#include "CImageExport.h"
+
+#include "document/CCData.h"
+#include "document/CDefaultFolders.h"
+#include "platform/CUserMessage.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace CImageExport {
+
+const QString kCannotRenderMessage = QStringLiteral("保存用の画像を作成できません。");
+const QString kChangeToPngMessage = QStringLiteral(
+    "透明度を維持して保存するために拡張子をpngに変更してください。\r\n\r\n"
+    "または、キャンバスの色を不透明にしてから保存してください。");
+const QString kTransparentNeedsPngMessage = QStringLiteral(
+    "保存できませんでした。\r\n\r\n"
+    "透明度を維持して保存するために拡張子はpngを指定してください。\r\n"
+    "または、キャンバスの色を不透明にしてから保存してください。");
+const QString kBadExtensionMessage = QStringLiteral(
+    "保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmpのいずれかを指定してください。");
+const QString kSaveFailedMessage = QStringLiteral("画像をファイルに保存できません。");
+const QString kFilterAll = QStringLiteral(
+    "pngファイル (*.png)|*.png|jpgファイル (*.jpg;*.jpeg)|*.jpg;*.jpeg|bmpファイル (*.bmp)|*.bmp|"
+    "すべてのファイル (*.*)|*.*||");
+const QString kFilterPngOnly = QStringLiteral("pngファイル (*.png)|*.png|すべてのファイル (*.*)|*.*||");
+
+namespace {
+
+// Position of the extension's dot in path: the last "." of the file name
+// (a dot in a folder name does not start an extension); -1 when none.
+qsizetype ExtensionDot(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return dot > separator ? dot : -1;
+}
+
+QString Extension(const QString& path)
+{
+    const qsizetype dot = ExtensionDot(path);
+    return dot < 0 ? QString() : path.mid(dot);
+}
+
+// Shows the wait cursor while the canvas renders (nothing without a GUI).
+class CWaitCursor
+{
+public:
+    CWaitCursor()
+        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~CWaitCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+} // namespace
+
+Format FormatForPath(const QString& path)
+{
+    const QString extension = Extension(path).toLower();
+    if (extension == u".png")
+        return Format::Png;
+    if (extension == u".jpg" || extension == u".jpeg")
+        return Format::Jpeg;
+    if (extension == u".bmp")
+        return Format::Bmp;
+    return Format::None;
+}
+
+QByteArray TypeWord(Format format)
+{
+    switch (format) {
+    case Format::Png: return QByteArrayLiteral("png");
+    case Format::Jpeg: return QByteArrayLiteral("jpeg");
+    case Format::Bmp: return QByteArrayLiteral("bmp");
+    case Format::None: break;
+    }
+    return QByteArray();
+}
+
+bool HasTransparency(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.format() == QImage::Format_ARGB32
+        ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const int width = argb.width();
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (qAlpha(row[x]) < 255)
+                return true;
+        }
+    }
+    return false;
+}
+
+QImage Render(const CCData& drawing)
+{
+    return drawing.RenderToBitmap(true, false);
+}
+
+CProposal ProposeName(const QString& imageExportPath, const QString& documentPath)
+{
+    if (!imageExportPath.isEmpty()) {
+        const qsizetype dot = ExtensionDot(imageExportPath);
+        if (dot < 0)
+            return {imageExportPath, QString()};
+        return {imageExportPath.left(dot), imageExportPath.mid(dot)};
+    }
+    if (!documentPath.isEmpty()) {
+        const qsizetype dot = ExtensionDot(documentPath);
+        return {dot < 0 ? documentPath : documentPath.left(dot), QStringLiteral(".png")};
+    }
+    return {QString(), QStringLiteral(".png")};
+}
+
+CFileDialogDFRequest DialogRequest(const CProposal& proposal, bool transparent)
+{
+    CFileDialogDFRequest request;
+    request.folderKey = QStringLiteral("ImageOut");
+    request.save = true;
+    request.overwritePrompt = true;
+    request.initialName = proposal.stem.isEmpty() ? QString() : proposal.stem + proposal.extension;
+    request.defaultExtension =
+        proposal.extension.isEmpty() ? QStringLiteral("png") : proposal.extension.mid(1);
+    if (transparent) {
+        request.filter = kFilterPngOnly;
+        request.filterIndex = 1;
+    } else {
+        request.filter = kFilterAll;
+        const QString type = request.defaultExtension.toLower();
+        if (type == u"png")
+            request.filterIndex = 1;
+        else if (type == u"jpg" || type == u"jpeg")
+            request.filterIndex = 2;
+        else if (type == u"bmp")
+            request.filterIndex = 3;
+        else
+            request.filterIndex = 4;
+    }
+    return request;
+}
+
+QString CheckTarget(const QString& path, bool transparent, Format* format)
+{
+    const Format chosen = FormatForPath(path);
+    if (format)
+        *format = chosen;
+    if (transparent && chosen != Format::Png)
+        return kTransparentNeedsPngMessage;
+    if (chosen == Format::None)
+        return kBadExtensionMessage;
+    return QString();
+}
+
+bool Save(const QImage& image, const QString& path, Format format, bool transparent)
+{
+    if (image.isNull() || format == Format::None)
+        return false;
+    const QImage pixels = transparent ? image.convertToFormat(QImage::Format_ARGB32)
+                                      : image.convertToFormat(QImage::Format_RGB32);
+    if (pixels.isNull())
+        return false;
+    // Written beside the target and moved over it at the end, so a failed
+    // export never leaves a truncated picture behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, TypeWord(format));
+    if (!writer.write(pixels)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString ExportTo(const CCData& drawing, const QString& path)
+{
+    const QImage image = Render(drawing);
+    if (image.isNull())
+        return kCannotRenderMessage;
+    const bool transparent = HasTransparency(image);
+    Format format = Format::None;
+    const QString refusal = CheckTarget(path, transparent, &format);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (!Save(image, path, format, transparent))
+        return kSaveFailedMessage;
+    return QString();
+}
+
+QString RunCommand(const CCData& drawing, const QString& imageExportPath,
+                   const QString& documentPath, const Dialog& dialog)
+{
+    QImage image;
+    {
+        CWaitCursor wait;
+        image = Render(drawing);
+    }
+    if (image.isNull()) {
+        CUserMessage::Show(kCannotRenderMessage, CUserMessage::Icon::Warning);
+        return QString();
+    }
+    const bool transparent = HasTransparency(image);
+
+    CProposal proposal = ProposeName(imageExportPath, documentPath);
+    if (transparent && !proposal.extension.isEmpty()
+        && proposal.extension.compare(u".png", Qt::CaseInsensitive) != 0) {
+        CUserMessage::Show(kChangeToPngMessage, CUserMessage::Icon::Information);
+        proposal.extension = QStringLiteral(".png");
+    }
+
+    if (!dialog)
+        return QString();
+    const QString chosen = dialog(DialogRequest(proposal, transparent));
+    if (chosen.isEmpty())
+        return QString();   // cancelled
+
+    Format format = Format::None;
+    const QString refusal = CheckTarget(chosen, transparent, &format);
+    if (!refusal.isEmpty()) {
+        CUserMessage::Show(refusal, CUserMessage::Icon::Warning);
+        return QString();
+    }
+    if (!Save(image, chosen, format, transparent)) {
+        CUserMessage::Show(kSaveFailedMessage, CUserMessage::Icon::Error);
+        return QString();
+    }
+    return chosen;
+}
+
+} // namespace CImageExport
