@@ -1,0 +1,243 @@
+#include "HtmlExportTestItems.h"
+#include "TestSupport.h"
+
+#include "document/CCData.h"
+#include "document/CDefaultFolders.h"
+#include "document/CPlexaDoc.h"
+#include "output/CImageExport.h"
+#include "platform/CUserMessage.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace plexa::test;
+
+namespace {
+
+std::shared_ptr<CCData> Drawing(quint32 background, int width = 40, int height = 30)
+{
+    auto data = std::make_shared<CCData>();
+    data->width = width;
+    data->height = height;
+    data->background = CCColorSpec::SolidColor(background);
+    return data;
+}
+
+QByteArray FormatOf(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.format();
+}
+
+// The editor's command on a document, with the dialog answered by the test
+// and every message collected.
+class ImageExportCommandTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_doc.SetSaveDialog([this](const CFileDialogDFRequest& request) {
+            m_requests.push_back(request);
+            return m_answer.isEmpty() ? QString() : m_dir.filePath(m_answer);
+        });
+    }
+
+    void Use(const std::shared_ptr<CCData>& data)
+    {
+        CCData& current = *m_doc.GetData();
+        current.width = data->width;
+        current.height = data->height;
+        current.background = data->background;
+        current.items = data->items;
+    }
+    void Run()
+    {
+        CUserMessage::ScopedHandler collect(
+            [this](const QString& text, CUserMessage::Icon) { m_messages << text; });
+        EXPECT_TRUE(m_doc.OnCommand(CPlexaDoc::ID_EXPORT_IMAGE));
+    }
+
+    QTemporaryDir m_dir;
+    CPlexaDoc m_doc;
+    QString m_answer;
+    std::vector<CFileDialogDFRequest> m_requests;
+    QStringList m_messages;
+};
+
+} // namespace
+
+TEST(ImageExportRules, FormatComesFromTheExtensionIgnoringCase)
+{
+    using F = CImageExport::Format;
+    const struct { const char* path; F format; } cases[] = {
+        {"a.png", F::Png}, {"a.PNG", F::Png}, {"a.JPG", F::Jpeg}, {"a.jpeg", F::Jpeg},
+        {"a.Bmp", F::Bmp}, {"a.gif", F::None}, {"a", F::None}, {"dir.png/a", F::None},
+        {"a.png.txt", F::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CImageExport::FormatForPath(QString::fromUtf8(c.path)), c.format) << c.path;
+}
+
+TEST(ImageExportRules, ProposedNameFollowsTheLastExportThenTheProject)
+{
+    const struct { const char* exported; const char* project; const char* stem; const char* ext; } cases[] = {
+        {"/p/last.jpg", "/p/doc.PlexaProject", "/p/last", ".jpg"},
+        {"", "/p/doc.PlexaProject", "/p/doc", ".png"},
+        {"", "", "", ".png"},
+        {"/p.v2/last", "", "/p.v2/last", ""},
+    };
+    for (const auto& c : cases) {
+        const CImageExport::CProposal p =
+            CImageExport::ProposeName(QString::fromUtf8(c.exported), QString::fromUtf8(c.project));
+        EXPECT_EQ(p.stem, QString::fromUtf8(c.stem)) << c.exported;
+        EXPECT_EQ(p.extension, QString::fromUtf8(c.ext)) << c.exported;
+    }
+}
+
+TEST(ImageExportRules, DialogFilterFollowsTransparencyAndDefaultType)
+{
+    const struct { const char* ext; bool transparent; int index; } cases[] = {
+        {".png", false, 1}, {".jpg", false, 2}, {".JPEG", false, 2}, {".bmp", false, 3},
+        {".tif", false, 4}, {"", false, 1}, {".png", true, 1},
+    };
+    for (const auto& c : cases) {
+        const CFileDialogDFRequest r =
+            CImageExport::DialogRequest({QStringLiteral("/p/a"), QString::fromUtf8(c.ext)}, c.transparent);
+        EXPECT_EQ(r.filterIndex, c.index) << c.ext;
+        EXPECT_EQ(r.filter, c.transparent ? CImageExport::kFilterPngOnly : CImageExport::kFilterAll);
+        EXPECT_EQ(r.folderKey, QStringLiteral("ImageOut"));
+        EXPECT_TRUE(r.overwritePrompt);
+    }
+}
+
+TEST_F(ImageExportCommandTest, OpaqueDrawingOffersEveryTypeAndWritesJpegForUpperCaseJpg)
+{
+    Use(Drawing(0xFF336699u));
+    m_answer = QStringLiteral("out.JPG");
+    Run();
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].filter, CImageExport::kFilterAll);
+    EXPECT_EQ(m_requests[0].initialName, QString());   // untitled, never exported
+    EXPECT_EQ(m_requests[0].defaultExtension, QStringLiteral("png"));
+    EXPECT_EQ(m_requests[0].filterIndex, 1);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(FormatOf(m_dir.filePath(m_answer)), QByteArray("jpeg"));
+    EXPECT_EQ(m_doc.GetImageExportPath(), m_dir.filePath(m_answer));
+    EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(ImageExportCommandTest, EveryFormatGetsTheCanvasPixels)
+{
+    auto data = Drawing(0xFFFFFFFFu);
+    data->items.push_back(CExportRectItem::Make(QRectF(10, 5, 10, 10), CCColorSpec::SolidColor(0xFFFF0000u)));
+    Use(data);
+    for (const char* name : {"a.png", "a.bmp", "a.jpeg"}) {
+        m_answer = QString::fromUtf8(name);
+        Run();
+        const QImage image(m_dir.filePath(m_answer));
+        ASSERT_EQ(image.size(), QSize(40, 30)) << name;
+        const QColor inside = image.pixelColor(15, 10);
+        const QColor outside = image.pixelColor(2, 2);
+        EXPECT_GT(inside.red(), 230) << name;
+        EXPECT_LT(inside.green(), 30) << name;
+        EXPECT_GT(outside.green(), 230) << name;
+        EXPECT_EQ(inside.alpha(), 255) << name;
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(ImageExportCommandTest, TransparentDrawingOnlyOffersPngAndRefusesBmp)
+{
+    Use(Drawing(0x80FFFFFFu));
+    m_answer = QStringLiteral("out.bmp");
+    Run();
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].filter, CImageExport::kFilterPngOnly);
+    EXPECT_EQ(m_messages, QStringList{CImageExport::kTransparentNeedsPngMessage});
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(m_answer)));
+    EXPECT_TRUE(m_doc.GetImageExportPath().isEmpty());
+
+    // As PNG the alpha is kept.
+    m_messages.clear();
+    m_answer = QStringLiteral("out.png");
+    Run();
+    EXPECT_TRUE(m_messages.isEmpty());
+    const QImage image(m_dir.filePath(m_answer));
+    EXPECT_EQ(qAlpha(image.pixel(3, 3)), 0x80);
+}
+
+TEST_F(ImageExportCommandTest, RememberedJpgOfADrawingThatBecameTransparentIsProposedAsPng)
+{
+    Use(Drawing(0x00000000u));
+    m_doc.SetImageExportPath(QStringLiteral("/p/picture.jpg"));
+    Run();   // cancelled in the dialog
+    EXPECT_EQ(m_messages, QStringList{CImageExport::kChangeToPngMessage});
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].initialName, QStringLiteral("/p/picture.png"));
+    EXPECT_EQ(m_requests[0].defaultExtension, QStringLiteral("png"));
+    EXPECT_EQ(m_doc.GetImageExportPath(), QStringLiteral("/p/picture.jpg"));
+}
+
+TEST_F(ImageExportCommandTest, SavedDrawingProposesItsProjectNameAsPng)
+{
+    Use(Drawing(0xFFFFFFFFu));
+    m_doc.SetPathName(QStringLiteral("/p/plan.PlexaProject"));
+    Run();
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].initialName, QStringLiteral("/p/plan.png"));
+}
+
+TEST_F(ImageExportCommandTest, RefusalsAndFailuresWriteNothing)
+{
+    Use(Drawing(0xFFFFFFFFu));
+    m_answer = QStringLiteral("out.gif");
+    Run();
+    EXPECT_EQ(m_messages, QStringList{CImageExport::kBadExtensionMessage});
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(m_answer)));
+
+    m_messages.clear();
+    m_answer = QStringLiteral("missing/folder/out.png");
+    Run();
+    EXPECT_EQ(m_messages, QStringList{CImageExport::kSaveFailedMessage});
+    EXPECT_TRUE(m_doc.GetImageExportPath().isEmpty());
+
+    m_messages.clear();
+    m_requests.clear();
+    m_doc.GetData()->width = 0;
+    Run();
+    EXPECT_EQ(m_messages, QStringList{CImageExport::kCannotRenderMessage});
+    EXPECT_TRUE(m_requests.empty());
+}
+
+TEST(ImageExportRules, SemiTransparentItemOverOpaqueBackgroundStaysOpaque)
+{
+    auto data = Drawing(0xFFFFFFFFu);
+    data->items.push_back(CExportRectItem::Make(QRectF(5, 5, 20, 20), CCColorSpec::SolidColor(0x400000FFu)));
+    const QImage image = CImageExport::Render(*data);
+    EXPECT_FALSE(CImageExport::HasTransparency(image));
+    EXPECT_EQ(qAlpha(image.pixel(10, 10)), 255);
+
+    QTemporaryDir dir;
+    EXPECT_TRUE(CImageExport::ExportTo(*data, dir.filePath(QStringLiteral("a.jpg"))).isEmpty());
+    EXPECT_EQ(CImageExport::ExportTo(*Drawing(0xFEFFFFFFu), dir.filePath(QStringLiteral("b.jpg"))),
+              CImageExport::kTransparentNeedsPngMessage);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("b.jpg"))));
+}
+
+TEST(ImageExportRules, FailedSaveKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.png"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    // A null image cannot be encoded: the earlier file stays as it was.
+    EXPECT_FALSE(CImageExport::Save(QImage(), path, CImageExport::Format::Png, false));
+    QFile check(path);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("old"));
+}
