@@ -1,0 +1,257 @@
+// Pages rendered by a real browser agree with the image export of the same
+// drawing. Each drawing is exported to HTML and rendered in headless Chromium;
+// a probe script added to a copy of the page hands back the canvas pixels,
+// which are compared with CImageExport's rendering.
+#include "HtmlExportTestItems.h"
+#include "TestSupport.h"
+
+#include "document/CCData.h"
+#include "output/CHtmlExport.h"
+#include "output/CImageExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace plexa::test;
+
+namespace {
+
+QString Chromium()
+{
+    for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+// What the browser made of a page: the canvas pixels and any script errors.
+struct CBrowserResult
+{
+    QImage pixels;
+    QString errors;
+    QString failure;   // why nothing could be read
+};
+
+// Copies the page with a probe: an error recorder before the page's script
+// and, after it, a load handler (it runs after the page's own) that writes
+// the canvas as a data URL into the document for --dump-dom to show.
+CBrowserResult RenderInBrowser(const QString& pagePath, const QString& chromium)
+{
+    CBrowserResult result;
+    QFile page(pagePath);
+    if (!page.open(QIODevice::ReadOnly)) {
+        result.failure = QStringLiteral("page missing");
+        return result;
+    }
+    QString text = QString::fromUtf8(page.readAll());
+    text.replace(QStringLiteral("<head>\r\n"),
+                 QStringLiteral("<head>\r\n<script>var probeErrors=[];window.addEventListener('error',"
+                                "function(e){probeErrors.push(String(e.message));});</script>\r\n"));
+    text.replace(QStringLiteral("</body>"),
+                 QStringLiteral("<script>window.addEventListener('load',function(){var p=document."
+                                "createElement('pre');p.id='probe';var c=document.querySelector('canvas');"
+                                "p.textContent='ERRORS['+probeErrors.join('|')+']DATA['+c.toDataURL('image/png')"
+                                "+']';document.body.appendChild(p);});</script>\r\n</body>"));
+    const QString probePath = QFileInfo(pagePath).absolutePath() + QStringLiteral("/probe.html");
+    QFile probe(probePath);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        result.failure = QStringLiteral("cannot write probe");
+        return result;
+    }
+    probe.write(text.toUtf8());
+    probe.close();
+
+    QTemporaryDir profile;
+    QProcess process;
+    process.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                             QStringLiteral("--disable-gpu"), QStringLiteral("--user-data-dir=") + profile.path(),
+                             QStringLiteral("--allow-file-access-from-files"),
+                             QStringLiteral("--force-color-profile=srgb"),
+                             QStringLiteral("--virtual-time-budget=10000"), QStringLiteral("--dump-dom"),
+                             QUrl::fromLocalFile(probePath).toString(QUrl::FullyEncoded)});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        result.failure = QStringLiteral("browser timed out");
+        return result;
+    }
+    const QString dom = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression kProbe(
+        QStringLiteral("<pre id=\"probe\">ERRORS\\[(.*?)\\]DATA\\[data:image/png;base64,([A-Za-z0-9+/=]*)\\]"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = kProbe.match(dom);
+    if (!match.hasMatch()) {
+        result.failure = QStringLiteral("no probe output: ") + dom.left(400)
+            + QString::fromUtf8(process.readAllStandardError()).right(400);
+        return result;
+    }
+    result.errors = match.captured(1);
+    result.pixels.loadFromData(QByteArray::fromBase64(match.captured(2).toLatin1()), "PNG");
+    return result;
+}
+
+// Share of pixels whose premultiplied channels all lie within `tolerance`.
+double AgreeingShare(const QImage& a, const QImage& b, int tolerance, QImage* diff = nullptr)
+{
+    const QImage pa = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage pb = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (diff)
+        *diff = QImage(pa.size(), QImage::Format_RGB32);
+    qint64 agree = 0;
+    for (int y = 0; y < pa.height(); ++y) {
+        const QRgb* ra = reinterpret_cast<const QRgb*>(pa.constScanLine(y));
+        const QRgb* rb = reinterpret_cast<const QRgb*>(pb.constScanLine(y));
+        for (int x = 0; x < pa.width(); ++x) {
+            const int d = std::max({std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+                                    std::abs(qBlue(ra[x]) - qBlue(rb[x])), std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
+            if (d <= tolerance)
+                ++agree;
+            if (diff)
+                diff->setPixel(x, y, qRgb(d * 4 > 255 ? 255 : d * 4, 0, 0));
+        }
+    }
+    return static_cast<double>(agree) / (static_cast<double>(pa.width()) * pa.height());
+}
+
+CCColorSpec Gradient(float angleDegrees, std::initializer_list<CCColorSpec::CGradPoint> stops)
+{
+    CCColorSpec spec;
+    spec.kind = CCColorSpec::LinearGradient;
+    spec.angle = angleDegrees * 100.0f;
+    spec.points = stops;
+    return spec;
+}
+
+QString WritePicture(const QString& folder, const QString& name)
+{
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter g(&picture);
+    g.fillRect(0, 0, 12, 8, QColor(255, 128, 0));
+    g.fillRect(12, 8, 12, 8, QColor(0, 128, 255, 160));
+    g.fillRect(4, 10, 6, 4, Qt::black);
+    g.end();
+    const QString path = folder + u'/' + name;
+    picture.save(path, "PNG");
+    return path;
+}
+
+struct CDrawingCase
+{
+    const char* name;
+    std::function<std::shared_ptr<CCData>(const QString& sourceFolder)> build;
+};
+
+std::shared_ptr<CCData> Canvas(int w, int h, const CCColorSpec& background)
+{
+    auto data = std::make_shared<CCData>();
+    data->width = w;
+    data->height = h;
+    data->background = background;
+    return data;
+}
+
+const CDrawingCase kDrawings[] = {
+    {"ShapesFillsOutlinesDashesRotations",
+     [](const QString&) {
+         auto d = Canvas(240, 160, CCColorSpec::SolidColor(0xFFFFFFFFu));
+         auto& items = d->items;
+         items.push_back(CExportRectItem::Make(QRectF(10, 10, 60, 40), CCColorSpec::SolidColor(0xFFE03030u), 0xFF000000u, 3.0f));
+         items.push_back(CExportRectItem::Make(QRectF(90, 15, 70, 50),
+                                               Gradient(0, {{0.0f, 0xFFFFFF00u}, {1.0f, 0xFF0000C0u}}), 0, 0, 30.0f));
+         items.push_back(CExportRectItem::Make(QRectF(20, 80, 80, 50), CCColorSpec::SolidColor(0x00000000u),
+                                               0xFF2040FFu, 4.0f, -15.0f, true));
+         items.push_back(CExportRectItem::Make(QRectF(60, 60, 90, 60), CCColorSpec::SolidColor(0x8020C040u),
+                                               0xC0800080u, 2.0f));
+         items.push_back(CExportRectItem::Make(QRectF(170, 70, 50, 70),
+                                               Gradient(45, {{0.0f, 0xFF00FFFFu}, {0.5f, 0x80FF00FFu}, {1.0f, 0xFF000000u}}),
+                                               0xFF000000u, 1.0f, 10.0f));
+         return d;
+     }},
+    {"PicturesOnATransparentCanvas",
+     [](const QString& folder) {
+         auto d = Canvas(120, 80, CCColorSpec::SolidColor(0x00FFFFFFu));
+         const QString a = WritePicture(folder, QStringLiteral("pic.png"));
+         d->items.push_back(CExportPictureItem::Make(QRectF(9.5, 9.5, 24, 16), a));
+         d->items.push_back(CExportPictureItem::Make(QRectF(49.5, 29.5, 48, 32), a));
+         d->items.push_back(CExportRectItem::Make(QRectF(5, 50, 30, 20), CCColorSpec::SolidColor(0x80FF0000u)));
+         return d;
+     }},
+    {"GradientBackground",
+     [](const QString&) {
+         auto d = Canvas(160, 100, Gradient(20, {{0.0f, 0xFFFFFFFFu}, {1.0f, 0xFF406080u}}));
+         d->items.push_back(CExportRectItem::Make(QRectF(40, 20, 60, 50), CCColorSpec::SolidColor(0xFFFFC000u),
+                                                  0xFF000000u, 2.0f, 45.0f));
+         return d;
+     }},
+};
+
+class BrowserExport : public testing::TestWithParam<CDrawingCase> {};
+
+} // namespace
+
+TEST_P(BrowserExport, PageMatchesTheImageExport)
+{
+    const QString chromium = Chromium();
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    QTemporaryDir dir;
+    const QString sources = dir.filePath(QStringLiteral("sources"));
+    QDir().mkpath(sources);
+    const std::shared_ptr<CCData> drawing = GetParam().build(sources);
+
+    const QString pagePath = dir.filePath(QStringLiteral("page.html"));
+    ASSERT_TRUE(CHtmlExport::Export(*drawing, pagePath).written);
+    const QImage expected = CImageExport::Render(*drawing);
+    ASSERT_FALSE(expected.isNull());
+
+    const CBrowserResult browser = RenderInBrowser(pagePath, chromium);
+    ASSERT_TRUE(browser.failure.isEmpty()) << browser.failure.toStdString();
+    EXPECT_TRUE(browser.errors.isEmpty()) << browser.errors.toStdString();
+    ASSERT_EQ(browser.pixels.size(), expected.size());
+
+    QImage diff;
+    const double share = AgreeingShare(browser.pixels, expected, 40, &diff);
+    if (share < 0.99) {
+        browser.pixels.save(dir.filePath(QStringLiteral("browser.png")));
+        expected.save(dir.filePath(QStringLiteral("expected.png")));
+        diff.save(dir.filePath(QStringLiteral("diff.png")));
+        dir.setAutoRemove(false);
+    }
+    EXPECT_GE(share, 0.99) << "pixels kept in " << dir.path().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, BrowserExport, testing::ValuesIn(kDrawings),
+                         [](const testing::TestParamInfo<CDrawingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(BrowserExportName, PageWithQuotesAndMarkupInItsNameStillDraws)
+{
+    const QString chromium = Chromium();
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("sources"));
+    QDir().mkpath(folder);
+    auto drawing = Canvas(40, 30, CCColorSpec::SolidColor(0xFF00FF00u));
+    drawing->items.push_back(CExportPictureItem::Make(QRectF(4.5, 4.5, 24, 16), WritePicture(folder, QStringLiteral("p.png"))));
+    const QString pagePath = dir.filePath(QStringLiteral("it's \"<b>\" & \\ <script>.html"));
+    ASSERT_TRUE(CHtmlExport::Export(*drawing, pagePath).written);
+
+    const CBrowserResult browser = RenderInBrowser(pagePath, chromium);
+    ASSERT_TRUE(browser.failure.isEmpty()) << browser.failure.toStdString();
+    EXPECT_TRUE(browser.errors.isEmpty()) << browser.errors.toStdString();
+    ASSERT_EQ(browser.pixels.size(), QSize(40, 30));
+    EXPECT_EQ(browser.pixels.pixel(35, 25), 0xFF00FF00u);   // the script found its canvas
+    EXPECT_GE(AgreeingShare(browser.pixels, CImageExport::Render(*drawing), 40), 0.99);
+}
