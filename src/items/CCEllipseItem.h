@@ -21,6 +21,7 @@ public:
 protected:
     void SerializeOwn(CArchive& ar) override;
     void SyncStoredOutline() override;
+    bool OutlineStaysInFrame() const override { return true; }
 
 private:
     // Frame size the stored lists were built for or read with; a loaded

@@ -163,6 +163,25 @@ QPointF CCRectItemBase::ToUnrotated(const QPointF& p) const
     return CCGeometry::RotatePoint(p, GetCenter(), -s, c);
 }
 
+QTransform CCRectItemBase::RotationTransform() const
+{
+    if (rotation == 0.0f)
+        return QTransform();
+    double s, c;
+    RotationSinCos(s, c);
+    const QPointF m = GetCenter();
+    // x' = m.x + (x - m.x) c - (y - m.y) s, y' = m.y + (x - m.x) s + (y - m.y) c
+    return QTransform(c, s, -s, c, m.x() - m.x() * c + m.y() * s, m.y() - m.x() * s - m.y() * c);
+}
+
+QRectF CCRectItemBase::RotatedPathBounds() const
+{
+    const QPainterPath path = ShapePath(GetFrame());
+    if (rotation == 0.0f)
+        return path.boundingRect();
+    return RotationTransform().map(path).boundingRect();
+}
+
 // ---- drawing -----------------------------------------------------------------
 
 const QPen& CCRectItemBase::CachedPen() const
@@ -320,6 +339,8 @@ bool CCRectItemBase::HitTestRectBand(const QPointF& p, double tol, double& dista
         || p.y() > outer.bottom()) {
         const double dx = std::max({outer.left() - p.x(), 0.0, p.x() - outer.right()});
         const double dy = std::max({outer.top() - p.y(), 0.0, p.y() - outer.bottom()});
+        if (dx > tol || dy > tol)
+            return false;
         const double d = std::hypot(dx, dy);
         if (d > tol)
             return false;

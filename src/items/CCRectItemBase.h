@@ -163,6 +163,10 @@ protected:
 
     // Canvas point turned into the unrotated frame (about the frame centre).
     QPointF ToUnrotated(const QPointF& p) const;
+    // The item's rotation about its frame centre as a transform (exact at
+    // right angles), and the box of ShapePath(frame) under it.
+    QTransform RotationTransform() const;
+    QRectF RotatedPathBounds() const;
     // Draws a handle-sized square centred on `windowPoint`.
     static void AddHandleSquare(QPainterPath& path, const QPointF& windowPoint);
 

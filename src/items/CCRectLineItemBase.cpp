@@ -76,7 +76,20 @@ QBrush CCRectLineItemBase::GetControlPointBrush(int) const
 
 void CCRectLineItemBase::SyncStoredOutline() {}
 
-QVector<float> CCRectLineItemBase::OutlineParameters() const { return {}; }
+CCRectLineItemBase::CParameterList CCRectLineItemBase::OutlineParameters() const { return {}; }
+
+bool CCRectLineItemBase::OutlineStaysInFrame() const
+{
+    for (const CCUnitPoint& p : outlinePoints) {
+        if (!(p.u >= 0.0f && p.u <= 1.0f && p.v >= 0.0f && p.v <= 1.0f))
+            return false;
+    }
+    for (const CCOutlineElement& e : outlineElements) {
+        if (e.kind != CCOutlineElement::Linear)
+            return false;
+    }
+    return true;
+}
 
 void CCRectLineItemBase::SerializeOwn(CArchive& ar)
 {
@@ -110,7 +123,7 @@ void CCRectLineItemBase::SerializeOwn(CArchive& ar)
 const CCRectLineItemBase::CPathCache& CCRectLineItemBase::PathFor(const QRectF& frame) const
 {
     CPathCache& c = m_pathCache;
-    const QVector<float> parameters = OutlineParameters();
+    const CParameterList parameters = OutlineParameters();
     if (c.valid && c.frame == frame && c.points == outlinePoints && c.elements == outlineElements
         && c.controlPoints == controlPoints && c.parameters == parameters)
         return c;
@@ -154,15 +167,33 @@ QPainterPath CCRectLineItemBase::ShapePath(const QRectF& frame) const
     return PathFor(frame).path;
 }
 
+const QPainterPath& CCRectLineItemBase::OwnStroke() const
+{
+    CPathCache& c = m_pathCache;
+    if (!c.ownValid || c.ownLineWidth != lineWidth || c.ownDash != dash
+        || c.ownRoundJoins != roundJoins) {
+        c.ownStroke = QPainterPathStroker(CachedPen()).createStroke(c.path);
+        c.ownLineWidth = lineWidth;
+        c.ownDash = dash;
+        c.ownRoundJoins = roundJoins;
+        c.ownValid = true;
+    }
+    return c.ownStroke;
+}
+
+
 bool CCRectLineItemBase::HitTestBody(const QPointF& p, double tol, double& distance) const
 {
-    const CPathCache& cached = PathFor(GetFrame());
-    CPathCache& c = m_pathCache;
     const double lw = std::fabs(double(lineWidth));
-    // Cheap rejection first: a miter can reach miterLimit widths out.
+    // Cheap rejections first: a miter can reach miterLimit widths out.
     const double reach = (roundJoins ? lw / 2.0 : lw * std::max(1.0, 10.0 * lw)) + tol;
-    const QRectF quick = cached.pathBounds.adjusted(-reach, -reach, reach, reach);
-    if (!quick.contains(p))
+    const QRectF frame = GetFrame();
+    if (OutlineStaysInFrame()
+        && !frame.normalized().adjusted(-reach, -reach, reach, reach).contains(p))
+        return false;
+    const CPathCache& cached = PathFor(frame);
+    CPathCache& c = m_pathCache;
+    if (!cached.pathBounds.adjusted(-reach, -reach, reach, reach).contains(p))
         return false;
 
     if (!c.wideValid || c.wideTolerance != tol || c.wideLineWidth != lineWidth
@@ -179,16 +210,7 @@ bool CCRectLineItemBase::HitTestBody(const QPointF& p, double tol, double& dista
         c.wideValid = true;
     }
     if (c.wideStroke.contains(p)) {
-        if (!c.ownValid || c.ownLineWidth != lineWidth || c.ownDash != dash
-            || c.ownRoundJoins != roundJoins) {
-            QPainterPathStroker own(CachedPen());
-            c.ownStroke = own.createStroke(c.path);
-            c.ownLineWidth = lineWidth;
-            c.ownDash = dash;
-            c.ownRoundJoins = roundJoins;
-            c.ownValid = true;
-        }
-        distance = c.ownStroke.contains(p) ? 0.0 : tol / 2.0;
+        distance = OwnStroke().contains(p) ? 0.0 : tol / 2.0;
         return true;
     }
     if (fillOn && c.pathBounds.contains(p) && c.path.contains(p)) {
@@ -307,4 +329,9 @@ void CCRectLineItemBase::DescribeInfo(QJsonObject& out) const
     for (const CCUnitPoint& p : o.controlPoints)
         handles.append(QJsonArray{p.u, p.v});
     out.insert(QStringLiteral("controlPoints"), handles);
+}
+
+QRectF CCRectLineItemBase::GetBounds() const
+{
+    return RotatedPathBounds();
 }

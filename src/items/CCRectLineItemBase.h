@@ -2,6 +2,7 @@
 
 #include "items/CCRectItemBase.h"
 
+#include <QVarLengthArray>
 #include <QVector>
 
 // A point in unit coordinates of a frame: (u, v) lies at
@@ -42,6 +43,8 @@ public:
     bool IsKindOf(int typeId) const override;
     int GetPlacementCursorIndex() const override { return 11; }
     void DescribeInfo(QJsonObject& out) const override;
+    // Box of the rotated outline.
+    QRectF GetBounds() const override;
 
     // Recomputes the unit outline for `frame` from the class parameters into
     // `out`; false when the frame gives no outline (zero width or height for
@@ -68,7 +71,12 @@ protected:
     virtual void SyncStoredOutline();
     // Numbers besides the frame and the stored lists that BuildOutline reads;
     // part of the path cache's key.
-    virtual QVector<float> OutlineParameters() const;
+    using CParameterList = QVarLengthArray<float, 8>;
+    virtual CParameterList OutlineParameters() const;
+    // True when the outline never leaves the frame, so that a point far from
+    // the frame misses without the path being looked at. By default: every
+    // stored point inside the unit square and every element straight.
+    virtual bool OutlineStaysInFrame() const;
     // Status text of a control-point drag.
     virtual QString ControlPointStatusText(int index) const;
     // Moves control point `index` to unrotated point `p` (grab offset already
@@ -97,7 +105,7 @@ private:
         QVector<CCUnitPoint> points;
         QVector<CCOutlineElement> elements;
         QVector<CCUnitPoint> controlPoints;
-        QVector<float> parameters;
+        CParameterList parameters;
         COutline outline;
         QPainterPath path;
         QRectF pathBounds;            // geometry only
@@ -117,4 +125,6 @@ private:
 
     // The cache for `frame`, rebuilt when any input changed.
     const CPathCache& PathFor(const QRectF& frame) const;
+    // The area the item's own pen covers along the cached path.
+    const QPainterPath& OwnStroke() const;
 };

@@ -76,6 +76,9 @@ void CCRoundRectItem::PaintShape(QPainter& g, const QRectF& frame) const
 bool CCRoundRectItem::HitTestBody(const QPointF& p, double tol, double& distance) const
 {
     const QRectF f = GetFrame().normalized();
+    const double reach = std::fabs(lineWidth) / 2.0 + tol;
+    if (!f.adjusted(-reach, -reach, reach, reach).contains(p))
+        return false;
     const double r = EffectiveRadius(f);
     if (r > 0.0) {
         // Beyond an arc centre on both axes the point belongs to that corner:
@@ -222,4 +225,9 @@ void CCRoundRectItem::DescribeInfo(QJsonObject& out) const
 {
     CCRectItem::DescribeInfo(out);
     out.insert(QStringLiteral("radius"), radius);
+}
+
+QRectF CCRoundRectItem::GetBounds() const
+{
+    return RotatedPathBounds();
 }

@@ -19,6 +19,8 @@ public:
     bool InitForTool(int toolIndex) override;
     int GetPlacementCursorIndex() const override { return 12; }
     void DescribeInfo(QJsonObject& out) const override;
+    // Box of the rotated outline.
+    QRectF GetBounds() const override;
 
     // min(|radius|, width / 2, height / 2) for `frame`.
     double EffectiveRadius(const QRectF& frame) const;

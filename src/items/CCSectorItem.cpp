@@ -97,7 +97,10 @@ bool CCSectorItem::BuildOutline(const QRectF& frame, COutline& out) const
     return true;
 }
 
-QVector<float> CCSectorItem::OutlineParameters() const { return {startAngle, endAngle}; }
+CCRectLineItemBase::CParameterList CCSectorItem::OutlineParameters() const
+{
+    return {startAngle, endAngle};
+}
 
 QVector<float> CCSectorItem::StoredKey() const { return {width, height, startAngle, endAngle}; }
 

@@ -28,7 +28,8 @@ protected:
     // The 0x1F outline record, then tag 0x66 with the two angles.
     void SerializeOwn(CArchive& ar) override;
     void SyncStoredOutline() override;
-    QVector<float> OutlineParameters() const override;
+    CParameterList OutlineParameters() const override;
+    bool OutlineStaysInFrame() const override { return true; }
     QString ControlPointStatusText(int index) const override;
     bool DragControlPoint(int index, const QPointF& p, int keys, bool apply) override;
 

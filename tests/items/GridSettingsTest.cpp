@@ -1,4 +1,4 @@
-#include "common/TestSupport.h"
+#include "../common/TestSupport.h"
 #include "document/CArchive.h"
 #include "items/CGridSettings.h"
 #include "platform/CProfile.h"

@@ -1,9 +1,10 @@
 #include "ItemTestSupport.h"
-#include "common/TestSupport.h"
+#include "../common/TestSupport.h"
 #include "document/CArchive.h"
 #include "document/CCData.h"
 #include "document/CProjectData.h"
 #include "items/CCEllipseItem.h"
+#include "items/CCGeometry.h"
 #include "items/CCItemFactory.h"
 #include "items/CCRectItem.h"
 #include "items/CCRhombusItem.h"
@@ -340,7 +341,7 @@ TEST(ShapeHandles, HandlesAndControlPointsAreDrawnInWindowPixels)
 
 // ---- commands --------------------------------------------------------------------------
 
-TEST(ShapeCommands, AspectCommandMatchesTheNaturalAspect)
+TEST(ShapeCommands, AspectAndConversionCommands)
 {
     auto rect = MakeStyled(CCTypeId::SectorItem, QRectF(0, 0, 200, 100));
     CCmdUI ui;
@@ -434,6 +435,37 @@ TEST(ShapeInfo, InfoListsEachShapesParameters)
     EXPECT_EQ(items[4].toObject()[QStringLiteral("endAngle")].toDouble(), -9000.0);
     EXPECT_EQ(items[5].toObject()[QStringLiteral("inset")].toDouble(), 0.1f);
     EXPECT_EQ(items[6].toObject()[QStringLiteral("outline")].toArray().size(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShapeBounds, BoundsFollowTheRotatedOutline)
+{
+    auto ellipse = MakeStyled(CCTypeId::EllipseItem, QRectF(0, 0, 200, 100));
+    ellipse->rotation = 4500.0f;
+    // An ellipse with semi-axes 100 and 50 turned 45 degrees spans
+    // sqrt((100^2 + 50^2) / 2) on either side of its centre (the cubic
+    // approximation bulges out by a few hundredths).
+    const double half = std::sqrt((100.0 * 100.0 + 50.0 * 50.0) / 2.0);
+    const QRectF b = ellipse->GetBounds();
+    EXPECT_NEAR(b.left(), 100 - half, 0.05);
+    EXPECT_NEAR(b.top(), 50 - half, 0.05);
+    EXPECT_NEAR(b.width(), 2 * half, 0.1);
+    // The frame's corners reach further than the outline does.
+    const QRectF loose = CCGeometry::RotatedBounds(ellipse->GetFrame(), 45.0);
+    EXPECT_LT(loose.left(), b.left() - 10);
+    EXPECT_TRUE(ellipse->IsInsideRect(b.adjusted(-0.01, -0.01, 0.01, 0.01)));
+
+    auto rect = MakeStyled(CCTypeId::RectItem, QRectF(0, 0, 200, 100));
+    rect->rotation = 9000.0f;
+    EXPECT_EQ(rect->GetBounds(), QRectF(50, -50, 100, 200));
+    auto round = MakeStyled(CCTypeId::RoundRectItem, QRectF(0, 0, 200, 100));
+    round->rotation = 9000.0f;
+    const QRectF rb = round->GetBounds();
+    EXPECT_NEAR(rb.left(), 50, 1e-9);
+    EXPECT_NEAR(rb.height(), 200, 1e-9);
 }
 
 } // namespace
