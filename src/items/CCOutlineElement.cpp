@@ -1,6 +1,7 @@
 #include "CCOutlineElement.h"
 
 #include "document/CArchive.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QPainterPath>
 #include <cmath>
@@ -124,6 +125,25 @@ void CCOutlineElement::AddToPath(QPainterPath& path, const QPointF& p0, const QP
         path.lineTo(p1);
         return;
     }
+}
+
+void CCOutlineElement::EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const
+{
+    if (kind == Bezier) {
+        QPointF c1, c2;
+        BezierControls(p0, p1, c1, c2);
+        writer.BezierCurveTo(c1, c2, p1);
+        return;
+    }
+    QPointF centre;
+    double radius, start, sweep;
+    if (kind == Arc && ArcGeometry(p0, p1, centre, radius, start, sweep)) {
+        const double toRadians = M_PI / 180.0;
+        writer.Arc(centre, radius, start * toRadians, std::fmod(start + sweep, 360.0) * toRadians,
+                   sweep < 0.0);
+        return;
+    }
+    writer.LineTo(p1);
 }
 
 void CCOutlineElement::Serialize(CArchive& ar)

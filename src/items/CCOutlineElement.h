@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 class CArchive;
+class CHtmlGenContext;
 class QPainterPath;
 
 // One segment of a closed shape's outline between two points: straight,
@@ -55,6 +56,9 @@ struct CCOutlineElement
 
     // Appends the segment to `path`, whose current position is p0.
     void AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const;
+    // The page script's path call for the segment from the current point p0:
+    // lineTo, arc or bezierCurveTo.
+    void EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const;
 
     // The element record (the kind itself is written by the owner). Unknown
     // kinds raise the archive's generic error.

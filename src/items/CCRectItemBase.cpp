@@ -12,6 +12,7 @@
 #include "items/CIPUP.h"
 #include "items/COnDragResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -777,7 +778,38 @@ std::shared_ptr<CUpdatePropertyResult> CCRectItemBase::ApplyPropertyUpdate(const
 
 double CCRectItemBase::GetNaturalAspect() const { return 1.0; }
 int CCRectItemBase::EmitHtmlStyleFlag() const { return 0; }
-void CCRectItemBase::EmitHtmlPath(CHtmlGenContext&) const {}
+
+void CCRectItemBase::EmitHtmlPath(CHtmlGenContext& writer) const
+{
+    writer.BeginPath();
+    writer.Rect(x, y, width, height);
+    writer.ClosePath();
+}
+
+void CCRectItemBase::PrepareHtml(CHtmlGenContext& writer) const
+{
+    if (fillOn)
+        writer.RegisterGradient(fill);
+}
+
+void CCRectItemBase::EmitHtml(CHtmlGenContext& writer) const
+{
+    EmitHtmlStyle(writer, EmitHtmlStyleFlag(), GetFrame(), rotation);
+    const auto paint = [this, &writer] {
+        EmitHtmlPath(writer);
+        if (fillOn)
+            writer.Fill();
+        if (lineOn)
+            writer.Stroke();
+    };
+    if (rotation == 0.0f) {
+        paint();
+        return;
+    }
+    CHtmlSavedState saved(writer);
+    writer.Transform(RotationTransform());
+    paint();
+}
 
 // ---- commands ----------------------------------------------------------------------
 

@@ -101,6 +101,11 @@ public:
         int keys) override;
     void EndPlacement(const std::shared_ptr<CAllocationModeData>& placement) override;
 
+    // Style, path, fill and stroke, turned about the frame centre when rotated.
+    void EmitHtml(CHtmlGenContext& writer) const override;
+    // Registers a gradient fill with the writer's table.
+    void PrepareHtml(CHtmlGenContext& writer) const override;
+
     // Height/width ratio of the undistorted shape.
     virtual double GetNaturalAspect() const;
     // Style flag passed to the writer's line-style emitter.

@@ -4,6 +4,7 @@
 #include "items/CDrawResources.h"
 #include "items/CHitTestResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -313,6 +314,26 @@ CCPolygonOutline CCRectLineItemBase::UnrotatedPolygonOutline() const
     polygon.elements = o.elements;
     polygon.elements.resize(o.points.size());   // missing elements are straight
     return polygon;
+}
+
+void CCRectLineItemBase::EmitHtmlPath(CHtmlGenContext& writer) const
+{
+    const QRectF frame = GetFrame();
+    const COutline& o = PathFor(frame).outline;
+    writer.BeginPath();
+    const qsizetype n = o.points.size();
+    if (n > 0) {
+        QPointF from = MapUnit(frame, o.points[0]);
+        writer.MoveTo(from);
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF to = MapUnit(frame, o.points[(i + 1) % n]);
+            const CCOutlineElement e =
+                i < o.elements.size() ? o.elements[i] : CCOutlineElement::MakeLinear();
+            e.EmitHtml(writer, from, to);
+            from = to;
+        }
+    }
+    writer.ClosePath();
 }
 
 void CCRectLineItemBase::DescribeInfo(QJsonObject& out) const

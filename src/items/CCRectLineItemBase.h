@@ -43,6 +43,8 @@ public:
     bool IsKindOf(int typeId) const override;
     int GetPlacementCursorIndex() const override { return 11; }
     void DescribeInfo(QJsonObject& out) const override;
+    // moveTo the first outline point, then each segment's own call.
+    void EmitHtmlPath(CHtmlGenContext& writer) const override;
     // Box of the rotated outline.
     QRectF GetBounds() const override;
 

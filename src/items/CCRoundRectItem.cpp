@@ -5,6 +5,7 @@
 #include "items/CGridSettings.h"
 #include "items/CHitTestResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QJsonObject>
 #include <QPainter>
@@ -220,6 +221,24 @@ CCPolygonOutline CCRoundRectItem::UnrotatedPolygonOutline() const
     return outline;
 }
 
+
+void CCRoundRectItem::EmitHtmlPath(CHtmlGenContext& writer) const
+{
+    const QRectF f = GetFrame().normalized();
+    const double r = EffectiveRadius(f);
+    if (r <= 0.0) {
+        CCRectItem::EmitHtmlPath(writer);
+        return;
+    }
+    const double l = f.left(), t = f.top(), rt = f.right(), b = f.bottom();
+    writer.BeginPath();
+    writer.MoveTo(QPointF(l + r, b));
+    writer.ArcTo(QPointF(l, b), QPointF(l, b - r), r);
+    writer.ArcTo(QPointF(l, t), QPointF(l + r, t), r);
+    writer.ArcTo(QPointF(rt, t), QPointF(rt, t + r), r);
+    writer.ArcTo(QPointF(rt, b), QPointF(rt - r, b), r);
+    writer.ClosePath();
+}
 
 void CCRoundRectItem::DescribeInfo(QJsonObject& out) const
 {

@@ -22,6 +22,9 @@ public:
     // Box of the rotated outline.
     QRectF GetBounds() const override;
 
+    // Four arcTo corners of the effective radius (a plain rectangle for 0).
+    void EmitHtmlPath(CHtmlGenContext& writer) const override;
+
     // min(|radius|, width / 2, height / 2) for `frame`.
     double EffectiveRadius(const QRectF& frame) const;
 
