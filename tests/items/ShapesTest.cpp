@@ -469,3 +469,39 @@ TEST(ShapeBounds, BoundsFollowTheRotatedOutline)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OutlineElements, DefaultArcGeometry)
+{
+    QPointF centre;
+    double radius, start, sweep;
+    ASSERT_TRUE(CCOutlineElement::MakeArc(-0.25f).ArcGeometry(QPointF(0, 0), QPointF(100, 0), centre,
+                                                               radius, start, sweep));
+    EXPECT_NEAR(centre.x(), 50, 1e-9);
+    EXPECT_NEAR(centre.y(), 37.5, 1e-9);
+    EXPECT_NEAR(radius, 62.5, 1e-9);
+    EXPECT_NEAR(start, -143.1301, 1e-4);
+    EXPECT_NEAR(sweep, 106.2602, 1e-4);
+    EXPECT_FALSE(CCOutlineElement::MakeArc(0.0f).ArcGeometry(QPointF(0, 0), QPointF(100, 0), centre,
+                                                              radius, start, sweep));
+    double along, across;
+    CCOutlineElement::ToChord(QPointF(0, 0), QPointF(100, 0), QPointF(30, -20), along, across);
+    EXPECT_DOUBLE_EQ(along, 0.3);
+    EXPECT_DOUBLE_EQ(across, 0.2);   // left of travel on the y-down canvas
+    EXPECT_EQ(CCOutlineElement::FromChord(QPointF(0, 0), QPointF(100, 0), along, across),
+              QPointF(30, -20));
+}
+
+TEST(ShapeCopies, ClonesDrawIndependently)
+{
+    auto triangle = std::static_pointer_cast<CCTriangleItem>(
+        MakeStyled(CCTypeId::TriangleItem, QRectF(50, 50, 100, 100)));
+    Render(*triangle);   // fills the original's caches
+    auto copy = std::static_pointer_cast<CCTriangleItem>(triangle->Clone());
+    copy->SetApex(0.0f);
+    EXPECT_EQ(Render(*copy).pixel(60, 100), kFill);
+    EXPECT_EQ(Render(*triangle).pixel(60, 100), kWhite);
+}
+
+} // namespace
