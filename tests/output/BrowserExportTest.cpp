@@ -6,6 +6,12 @@
 #include "TestSupport.h"
 
 #include "document/CCData.h"
+#include "items/CCEllipseItem.h"
+#include "items/CCRhombusItem.h"
+#include "items/CCRoundRectItem.h"
+#include "items/CCSectorItem.h"
+#include "items/CCTrapezoidItem.h"
+#include "items/CCTriangleItem.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 
@@ -145,6 +151,25 @@ QString WritePicture(const QString& folder, const QString& name)
     return path;
 }
 
+// A shape of kind T with an outline and (optionally) a fill.
+template <typename T>
+std::shared_ptr<T> Shape(const QRectF& frame, const CCColorSpec& fill, quint32 line, float lineWidth,
+                         float rotationDegrees = 0.0f, int dash = 0, bool roundJoins = true)
+{
+    auto item = std::make_shared<T>();
+    item->SetFrame(frame);
+    item->fillOn = fill.kind != CCColorSpec::Solid || qAlpha(fill.color) != 0;
+    item->fill = fill;
+    item->lineOn = line != 0;
+    item->lineColor = line;
+    item->lineWidth = lineWidth;
+    item->dash = dash;
+    item->roundJoins = roundJoins;
+    if (rotationDegrees != 0.0f)
+        item->RotateAbout(item->GetCenter(), rotationDegrees * 100.0f);
+    return item;
+}
+
 struct CDrawingCase
 {
     const char* name;
@@ -175,6 +200,28 @@ const CDrawingCase kDrawings[] = {
          items.push_back(CExportRectItem::Make(QRectF(170, 70, 50, 70),
                                                Gradient(45, {{0.0f, 0xFF00FFFFu}, {0.5f, 0x80FF00FFu}, {1.0f, 0xFF000000u}}),
                                                0xFF000000u, 1.0f, 10.0f));
+         return d;
+     }},
+    {"EveryShapeKind",
+     [](const QString&) {
+         auto d = Canvas(400, 260, CCColorSpec::SolidColor(0xFFF8F8F0u));
+         auto& items = d->items;
+         const CCColorSpec none = CCColorSpec::SolidColor(0);
+         items.push_back(Shape<CCRectItem>(QRectF(10, 10, 80, 50), CCColorSpec::SolidColor(0xFFE03030u), 0xFF000000u, 3.0f));
+         items.push_back(Shape<CCRoundRectItem>(QRectF(110, 10, 90, 60), Gradient(0, {{0.0f, 0xFFFFFF00u}, {1.0f, 0xFF0000C0u}}),
+                                                0xFF004000u, 2.0f, 20.0f));
+         items.push_back(Shape<CCEllipseItem>(QRectF(220, 10, 100, 60), CCColorSpec::SolidColor(0x8020C040u), 0xFF2040FFu, 4.0f,
+                                              0.0f, 1));
+         items.push_back(Shape<CCTriangleItem>(QRectF(330, 10, 60, 70), none, 0xFF800080u, 5.0f, -10.0f, 0, false));
+         items.push_back(Shape<CCSectorItem>(QRectF(10, 110, 90, 90), CCColorSpec::SolidColor(0xFF30A0E0u), 0xFF000000u, 2.0f,
+                                             15.0f));
+         items.push_back(Shape<CCTrapezoidItem>(QRectF(120, 120, 100, 60),
+                                                Gradient(60, {{0.0f, 0xFF00FFFFu}, {0.5f, 0x80FF00FFu}, {1.0f, 0xFF000000u}}),
+                                                0xC0804000u, 3.0f, 25.0f, 2));
+         items.push_back(Shape<CCRhombusItem>(QRectF(250, 110, 120, 90), CCColorSpec::SolidColor(0xFFFFC000u), 0xFF000000u,
+                                              6.0f, 0.0f, 3, false));
+         items.push_back(Shape<CCRectItem>(QRectF(40, 215, 320, 30), CCColorSpec::SolidColor(0x60000080u), 0xFF0080FFu, 2.0f,
+                                           -3.0f, 4));
          return d;
      }},
     {"PicturesOnATransparentCanvas",
