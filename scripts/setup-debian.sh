@@ -11,6 +11,7 @@ pkg-config
 qt6-base-dev
 qt6-base-dev-tools
 libgl-dev
+zlib1g-dev
 fonts-noto-cjk
 libgtest-dev
 libgmock-dev

@@ -537,6 +537,14 @@ void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawB
 
 QImage CCData::RenderToBitmap(bool whole, bool opaque) const
 {
+    QImage image = RenderPremultiplied(whole, opaque);
+    if (!opaque && !image.isNull())
+        image.convertTo(QImage::Format_ARGB32);
+    return image;
+}
+
+QImage CCData::RenderPremultiplied(bool whole, bool opaque) const
+{
     const QRect region = RenderRegion(whole);
     if (region.width() <= 0 || region.height() <= 0)
         return QImage();
@@ -561,8 +569,6 @@ QImage CCData::RenderToBitmap(bool whole, bool opaque) const
         const bool onlySelected = !whole && !selection.empty();
         PaintContents(g, regionRect, opaque || whole, onlySelected);
     }
-    if (!opaque)
-        image.convertTo(QImage::Format_ARGB32);
     return image;
 }
 

@@ -127,6 +127,9 @@ public:
     // alpha, or opaque RGB32. A null image when the region has no area or
     // cannot be allocated.
     QImage RenderToBitmap(bool whole, bool opaque) const;
+    // The same painting kept in the painter's own format: RGB32 when opaque,
+    // else ARGB32_Premultiplied (no conversion pass over a large image).
+    QImage RenderPremultiplied(bool whole, bool opaque) const;
     // The pixel region RenderToBitmap covers, in canvas pixels (may be empty).
     QRect RenderRegion(bool whole) const;
     // Paints background and items as the renderer does, onto a painter whose

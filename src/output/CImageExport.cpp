@@ -2,6 +2,7 @@
 
 #include "document/CCData.h"
 #include "document/CDefaultFolders.h"
+#include "output/CPngWriter.h"
 #include "platform/CUserMessage.h"
 
 #include <QCursor>
@@ -9,6 +10,9 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 namespace CImageExport {
 
@@ -96,11 +100,12 @@ bool HasTransparency(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return false;
-    const QImage argb = image.format() == QImage::Format_ARGB32
-        ? image : image.convertToFormat(QImage::Format_ARGB32);
-    const int width = argb.width();
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return HasTransparency(image.convertToFormat(QImage::Format_ARGB32));
+    // The alpha byte is the same in straight and premultiplied pixels.
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             if (qAlpha(row[x]) < 255)
                 return true;
@@ -111,7 +116,25 @@ bool HasTransparency(const QImage& image)
 
 QImage Render(const CCData& drawing)
 {
-    return drawing.RenderToBitmap(true, false);
+    // Kept premultiplied: the checks and the encoders read it as it is, which
+    // spares a conversion pass over what may be a very large image.
+    //
+    // The painting runs on a thread of Qt's global pool while this thread
+    // waits: Qt's raster engine hands large span batches to that pool unless
+    // it already runs there, and for thousands of small shapes those
+    // hand-offs cost more than the fills (about half the rendering time of a
+    // 10,000-shape canvas). Only one thread touches the drawing at a time.
+    QImage image;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread()))
+        return drawing.RenderPremultiplied(true, false);
+    QSemaphore done;
+    pool->start([&]() {
+        image = drawing.RenderPremultiplied(true, false);
+        done.release();
+    });
+    done.acquire();
+    return image;
 }
 
 CProposal ProposeName(const QString& imageExportPath, const QString& documentPath)
@@ -168,21 +191,31 @@ QString CheckTarget(const QString& path, bool transparent, Format* format)
     return QString();
 }
 
-bool Save(const QImage& image, const QString& path, Format format, bool transparent)
+bool Save(QImage image, const QString& path, Format format, bool transparent)
 {
     if (image.isNull() || format == Format::None)
         return false;
-    const QImage pixels = transparent ? image.convertToFormat(QImage::Format_ARGB32)
-                                      : image.convertToFormat(QImage::Format_RGB32);
-    if (pixels.isNull())
-        return false;
+    if (!transparent) {
+        // Every pixel is opaque, so the premultiplied pixels already are the
+        // plain RGB ones: the opaque copy is the same data read as RGB32.
+        if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32)
+            image.reinterpretAsFormat(QImage::Format_RGB32);
+        else if (image.format() != QImage::Format_RGB32)
+            image.convertTo(QImage::Format_RGB32);
+    }
     // Written beside the target and moved over it at the end, so a failed
     // export never leaves a truncated picture behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QImageWriter writer(&file, TypeWord(format));
-    if (!writer.write(pixels)) {
+    bool written = false;
+    if (format == Format::Png) {
+        written = CPngWriter::Write(image, file);
+    } else {
+        QImageWriter writer(&file, TypeWord(format));
+        written = writer.write(image);
+    }
+    if (!written) {
         file.cancelWriting();
         return false;
     }
@@ -191,7 +224,7 @@ bool Save(const QImage& image, const QString& path, Format format, bool transpar
 
 QString ExportTo(const CCData& drawing, const QString& path)
 {
-    const QImage image = Render(drawing);
+    QImage image = Render(drawing);
     if (image.isNull())
         return kCannotRenderMessage;
     const bool transparent = HasTransparency(image);
@@ -199,7 +232,7 @@ QString ExportTo(const CCData& drawing, const QString& path)
     const QString refusal = CheckTarget(path, transparent, &format);
     if (!refusal.isEmpty())
         return refusal;
-    if (!Save(image, path, format, transparent))
+    if (!Save(std::move(image), path, format, transparent))
         return kSaveFailedMessage;
     return QString();
 }
@@ -237,7 +270,7 @@ QString RunCommand(const CCData& drawing, const QString& imageExportPath,
         CUserMessage::Show(refusal, CUserMessage::Icon::Warning);
         return QString();
     }
-    if (!Save(image, chosen, format, transparent)) {
+    if (!Save(std::move(image), chosen, format, transparent)) {
         CUserMessage::Show(kSaveFailedMessage, CUserMessage::Icon::Error);
         return QString();
     }

@@ -33,8 +33,8 @@ QByteArray TypeWord(Format format);
 // True when any pixel's alpha is below 255.
 bool HasTransparency(const QImage& image);
 
-// The whole canvas with alpha (background and every item); null when the
-// canvas has no area.
+// The whole canvas with alpha (background and every item), premultiplied;
+// null when the canvas has no area.
 QImage Render(const CCData& drawing);
 
 // The name the dialog proposes, split into folder-and-stem and extension
@@ -58,8 +58,9 @@ QString CheckTarget(const QString& path, bool transparent, Format* format = null
 
 // Writes the image: with alpha as it is, or (not transparent) as an opaque
 // copy so that encoders without alpha get plain pixels. The file is replaced
-// only when the whole image was encoded.
-bool Save(const QImage& image, const QString& path, Format format, bool transparent);
+// only when the whole image was encoded. PNG files come from CPngWriter,
+// JPEG and BMP from Qt's encoders with their default settings.
+bool Save(QImage image, const QString& path, Format format, bool transparent);
 
 // Renders and writes to `path` with no questions (the command line): the
 // message of the rule that refused, or an empty string when written.

@@ -1,0 +1,188 @@
+// Rendering and encoding a large drawing as the image export does, and the
+// fixture for bench/export_vs_rsvg.py: the same 10,000 shapes written as a
+// project file and as an SVG file.
+//
+//   bench_export_png                    Google Benchmark of render + PNG encode
+//   bench_export_png --write-fixture D  writes D/shapes.PlexaProject and D/shapes.svg
+#include "document/CArchive.h"
+#include "document/CCData.h"
+#include "document/CProjectData.h"
+#include "items/CCEllipseItem.h"
+#include "items/CCRectItem.h"
+#include "items/CCRhombusItem.h"
+#include "items/CCRoundRectItem.h"
+#include "items/CCTriangleItem.h"
+#include "output/CImageExport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr int kCanvas = 2000;
+constexpr int kShapes = 10000;
+
+QString SvgColor(quint32 argb)
+{
+    return QStringLiteral("#%1").arg(argb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+QString SvgOpacity(quint32 argb)
+{
+    return QString::number((argb >> 24) / 255.0, 'f', 4);
+}
+
+// A reproducible mix of filled, stroked and filled-and-stroked shapes of five
+// kinds; `svg` receives the same shapes as SVG elements.
+std::shared_ptr<CCData> BuildDrawing(QString* svg)
+{
+    auto data = std::make_shared<CCData>();
+    data->width = kCanvas;
+    data->height = kCanvas;
+    data->background = CCColorSpec::SolidColor(0xFFFFFFFFu);
+    std::mt19937 random(20240611u);
+    auto uniform = [&random](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    if (svg) {
+        *svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                              "viewBox=\"-0.5 -0.5 %1 %1\">\n<rect x=\"-0.5\" y=\"-0.5\" width=\"%1\" "
+                              "height=\"%1\" fill=\"#ffffff\"/>\n").arg(kCanvas);
+    }
+    data->items.reserve(kShapes);
+    for (int i = 0; i < kShapes; ++i) {
+        const int kind = i % 5;
+        const double w = uniform(10, 120);
+        const double h = uniform(10, 120);
+        const QRectF frame(uniform(0, kCanvas - w), uniform(0, kCanvas - h), w, h);
+        const quint32 fillColor = (static_cast<quint32>(uniform(96, 256)) << 24) | (random() & 0xFFFFFF);
+        const quint32 lineColor = 0xFF000000u | (random() & 0xFFFFFF);
+        const float lineWidth = static_cast<float>(uniform(1, 5));
+        const int style = i % 3;   // 0 filled, 1 stroked, 2 both
+        const bool fillOn = style != 1;
+        const bool lineOn = style != 0;
+
+        std::shared_ptr<CCRectItemBase> item;
+        QString element;
+        switch (kind) {
+        case 0:
+            item = std::make_shared<CCRectItem>();
+            element = QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"")
+                          .arg(frame.x()).arg(frame.y()).arg(w).arg(h);
+            break;
+        case 1: {
+            auto round = std::make_shared<CCRoundRectItem>();
+            round->radius = 10.0f;
+            item = round;
+            element = QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"10\"")
+                          .arg(frame.x()).arg(frame.y()).arg(w).arg(h);
+            break;
+        }
+        case 2:
+            item = std::make_shared<CCEllipseItem>();
+            element = QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\"")
+                          .arg(frame.center().x()).arg(frame.center().y()).arg(w / 2).arg(h / 2);
+            break;
+        case 3:
+            item = std::make_shared<CCTriangleItem>();
+            element = QStringLiteral("<polygon points=\"%1,%2 %3,%4 %5,%4\"")
+                          .arg(frame.center().x()).arg(frame.top()).arg(frame.left())
+                          .arg(frame.bottom()).arg(frame.right());
+            break;
+        default:
+            item = std::make_shared<CCRhombusItem>();
+            element = QStringLiteral("<polygon points=\"%1,%2 %3,%4 %1,%5 %6,%4\"")
+                          .arg(frame.center().x()).arg(frame.top()).arg(frame.right())
+                          .arg(frame.center().y()).arg(frame.bottom()).arg(frame.left());
+            break;
+        }
+        item->SetFrame(frame);
+        item->fillOn = fillOn;
+        item->fill = CCColorSpec::SolidColor(fillColor);
+        item->lineOn = lineOn;
+        item->lineColor = lineColor;
+        item->lineWidth = lineWidth;
+        item->roundJoins = (i % 2) == 0;
+        data->items.push_back(item);
+
+        if (svg) {
+            *svg += element;
+            *svg += fillOn ? QStringLiteral(" fill=\"%1\" fill-opacity=\"%2\"").arg(SvgColor(fillColor), SvgOpacity(fillColor))
+                           : QStringLiteral(" fill=\"none\"");
+            if (lineOn) {
+                *svg += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-linejoin=\"%3\"")
+                            .arg(SvgColor(lineColor)).arg(lineWidth)
+                            .arg(item->roundJoins ? QStringLiteral("round") : QStringLiteral("miter"));
+            }
+            *svg += QStringLiteral("/>\n");
+        }
+    }
+    if (svg)
+        *svg += QStringLiteral("</svg>\n");
+    return data;
+}
+
+bool WriteFixture(const QString& folder)
+{
+    QString svg;
+    CProjectData project;
+    project.data = BuildDrawing(&svg);
+    QDir().mkpath(folder);
+
+    QFile projectFile(folder + QStringLiteral("/shapes.PlexaProject"));
+    if (!projectFile.open(QIODevice::WriteOnly))
+        return false;
+    {
+        CArchive ar(&projectFile, CArchive::Store);
+        project.Serialize(ar);
+        ar.Flush();
+    }
+    QFile svgFile(folder + QStringLiteral("/shapes.svg"));
+    if (!svgFile.open(QIODevice::WriteOnly))
+        return false;
+    svgFile.write(svg.toUtf8());
+    return projectFile.error() == QFileDevice::NoError && svgFile.error() == QFileDevice::NoError;
+}
+
+void BM_ExportPng(benchmark::State& state)
+{
+    const std::shared_ptr<CCData> drawing = BuildDrawing(nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.png"));
+    for (auto _ : state) {
+        const QString failure = CImageExport::ExportTo(*drawing, path);
+        if (!failure.isEmpty())
+            state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_RenderOnly(benchmark::State& state)
+{
+    const std::shared_ptr<CCData> drawing = BuildDrawing(nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CImageExport::Render(*drawing));
+}
+BENCHMARK(BM_RenderOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--write-fixture") == 0)
+        return WriteFixture(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
