@@ -552,24 +552,26 @@ QImage CCData::RenderPremultiplied(bool whole, bool opaque) const
     QImage image(region.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return QImage();   // too large to allocate
+    PaintRows(image, region, 0, whole, opaque);
+    return image;
+}
+
+void CCData::PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque) const
+{
     // A not fully opaque background over opaque output shows over white; an
     // opaque background covers the white anyway.
-    image.fill(opaque ? Qt::white : Qt::transparent);
-    {
-        QPainter g(&image);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.setRenderHint(QPainter::SmoothPixmapTransform);
-        g.setRenderHint(QPainter::TextAntialiasing);
-        // Canvas pixel centres lie on integers, device pixel centres on
-        // halves: shift by half a pixel so canvas pixel (left, top) fills
-        // image pixel (0, 0).
-        g.translate(-region.left() + 0.5, -region.top() + 0.5);
-        const QRectF regionRect(region.left() - 0.5, region.top() - 0.5, region.width(),
-                                region.height());
-        const bool onlySelected = !whole && !selection.empty();
-        PaintContents(g, regionRect, opaque || whole, onlySelected);
-    }
-    return image;
+    target.fill(opaque ? Qt::white : Qt::transparent);
+    QPainter g(&target);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::SmoothPixmapTransform);
+    g.setRenderHint(QPainter::TextAntialiasing);
+    // Canvas pixel centres lie on integers, device pixel centres on halves:
+    // shift by half a pixel so canvas pixel (left, top + firstRow) fills
+    // target pixel (0, 0).
+    g.translate(-region.left() + 0.5, -(region.top() + firstRow) + 0.5);
+    const QRectF regionRect(region.left() - 0.5, region.top() - 0.5, region.width(), region.height());
+    const bool onlySelected = !whole && !selection.empty();
+    PaintContents(g, regionRect, opaque || whole, onlySelected);
 }
 
 // ---- undo bookkeeping -----------------------------------------------------------

@@ -130,6 +130,11 @@ public:
     // The same painting kept in the painter's own format: RGB32 when opaque,
     // else ARGB32_Premultiplied (no conversion pass over a large image).
     QImage RenderPremultiplied(bool whole, bool opaque) const;
+    // Paints rows firstRow .. firstRow + target.height() - 1 of that image
+    // into `target` (RGB32 or ARGB32_Premultiplied, the region's width), the
+    // same pixels RenderPremultiplied gives those rows. `region` is
+    // RenderRegion(whole).
+    void PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque) const;
     // The pixel region RenderToBitmap covers, in canvas pixels (may be empty).
     QRect RenderRegion(bool whole) const;
     // Paints background and items as the renderer does, onto a painter whose

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <algorithm>
+#include <vector>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -222,9 +224,92 @@ bool Save(QImage image, const QString& path, Format format, bool transparent)
     return file.commit();
 }
 
+namespace {
+
+// Paints an opaque canvas band by band on a pool thread (see Render) while
+// this thread encodes the finished bands into a PNG file: with an opaque
+// background under source-over items every pixel comes out opaque, so the
+// RGB header can be written before the painting ends. Each band is checked
+// all the same; should one hold a transparent pixel, the file is dropped and
+// `image` keeps the whole picture for the ordinary path.
+enum class StreamResult { Written, SaveFailed, NoImage, Transparent };
+
+StreamResult StreamOpaquePng(const CCData& drawing, const QString& path, QImage& image)
+{
+    const QRect region = drawing.RenderRegion(true);
+    if (region.width() <= 0 || region.height() <= 0)
+        return StreamResult::NoImage;
+    image = QImage(region.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return StreamResult::NoImage;
+
+    const int width = image.width();
+    const int height = image.height();
+    const int bandCount = std::clamp(height / 128, 1, 16);
+    std::vector<int> starts;
+    for (int b = 0; b <= bandCount; ++b)
+        starts.push_back(static_cast<int>(static_cast<qint64>(height) * b / bandCount));
+    uchar* bits = image.bits();   // detached here, before the painter thread starts
+    const qsizetype stride = image.bytesPerLine();
+    auto band = [&](int b) {
+        return QImage(bits + starts[b] * stride, width, starts[b + 1] - starts[b], stride,
+                      QImage::Format_ARGB32_Premultiplied);
+    };
+
+    QSemaphore ready;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    auto paint = [&]() {
+        for (int b = 0; b < bandCount; ++b) {
+            QImage rows = band(b);
+            drawing.PaintRows(rows, region, starts[b], true, false);
+            ready.release();
+        }
+    };
+    const bool threaded = pool && !pool->contains(QThread::currentThread());
+    if (threaded)
+        pool->start(paint);
+    else
+        paint();
+
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    bool transparent = false;
+    CPngWriter writer(file, width, height, false);
+    ok = ok && writer.Begin();
+    for (int b = 0; b < bandCount; ++b) {
+        ready.acquire();   // every band, so the painter is done before returning
+        const QImage rows = band(b);
+        if (!transparent && HasTransparency(rows)) {
+            transparent = true;
+            ok = false;
+        }
+        if (ok)
+            ok = writer.WriteRows(rows, 0, rows.height());
+    }
+    ok = ok && writer.Finish();
+    if (transparent || !ok) {
+        file.cancelWriting();
+        return transparent ? StreamResult::Transparent : StreamResult::SaveFailed;
+    }
+    return file.commit() ? StreamResult::Written : StreamResult::SaveFailed;
+}
+
+} // namespace
+
 QString ExportTo(const CCData& drawing, const QString& path)
 {
-    QImage image = Render(drawing);
+    QImage image;
+    bool rendered = false;
+    if (FormatForPath(path) == Format::Png && drawing.IsBackgroundOpaque()) {
+        switch (StreamOpaquePng(drawing, path, image)) {
+        case StreamResult::Written: return QString();
+        case StreamResult::SaveFailed: return kSaveFailedMessage;
+        case StreamResult::NoImage: return kCannotRenderMessage;
+        case StreamResult::Transparent: rendered = true; break;
+        }
+    }
+    if (!rendered)
+        image = Render(drawing);
     if (image.isNull())
         return kCannotRenderMessage;
     const bool transparent = HasTransparency(image);

@@ -2,11 +2,8 @@
 
 #include <QIODevice>
 #include <QtEndian>
-#include <cstdlib>
-#include <vector>
+#include <algorithm>
 #include <zlib.h>
-
-namespace CPngWriter {
 
 namespace {
 
@@ -14,61 +11,36 @@ constexpr int kDeflateLevel = 1;          // with run-length matching: fast, and
                                           // (long runs of equal filtered bytes) stay small
 constexpr size_t kChunkSize = 1 << 16;    // IDAT payload per chunk
 
-class CChunkWriter
-{
-public:
-    explicit CChunkWriter(QIODevice& device) : m_device(device) {}
-
-    bool Chunk(const char type[4], const unsigned char* data, size_t size)
-    {
-        unsigned char header[8];
-        qToBigEndian<quint32>(static_cast<quint32>(size), header);
-        std::copy(type, type + 4, header + 4);
-        uLong crc = crc32(0L, header + 4, 4);
-        if (size > 0)
-            crc = crc32(crc, data, static_cast<uInt>(size));
-        unsigned char trailer[4];
-        qToBigEndian<quint32>(static_cast<quint32>(crc), trailer);
-        return Put(header, 8) && (size == 0 || Put(data, size)) && Put(trailer, 4);
-    }
-
-    bool Put(const unsigned char* data, size_t size)
-    {
-        return m_device.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size))
-            == static_cast<qint64>(size);
-    }
-
-private:
-    QIODevice& m_device;
-};
-
 // One image row as PNG bytes (RGB or RGBA, straight alpha).
 void ConvertRow(const QImage& image, int y, bool alpha, unsigned char* out)
 {
     const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     const int width = image.width();
-    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
-    for (int x = 0; x < width; ++x) {
-        QRgb p = row[x];
-        if (alpha) {
-            if (premultiplied)
-                p = qUnpremultiply(p);
-            *out++ = static_cast<unsigned char>(qRed(p));
-            *out++ = static_cast<unsigned char>(qGreen(p));
-            *out++ = static_cast<unsigned char>(qBlue(p));
-            *out++ = static_cast<unsigned char>(qAlpha(p));
-        } else {
+    if (!alpha) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = row[x];
             *out++ = static_cast<unsigned char>(qRed(p));
             *out++ = static_cast<unsigned char>(qGreen(p));
             *out++ = static_cast<unsigned char>(qBlue(p));
         }
+        return;
+    }
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+    for (int x = 0; x < width; ++x) {
+        QRgb p = row[x];
+        if (premultiplied)
+            p = qUnpremultiply(p);
+        *out++ = static_cast<unsigned char>(qRed(p));
+        *out++ = static_cast<unsigned char>(qGreen(p));
+        *out++ = static_cast<unsigned char>(qBlue(p));
+        *out++ = static_cast<unsigned char>(qAlpha(p));
     }
 }
 
-// Filters `row` against `previous` into `out` (filter byte first) with
-// whichever of Sub and Up leaves the smaller residuals.
-void FilterRow(const unsigned char* row, const unsigned char* previous, size_t size, int bpp,
-               unsigned char* sub, unsigned char* up, const unsigned char*& chosen)
+// Filters `row` against `previous` (null for the first row) into `sub` and
+// `up` (filter byte first) and answers whichever leaves smaller residuals.
+const unsigned char* FilterRow(const unsigned char* row, const unsigned char* previous, size_t size,
+                               int bpp, unsigned char* sub, unsigned char* up)
 {
     unsigned long subCost = 0;
     unsigned long upCost = 0;
@@ -83,12 +55,156 @@ void FilterRow(const unsigned char* row, const unsigned char* previous, size_t s
         subCost += s < 128 ? s : 256 - s;
         upCost += u < 128 ? u : 256 - u;
     }
-    chosen = upCost < subCost ? up : sub;
+    return upCost < subCost ? up : sub;
 }
 
 } // namespace
 
-bool Write(const QImage& source, QIODevice& device)
+struct CPngWriter::CState
+{
+    z_stream stream{};
+    bool streamOpen = false;
+    std::vector<unsigned char> rows[2];
+    std::vector<unsigned char> sub;
+    std::vector<unsigned char> up;
+    std::vector<unsigned char> out;
+};
+
+CPngWriter::CPngWriter(QIODevice& device, int width, int height, bool alpha)
+    : m_device(device), m_width(width), m_height(height), m_alpha(alpha), m_state(std::make_unique<CState>())
+{
+}
+
+CPngWriter::~CPngWriter()
+{
+    if (m_state->streamOpen)
+        deflateEnd(&m_state->stream);
+}
+
+bool CPngWriter::Put(const unsigned char* data, size_t size)
+{
+    if (!m_failed && m_device.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size))
+                         != static_cast<qint64>(size))
+        m_failed = true;
+    return !m_failed;
+}
+
+bool CPngWriter::Chunk(const char type[4], const unsigned char* data, size_t size)
+{
+    unsigned char header[8];
+    qToBigEndian<quint32>(static_cast<quint32>(size), header);
+    std::copy(type, type + 4, header + 4);
+    uLong crc = crc32(0L, header + 4, 4);
+    if (size > 0)
+        crc = crc32(crc, data, static_cast<uInt>(size));
+    unsigned char trailer[4];
+    qToBigEndian<quint32>(static_cast<quint32>(crc), trailer);
+    return Put(header, 8) && (size == 0 || Put(data, size)) && Put(trailer, 4);
+}
+
+bool CPngWriter::Begin()
+{
+    if (m_width <= 0 || m_height <= 0) {
+        m_failed = true;
+        return false;
+    }
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char header[13];
+    qToBigEndian<quint32>(static_cast<quint32>(m_width), header);
+    qToBigEndian<quint32>(static_cast<quint32>(m_height), header + 4);
+    header[8] = 8;                  // bits per channel
+    header[9] = m_alpha ? 6 : 2;    // RGBA or RGB
+    header[10] = 0;                 // deflate
+    header[11] = 0;                 // adaptive filtering
+    header[12] = 0;                 // not interlaced
+    if (!Put(kSignature, sizeof kSignature) || !Chunk("IHDR", header, sizeof header))
+        return false;
+
+    CState& s = *m_state;
+    if (deflateInit2(&s.stream, kDeflateLevel, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
+        m_failed = true;
+        return false;
+    }
+    s.streamOpen = true;
+    const size_t rowSize = static_cast<size_t>(m_width) * (m_alpha ? 4 : 3);
+    s.rows[0].resize(rowSize);
+    s.rows[1].resize(rowSize);
+    s.sub.resize(rowSize + 1);
+    s.up.resize(rowSize + 1);
+    s.out.resize(kChunkSize);
+    s.stream.next_out = s.out.data();
+    s.stream.avail_out = static_cast<uInt>(s.out.size());
+    return true;
+}
+
+bool CPngWriter::EmitOutput()
+{
+    CState& s = *m_state;
+    const size_t produced = s.out.size() - s.stream.avail_out;
+    s.stream.next_out = s.out.data();
+    s.stream.avail_out = static_cast<uInt>(s.out.size());
+    return produced == 0 || Chunk("IDAT", s.out.data(), produced);
+}
+
+// Deflates `size` bytes (or finishes the stream); the output collects in a
+// buffer that becomes an IDAT chunk whenever it is full.
+bool CPngWriter::Pump(const unsigned char* data, size_t size, bool finish)
+{
+    z_stream& stream = m_state->stream;
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    for (;;) {
+        const int result = deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_ERROR) {
+            m_failed = true;
+            return false;
+        }
+        if (result == Z_STREAM_END)
+            return EmitOutput();
+        if (stream.avail_out == 0) {
+            if (!EmitOutput())
+                return false;
+            continue;
+        }
+        if (!finish && stream.avail_in == 0)
+            return true;
+    }
+}
+
+bool CPngWriter::WriteRows(const QImage& rows, int first, int last)
+{
+    CState& s = *m_state;
+    if (m_failed || !s.streamOpen || rows.width() != m_width || first < 0 || last > rows.height()
+        || last - first > m_height - m_rowsWritten) {
+        m_failed = true;
+        return false;
+    }
+    const int bpp = m_alpha ? 4 : 3;
+    const size_t rowSize = static_cast<size_t>(m_width) * bpp;
+    for (int y = first; y < last; ++y) {
+        unsigned char* row = s.rows[m_rowsWritten & 1].data();
+        const unsigned char* previous = m_rowsWritten > 0 ? s.rows[(m_rowsWritten - 1) & 1].data() : nullptr;
+        ConvertRow(rows, y, m_alpha, row);
+        const unsigned char* filtered = FilterRow(row, previous, rowSize, bpp, s.sub.data(), s.up.data());
+        if (!Pump(filtered, rowSize + 1, false))
+            return false;
+        ++m_rowsWritten;
+    }
+    return true;
+}
+
+bool CPngWriter::Finish()
+{
+    if (m_failed || !m_state->streamOpen || m_rowsWritten != m_height)
+        return false;
+    if (!Pump(nullptr, 0, true))
+        return false;
+    deflateEnd(&m_state->stream);
+    m_state->streamOpen = false;
+    return Chunk("IEND", nullptr, 0);
+}
+
+bool CPngWriter::Write(const QImage& source, QIODevice& device)
 {
     QImage converted;
     const QImage* image = &source;
@@ -101,76 +217,6 @@ bool Write(const QImage& source, QIODevice& device)
     }
     if (image->isNull())
         return false;
-    const bool alpha = image->format() != QImage::Format_RGB32;
-    const int bpp = alpha ? 4 : 3;
-    const size_t rowSize = static_cast<size_t>(image->width()) * bpp;
-
-    CChunkWriter writer(device);
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!writer.Put(kSignature, sizeof kSignature))
-        return false;
-    unsigned char header[13];
-    qToBigEndian<quint32>(static_cast<quint32>(image->width()), header);
-    qToBigEndian<quint32>(static_cast<quint32>(image->height()), header + 4);
-    header[8] = 8;                  // bits per channel
-    header[9] = alpha ? 6 : 2;      // RGBA or RGB
-    header[10] = 0;                 // deflate
-    header[11] = 0;                 // adaptive filtering
-    header[12] = 0;                 // not interlaced
-    if (!writer.Chunk("IHDR", header, sizeof header))
-        return false;
-
-    z_stream stream{};
-    if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
-        return false;
-    std::vector<unsigned char> rows[2] = {std::vector<unsigned char>(rowSize),
-                                          std::vector<unsigned char>(rowSize)};
-    std::vector<unsigned char> sub(rowSize + 1);
-    std::vector<unsigned char> up(rowSize + 1);
-    std::vector<unsigned char> out(kChunkSize);
-    bool ok = true;
-
-    // Deflates `size` bytes (or finishes the stream); the output collects
-    // in `out` and goes into an IDAT chunk whenever it is full.
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    auto emit = [&]() {
-        const size_t produced = out.size() - stream.avail_out;
-        stream.next_out = out.data();
-        stream.avail_out = static_cast<uInt>(out.size());
-        return produced == 0 || writer.Chunk("IDAT", out.data(), produced);
-    };
-    auto pump = [&](const unsigned char* data, size_t size, int flush) {
-        stream.next_in = const_cast<Bytef*>(data);
-        stream.avail_in = static_cast<uInt>(size);
-        for (;;) {
-            const int result = deflate(&stream, flush);
-            if (result == Z_STREAM_ERROR)
-                return false;
-            if (result == Z_STREAM_END)
-                return emit();
-            if (stream.avail_out == 0) {
-                if (!emit())
-                    return false;
-                continue;
-            }
-            if (flush != Z_FINISH && stream.avail_in == 0)
-                return true;
-        }
-    };
-
-    for (int y = 0; ok && y < image->height(); ++y) {
-        unsigned char* row = rows[y & 1].data();
-        const unsigned char* previous = y > 0 ? rows[(y - 1) & 1].data() : nullptr;
-        ConvertRow(*image, y, alpha, row);
-        const unsigned char* chosen = nullptr;
-        FilterRow(row, previous, rowSize, bpp, sub.data(), up.data(), chosen);
-        ok = pump(chosen, rowSize + 1, Z_NO_FLUSH);
-    }
-    if (ok)
-        ok = pump(nullptr, 0, Z_FINISH);
-    deflateEnd(&stream);
-    return ok && writer.Chunk("IEND", nullptr, 0);
+    CPngWriter writer(device, image->width(), image->height(), image->format() != QImage::Format_RGB32);
+    return writer.Begin() && writer.WriteRows(*image, 0, image->height()) && writer.Finish();
 }
-
-} // namespace CPngWriter

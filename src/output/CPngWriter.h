@@ -1,20 +1,51 @@
 #pragma once
 
 #include <QImage>
+#include <memory>
+#include <vector>
 
 class QIODevice;
 
 // A PNG encoder for the image export of whole canvases: 8-bit RGB for opaque
 // images, 8-bit RGBA for images with alpha. Rows are filtered with the
-// cheaper of "Sub" and "Up" and deflated at a fast level as they are made,
-// so a large canvas neither needs a second copy of its pixels nor the
-// exhaustive filter search of a general-purpose encoder. The files are
-// ordinary PNG files any reader opens.
-namespace CPngWriter {
+// cheaper of "Sub" and "Up" and deflated at a fast level as they come, so a
+// large canvas needs no second copy of its pixels, rows can be written while
+// later ones are still being painted, and no exhaustive filter search is
+// spent. The files are ordinary PNG files any reader opens.
+class CPngWriter
+{
+public:
+    // Accepts Format_RGB32 (written without alpha), Format_ARGB32 and
+    // Format_ARGB32_Premultiplied (written with straight alpha); other
+    // formats are converted first. False when the device refused a write.
+    static bool Write(const QImage& image, QIODevice& device);
 
-// Accepts Format_RGB32 (written without alpha), Format_ARGB32 and
-// Format_ARGB32_Premultiplied (written with straight alpha); other formats
-// are converted first. False when the device refused a write.
-bool Write(const QImage& image, QIODevice& device);
+    CPngWriter(QIODevice& device, int width, int height, bool alpha);
+    ~CPngWriter();
+    CPngWriter(const CPngWriter&) = delete;
+    CPngWriter& operator=(const CPngWriter&) = delete;
 
-} // namespace CPngWriter
+    // Writes the signature and header; false on a write error.
+    bool Begin();
+    // Appends rows first .. last - 1 of `rows` (one of the three formats
+    // above, the writer's width), continuing where the last call ended.
+    bool WriteRows(const QImage& rows, int first, int last);
+    // Ends the compressed data and the file; false when any step failed or
+    // fewer rows than the height were written.
+    bool Finish();
+
+private:
+    struct CState;
+    bool Chunk(const char type[4], const unsigned char* data, size_t size);
+    bool Put(const unsigned char* data, size_t size);
+    bool Pump(const unsigned char* data, size_t size, bool finish);
+    bool EmitOutput();
+
+    QIODevice& m_device;
+    int m_width;
+    int m_height;
+    bool m_alpha;
+    int m_rowsWritten = 0;
+    bool m_failed = false;
+    std::unique_ptr<CState> m_state;
+};
