@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace plexa::test;
@@ -240,4 +242,76 @@ TEST(ImageExportRules, FailedSaveKeepsTheEarlierFile)
     QFile check(path);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("old"));
+}
+
+namespace {
+
+// Punches a fully transparent hole through whatever lies below it.
+class CHoleItem : public CExportRectItem
+{
+public:
+    std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
+    void Draw(QPainter& g, const CCDrawContext&) const override
+    {
+        g.save();
+        g.setCompositionMode(QPainter::CompositionMode_Clear);
+        g.fillRect(GetFrame(), Qt::black);
+        g.restore();
+    }
+};
+
+} // namespace
+
+TEST(ImageExportRules, PngOfAnOpaqueCanvasHasTheRenderedPixels)
+{
+    // Tall enough to be painted and written in several bands, with shapes
+    // across the band edges.
+    auto data = Drawing(0xFFF0F0F0u, 210, 700);
+    for (int i = 0; i < 12; ++i) {
+        CCColorSpec fill = CCColorSpec::SolidColor(0xC0000000u | static_cast<quint32>(i * 0x152637));
+        if (i % 3 == 0) {
+            fill.kind = CCColorSpec::LinearGradient;
+            fill.angle = i * 1000.0f;
+            fill.points = {{0.0f, 0xFFFF0000u}, {1.0f, 0x800000FFu}};
+        }
+        data->items.push_back(CExportRectItem::Make(QRectF(10 + i * 12, 20 + i * 55, 90, 100), fill,
+                                                    0xFF000000u, 3.0f, i * 17.0f, i % 2 == 0));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tall.png"));
+    ASSERT_TRUE(CImageExport::ExportTo(*data, path).isEmpty());
+    const QImage written(path);
+    EXPECT_FALSE(written.hasAlphaChannel());
+    const QImage a = written.convertToFormat(QImage::Format_RGB32);
+    const QImage b = CImageExport::Render(*data).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), b.size());
+    // Painting in bands may round a few antialiased edge pixels differently.
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            worst = std::max(worst, d);
+        }
+    }
+    EXPECT_LE(worst, 2);
+}
+
+TEST(ImageExportRules, TransparentPixelsOverAnOpaqueBackgroundStillCount)
+{
+    auto data = Drawing(0xFFFFFFFFu, 100, 400);
+    auto hole = std::make_shared<CHoleItem>();
+    hole->SetFrame(QRectF(10, 300, 20, 20));
+    hole->fillOn = true;
+    data->items.push_back(hole);
+    QTemporaryDir dir;
+    EXPECT_EQ(CImageExport::ExportTo(*data, dir.filePath(QStringLiteral("a.bmp"))),
+              CImageExport::kTransparentNeedsPngMessage);
+    const QString png = dir.filePath(QStringLiteral("a.png"));
+    ASSERT_TRUE(CImageExport::ExportTo(*data, png).isEmpty());
+    const QImage written(png);
+    EXPECT_EQ(qAlpha(written.pixel(15, 305)), 0);
+    EXPECT_EQ(qAlpha(written.pixel(50, 50)), 255);
 }
