@@ -1,4 +1,5 @@
 #include "app/CHeadlessCommand.h"
+#include "text/CTextFonts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
+        CTextFonts::InstallSubstitutions();
         return CHeadlessCommand::Run(arguments);
     }
     case CHeadlessCommand::Mode::Editor:
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    CTextFonts::InstallSubstitutions();
     // The editor's main window arrives with the application shell; until then
     // the program explains what it can do and exits.
     std::fprintf(stderr, "plexa: the editor window is not part of this build yet; "

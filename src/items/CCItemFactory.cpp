@@ -4,6 +4,7 @@
 #include "items/CCLineProperty.h"
 #include "items/CCRectItem.h"
 #include "platform/CProfile.h"
+#include "text/CCTextItem.h"
 
 namespace CCItemFactory {
 
@@ -82,6 +83,8 @@ std::shared_ptr<CCItem> CreateItemForLoad(int typeId)
     switch (typeId) {
     case CCTypeId::RectItem:
         return std::make_shared<CCRectItem>();
+    case CCTypeId::TextItem:
+        return std::make_shared<CCTextItem>();
     default:
         return nullptr;
     }
