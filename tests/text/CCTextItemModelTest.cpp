@@ -8,6 +8,8 @@
 #include "platform/CProfile.h"
 #include "text/CCTextItem.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -374,4 +376,18 @@ TEST(TextItemDrawTest, RedrawRectCoversTheInk)
     EXPECT_GT(InkInside(image, redraw), 50);
     EXPECT_EQ(InkInside(image, image.rect()), InkInside(image, redraw));
     EXPECT_TRUE(redraw.contains(item->GetBounds().toAlignedRect()));
+}
+
+TEST(TextFontTest, WindowsFaceNamesResolveToAnInstalledJapaneseFace)
+{
+    const QStringList families = QFontDatabase::families();
+    if (!families.contains(QStringLiteral("Noto Sans CJK JP")))
+        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    CCTextDeco deco;
+    deco.fontName = QString::fromUtf16(u"ＭＳ Ｐゴシック");
+    deco.fontSize = 2000.0f;
+    const QFont font = deco.MakeFont(96.0, true);
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Noto Sans CJK JP"));
+    deco.fontName = QString::fromUtf16(u"ＭＳ 明朝");
+    EXPECT_TRUE(QFontInfo(deco.MakeFont(96.0, true)).family().contains(QStringLiteral("CJK")));
 }
