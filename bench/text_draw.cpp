@@ -3,6 +3,7 @@
 // measurements made per frame.
 #include "text/CCTextItem.h"
 #include "text/CTextFonts.h"
+#include "platform/CProfile.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -64,6 +65,18 @@ void BM_FirstFrameMeasures(benchmark::State& state)
         benchmark::Counter(static_cast<double>(measured) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FirstFrameMeasures)->Unit(benchmark::kMillisecond);
+
+// One long line: measuring must stay linear in the number of clusters.
+void BM_MeasureLongRun(benchmark::State& state)
+{
+    const QString text(static_cast<qsizetype>(state.range(0)), QChar(u'a'));
+    for (auto _ : state) {
+        CCTextElement run(text, CCTextDeco::StoredDefaults(CProfile()));
+        benchmark::DoNotOptimize(run.Measure(0).box.width());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_MeasureLongRun)->RangeMultiplier(4)->Range(500, 32000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

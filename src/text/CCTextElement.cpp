@@ -13,8 +13,28 @@ constexpr quint16 kVersion = 0;
 // Text is shaped for a device of this resolution; fonts are sized through it
 // so that one canvas unit is one pixel.
 constexpr double kMeasureDpi = 96.0;
+constexpr size_t kClustersPerPiece = 128;
 
 qint64 g_measureCount = 0;
+
+// One unwrapped, strictly left-to-right line of `text`; trailing white space
+// is part of its width.
+std::shared_ptr<QTextLayout> LayOut(const QString& text, const QFont& font, QPaintDevice* device)
+{
+    auto layout = std::make_shared<QTextLayout>(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    option.setTextDirection(Qt::LeftToRight);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid())
+        line.setLineWidth(0);
+    layout->endLayout();
+    return layout;
+}
 
 QPaintDevice* MeasureDevice()
 {
@@ -140,28 +160,42 @@ const CCTextElement::CMeasurement& CCTextElement::Measure(int quality) const
 
     double width = 0.0;
     if (!m_text.isEmpty()) {
-        auto layout = std::make_shared<QTextLayout>(m_text, font, device);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        // Trailing white space is part of the run's width.
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        option.setTextDirection(Qt::LeftToRight);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        if (line.isValid())
-            line.setLineWidth(0);
-        layout->endLayout();
-
+        // Breaks inside a run (only possible in text read from a file) would
+        // start new layout lines; shape them as spaces of the same length.
+        QString shaped = m_text;
+        for (QChar& c : shaped) {
+            const char16_t u = c.unicode();
+            if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x2028 || u == 0x2029)
+                c = QChar(u' ');
+        }
+        auto layout = LayOut(shaped, font, device);
+        const QTextLine line = layout->lineAt(0);
         if (line.isValid()) {
             m->layoutAscent = line.ascent();
             m->clusterRects.reserve(m_clusters.size());
-            for (const CCluster& c : m_clusters) {
-                const double left = line.cursorToX(c.start);
-                const double right = line.cursorToX(c.start + c.length);
-                m->clusterRects.emplace_back(left, -ascent, std::max(0.0, right - left),
-                                             ascent + descent);
+            // Finding a cursor's x walks the text before it, so long runs are
+            // measured in pieces of whole clusters laid end to end; the run is
+            // still drawn from one layout of the whole text.
+            double pieceX = 0.0;
+            for (size_t first = 0; first < m_clusters.size(); first += kClustersPerPiece) {
+                const size_t end = std::min(first + kClustersPerPiece, m_clusters.size());
+                const int from = m_clusters[first].start;
+                const int to = m_clusters[end - 1].start + m_clusters[end - 1].length;
+                std::shared_ptr<QTextLayout> pieceLayout =
+                    (first == 0 && end == m_clusters.size()) ? layout
+                                                             : LayOut(shaped.mid(from, to - from), font, device);
+                const QTextLine pieceLine = pieceLayout->lineAt(0);
+                if (!pieceLine.isValid())
+                    break;
+                const double base = first == 0 ? 0.0 : pieceLine.cursorToX(0);
+                for (size_t c = first; c < end; ++c) {
+                    const double left = pieceLine.cursorToX(m_clusters[c].start - from) - base;
+                    const double right =
+                        pieceLine.cursorToX(m_clusters[c].start + m_clusters[c].length - from) - base;
+                    m->clusterRects.emplace_back(pieceX + left, -ascent,
+                                                 std::max(0.0, right - left), ascent + descent);
+                }
+                pieceX += pieceLine.cursorToX(to - from) - base;
             }
             if (!m->clusterRects.empty()) {
                 m->drawOffset = m->clusterRects.front().x();

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QTextLayout>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -390,4 +391,37 @@ TEST(TextFontTest, WindowsFaceNamesResolveToAnInstalledJapaneseFace)
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Noto Sans CJK JP"));
     deco.fontName = QString::fromUtf16(u"ＭＳ 明朝");
     EXPECT_TRUE(QFontInfo(deco.MakeFont(96.0, true)).family().contains(QStringLiteral("CJK")));
+}
+
+TEST(TextItemDrawTest, TextKeepsItsCanvasSizeOnDevicesOfAnotherResolution)
+{
+    auto item = MakeText(QStringLiteral("MMMM"));
+    item->anchor = {10.0f, 60.0f};
+    QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = qRound(300 / 0.0254);   // a printer-like 300 dpi
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter g(&image);
+    item->Draw(g, CCDrawContext{});
+    g.end();
+    const QRect box = item->TextBox().toAlignedRect();
+    EXPECT_GT(InkInside(image, box), 100);
+    EXPECT_EQ(InkInside(image, image.rect()), InkInside(image, box.adjusted(-1, -1, 1, 1)));
+}
+
+TEST(TextItemLayoutTest, LongRunsMeasureLikeOneLayoutOfTheWholeText)
+{
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QString::fromUtf16(u"Wi あ漢 ");
+    auto item = MakeText(text);
+    const CCTextElement& run = *item->lines[0]->runs[0];
+    const auto& m = run.Measure(0);
+    ASSERT_EQ(m.clusterRects.size(), run.Clusters().size());
+    for (size_t i = 1; i < m.clusterRects.size(); ++i)
+        ASSERT_NEAR(m.clusterRects[i].x(), m.clusterRects[i - 1].right(), 1e-6) << i;
+    const QTextLine whole = m.layout->lineAt(0);
+    EXPECT_NEAR(m.box.width(), whole.cursorToX(run.Length()), 0.5);
+    EXPECT_NEAR(m.clusterRects[400].x(), whole.cursorToX(run.Clusters()[400].start), 0.5);
 }
