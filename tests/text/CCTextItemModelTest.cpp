@@ -425,3 +425,42 @@ TEST(TextItemLayoutTest, LongRunsMeasureLikeOneLayoutOfTheWholeText)
     EXPECT_NEAR(m.box.width(), whole.cursorToX(run.Length()), 0.5);
     EXPECT_NEAR(m.clusterRects[400].x(), whole.cursorToX(run.Clusters()[400].start), 0.5);
 }
+
+TEST(TextItemDrawTest, GradientSpansTheWholeTextAcrossLines)
+{
+    auto item = MakeText(QString::fromUtf16(u"■■■■■■■■\n■■■■■■■■"));
+    item->anchor = {20.0f, 60.0f};
+    CIPUP_TextItem colour;
+    colour.fieldMask = CIPUP_TextItem::TextColor;
+    colour.wholeItem = true;
+    colour.textColor.kind = CCColorSpec::LinearGradient;
+    colour.textColor.points = {{0.0f, 0xFFFF0000u}, {1.0f, 0xFF0000FFu}};
+    colour.textColor.angle = 0.0f;   // left to right
+    item->ApplyPropertyUpdate(colour);
+    const QImage image = Render(*item);
+    const QRectF box = item->TextBox();
+    // Sample the middle of the first and last glyph of the second line.
+    const double y = item->Baselines()[1] - 6.0;
+    const QColor left = image.pixelColor(QPointF(box.left() + 8.0, y).toPoint());
+    const QColor right = image.pixelColor(QPointF(box.right() - 8.0, y).toPoint());
+    EXPECT_GT(left.red(), left.blue());
+    EXPECT_GT(right.blue(), right.red());
+}
+
+TEST(TextItemPropertyTest, PanelStylesFollowTheCaretOrTheSelection)
+{
+    auto item = MakeText(QStringLiteral("abcd"));
+    item->MoveCaret({0, 2}, false);
+    item->MoveCaret({0, 4}, true);
+    item->ApplyPropertyUpdate(FlagUpdate(CIPUP_TextItem::Italic));
+    item->MoveCaret({0, 2}, false);
+    ASSERT_EQ(item->StylesForPanel().size(), 1u);
+    EXPECT_FALSE(item->StylesForPanel()[0].italic);   // the run before the caret
+    item->MoveCaret({0, 1}, false);
+    item->MoveCaret({0, 3}, true);
+    EXPECT_EQ(item->StylesForPanel().size(), 2u);
+    EXPECT_EQ(item->GetReconversionText(), QStringLiteral("bc"));
+    item->editing = false;
+    EXPECT_EQ(item->StylesForPanel().size(), 2u);
+    EXPECT_EQ(item->GetReconversionText(), QString());
+}
