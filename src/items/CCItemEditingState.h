@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringView>
 
-// Base of the editing state an item hands out before an undo snapshot is left
-// and takes back when the snapshot becomes current again (the text caret).
+// Base of an item's editing state that survives undo and redo (the text
+// item's caret and selection). The drawing keeps these per item index while
+// a snapshot is not current and hands them back when it becomes current.
 // Receivers check the kind by name before reading a subclass.
 class CCItemEditingState
 {
