@@ -115,6 +115,10 @@ public:
 
     void DescribeInfo(QJsonObject& out) const override;
 
+    // ---- HTML output ------------------------------------------------------------
+    void EmitHtml(CHtmlGenContext& writer) const override;
+    void PrepareHtml(CHtmlGenContext& writer) const override;
+
     // ---- layout ---------------------------------------------------------------
     // Measures the runs (cached) and places lines and runs. Results are kept
     // in the lines and runs and in the boxes below.

@@ -1,6 +1,6 @@
 #include "TextTestSupport.h"
 
-#include "common/TestSupport.h"
+#include "TestSupport.h"
 #include "document/CArchive.h"
 #include "document/CArchiveBlob.h"
 #include "items/CCItemFactory.h"
