@@ -9,7 +9,9 @@
 
 #include <QTransform>
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -257,7 +259,7 @@ private:
         int index = 0;
         for (auto& [angle, position] : directions) {
             position = index++;
-            const double theta = angle / 100.0 * M_PI / 180.0;
+            const double theta = angle / 100.0 * std::numbers::pi / 180.0;
             directionTexts << u'[' + Number(std::sin(theta)) + u',' + Number(std::cos(theta)) + u']';
         }
 
