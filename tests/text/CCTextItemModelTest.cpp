@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "document/CArchive.h"
 #include "document/CArchiveBlob.h"
+#include "document/CCData.h"
 #include "items/CCItemFactory.h"
 #include "items/CIPUP.h"
 #include "platform/CProfile.h"
@@ -463,4 +464,31 @@ TEST(TextItemPropertyTest, PanelStylesFollowTheCaretOrTheSelection)
     item->editing = false;
     EXPECT_EQ(item->StylesForPanel().size(), 2u);
     EXPECT_EQ(item->GetReconversionText(), QString());
+}
+
+TEST(TextItemDrawingTest, DrawingWithTextSavesLoadsAndRenders)
+{
+    CCData data;
+    data.width = 300;
+    data.height = 120;
+    auto text = MakeText(QString::fromUtf16(u"図形エディタ"));
+    text->anchor = {10.0f, 60.0f};
+    text->editing = false;
+    data.items.push_back(text);
+    data.items.push_back(MakeText());   // empty: dropped by the save clean-up
+
+    CCData copy = data;
+    copy.SaveCleanup();
+    ASSERT_EQ(copy.items.size(), 1u);
+    const QByteArray bytes = StoreToBytes([&copy](CArchive& ar) { copy.Serialize(ar); });
+    CCData loaded;
+    ASSERT_TRUE(LoadFromBytes(bytes, [&loaded](CArchive& ar) { loaded.Serialize(ar); }));
+    ASSERT_EQ(loaded.items.size(), 1u);
+    ASSERT_EQ(loaded.items[0]->GetTypeId(), CCTypeId::TextItem);
+    const auto& back = static_cast<const CCTextItem&>(*loaded.items[0]);
+    EXPECT_EQ(back.GetText(), text->GetText());
+
+    const QImage image = loaded.RenderToBitmap(true, true);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(InkInside(image.convertToFormat(QImage::Format_RGB32), back.TextBox().toAlignedRect()), 100);
 }
