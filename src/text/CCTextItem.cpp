@@ -2,7 +2,10 @@
 
 #include "document/CArchive.h"
 #include "document/CArchiveBlob.h"
+#include "items/CAllocationModeData.h"
 #include "items/CCGeometry.h"
+#include "items/CGridSettings.h"
+#include "items/COnDragResultItem.h"
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
 #include "platform/CProfile.h"
@@ -441,6 +444,33 @@ void CCTextItem::ScaleAbout(const QPointF& pivot, double f)
 }
 
 int CCTextItem::GetPlacementCursorIndex() const { return 10; }
+
+// ---- placement ---------------------------------------------------------------------
+
+std::shared_ptr<CAllocationModeData> CCTextItem::BeginPlacement(const QPointF& p)
+{
+    SetPosition(CGridSettings::Application().SnapPoint(p));
+    auto data = std::make_shared<CAllocationModeData>();
+    data->statusText = QString::fromUtf8("ドラッグ中  Alt:グリッド");
+    return data;
+}
+
+bool CCTextItem::WouldPlacementChange(const std::shared_ptr<CAllocationModeData>&,
+                                      const QPointF& p, int) const
+{
+    const QPointF s = CGridSettings::Application().SnapPoint(p);
+    return static_cast<float>(s.x()) != anchor.x || static_cast<float>(s.y()) != anchor.y;
+}
+
+std::shared_ptr<COnDragResultItem> CCTextItem::TrackPlacement(
+    const std::shared_ptr<CAllocationModeData>&, const QPointF& p, int)
+{
+    SetPosition(CGridSettings::Application().SnapPoint(p));
+    return COnDragResultItem::Repaint();
+}
+
+// The anchor stays where the last pointer move put it.
+void CCTextItem::EndPlacement(const std::shared_ptr<CAllocationModeData>&) {}
 
 // ---- property updates -----------------------------------------------------------
 

@@ -102,6 +102,14 @@ public:
     void ScaleAbout(const QPointF& pivot, double factor) override;
     int GetPlacementCursorIndex() const override;
 
+    // ---- placement: the anchor follows the pointer, snapped to the grid ----------
+    std::shared_ptr<CAllocationModeData> BeginPlacement(const QPointF& p) override;
+    bool WouldPlacementChange(const std::shared_ptr<CAllocationModeData>& placement,
+                              const QPointF& p, int keys) const override;
+    std::shared_ptr<COnDragResultItem> TrackPlacement(
+        const std::shared_ptr<CAllocationModeData>& placement, const QPointF& p, int keys) override;
+    void EndPlacement(const std::shared_ptr<CAllocationModeData>& placement) override;
+
     // ---- keys, typing and properties ---------------------------------------
     std::shared_ptr<CKeyInputResultItem> ClassifyKey(CPlexaDoc* doc, const CCKeyInput& key) override;
     void ApplyKey(const CCKeyInput& key) override;

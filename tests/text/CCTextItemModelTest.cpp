@@ -4,7 +4,10 @@
 #include "document/CArchive.h"
 #include "document/CArchiveBlob.h"
 #include "document/CCData.h"
+#include "items/CAllocationModeData.h"
 #include "items/CCItemFactory.h"
+#include "items/CGridSettings.h"
+#include "items/COnDragResultItem.h"
 #include "items/CIPUP.h"
 #include "platform/CProfile.h"
 #include "text/CCTextItem.h"
@@ -491,4 +494,34 @@ TEST(TextItemDrawingTest, DrawingWithTextSavesLoadsAndRenders)
     const QImage image = loaded.RenderToBitmap(true, true);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(InkInside(image.convertToFormat(QImage::Format_RGB32), back.TextBox().toAlignedRect()), 100);
+}
+
+TEST(TextItemPlacementTest, AnchorFollowsTheSnappedPointer)
+{
+    CGridSettings& grid = CGridSettings::Application();
+    const CGridSettings saved = grid;
+    grid.gridOn = true;
+    grid.altHeld = false;
+    grid.presets[0] = CGridPreset{8.0f, 8.0f, 0.0f, 0.0f};
+    grid.currentPreset = 0;
+
+    auto item = MakeText();
+    EXPECT_EQ(item->GetPlacementCursorIndex(), 10);
+    const auto placement = item->BeginPlacement(QPointF(13.0, 21.0));
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(placement->statusText, QString::fromUtf8("ドラッグ中  Alt:グリッド"));
+    EXPECT_EQ(item->GetPosition(), QPointF(16.0, 24.0));
+    EXPECT_FALSE(item->WouldPlacementChange(placement, QPointF(17.0, 23.0), 0));
+    EXPECT_TRUE(item->WouldPlacementChange(placement, QPointF(30.0, 23.0), 0));
+    const auto moved = item->TrackPlacement(placement, QPointF(30.0, 23.0), 0);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(moved->changed);
+    EXPECT_EQ(item->GetPosition(), QPointF(32.0, 24.0));
+    item->EndPlacement(placement);
+    EXPECT_EQ(item->GetPosition(), QPointF(32.0, 24.0));
+
+    grid.altHeld = true;   // Alt turns snapping off
+    item->TrackPlacement(placement, QPointF(30.5, 23.25), 0);
+    EXPECT_EQ(item->GetPosition(), QPointF(30.5, 23.25));
+    grid = saved;
 }
