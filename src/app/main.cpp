@@ -1,4 +1,5 @@
 #include "app/CHeadlessCommand.h"
+#include "platform/CSystemBeep.h"
 #include "text/CTextFonts.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     CTextFonts::InstallSubstitutions();
+    // Edits the model refuses (an insertion past the text limits) sound the beep.
+    CSystemBeep::SetHandler([](CSystemBeep::Kind) { QApplication::beep(); });
     // The editor's main window arrives with the application shell; until then
     // the program explains what it can do and exits.
     std::fprintf(stderr, "plexa: the editor window is not part of this build yet; "
