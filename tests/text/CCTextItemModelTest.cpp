@@ -4,6 +4,7 @@
 #include "document/CArchive.h"
 #include "document/CArchiveBlob.h"
 #include "document/CCData.h"
+#include "document/CProjectData.h"
 #include "items/CAllocationModeData.h"
 #include "items/CCItemFactory.h"
 #include "items/CGridSettings.h"
@@ -14,7 +15,10 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextLayout>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -524,4 +528,28 @@ TEST(TextItemPlacementTest, AnchorFollowsTheSnappedPointer)
     item->TrackPlacement(placement, QPointF(30.5, 23.25), 0);
     EXPECT_EQ(item->GetPosition(), QPointF(30.5, 23.25));
     grid = saved;
+}
+
+TEST(TextItemDrawingTest, InfoCommandDescribesTextItems)
+{
+    auto data = std::make_shared<CCData>();
+    auto text = MakeText(QString::fromUtf16(u"一行目\nsecond"));
+    text->anchor = {5.0f, 30.0f};
+    data->items.push_back(text);
+    CProjectData project;
+    project.data = data;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("text.PlexaProject"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(StoreToBytes([&project](CArchive& ar) { project.Serialize(ar); }));
+    file.close();
+
+    QProcess process;
+    process.start(PlexaBinary(), {QStringLiteral("--info"), path});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString info = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QString::fromUtf16(u"一行目"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("CCTextItem"))) << info.toStdString();
 }
