@@ -479,6 +479,7 @@ bool CCTextItem::WillApplyPropertyUpdate(const CIPUP& update, bool wholeItem)
     if (!update.IsTypeOf(u"CIPUP_TextItem"))
         return false;
     const auto& u = static_cast<const CIPUP_TextItem&>(update);
+    ClampPositions();
     if (u.fieldMask & CIPUP_TextItem::RunBits) {
         if (wholeItem || u.wholeItem || !editing)
             return true;
@@ -497,6 +498,7 @@ std::shared_ptr<CUpdatePropertyResult> CCTextItem::ApplyPropertyUpdate(const CIP
     if (!update.IsTypeOf(u"CIPUP_TextItem"))
         return nullptr;
     const auto& u = static_cast<const CIPUP_TextItem&>(update);
+    ClampPositions();
     if (u.fieldMask & CIPUP_TextItem::RunBits)
         ApplyRunUpdate(u, u.wholeItem);
     if (u.fieldMask & CIPUP_TextItem::ItemBits)

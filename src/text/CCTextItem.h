@@ -181,6 +181,11 @@ public:
     void SaveAsDefaults(CProfile& profile) const;
 
 private:
+    // Positions kept inside the text (the lines may have been replaced
+    // under an old caret).
+    CCTextPosition ClampPosition(const CCTextPosition& p) const;
+    void ClampPositions();
+
     struct CLayoutResult
     {
         QRectF box;           // canvas units

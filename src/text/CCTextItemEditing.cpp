@@ -7,6 +7,7 @@
 #include "platform/CSystemBeep.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,8 +80,8 @@ bool CCTextItem::IsValidPosition(const CCTextPosition& p) const
 
 bool CCTextItem::SelectionHasCharacters() const
 {
-    const CCTextPosition s = SelectionStart();
-    const CCTextPosition e = SelectionEnd();
+    const CCTextPosition s = ClampPosition(SelectionStart());
+    const CCTextPosition e = ClampPosition(SelectionEnd());
     if (s.line == e.line)
         return e.ch > s.ch;
     if (LineLength(s.line) > s.ch || e.ch > 0)
@@ -102,8 +103,8 @@ QString CCTextItem::GetText() const
 
 QString CCTextItem::SelectedText() const
 {
-    const CCTextPosition s = SelectionStart();
-    const CCTextPosition e = SelectionEnd();
+    const CCTextPosition s = ClampPosition(SelectionStart());
+    const CCTextPosition e = ClampPosition(SelectionEnd());
     QStringList texts;
     for (int l = s.line; l <= e.line; ++l) {
         const QString text = lines[static_cast<size_t>(l)]->GetText();
@@ -119,9 +120,10 @@ QString CCTextItem::GetReconversionText() const
     return editing ? SelectedText() : QString();
 }
 
-double CCTextItem::XOfPosition(const CCTextPosition& p) const
+double CCTextItem::XOfPosition(const CCTextPosition& position) const
 {
     Layout();
+    const CCTextPosition p = ClampPosition(position);
     const CCTextLine& line = *lines[static_cast<size_t>(p.line)];
     const CCTextLine::CRunPos rp = line.FindRun(p.ch, true);
     const CCTextElement& run = *line.runs[static_cast<size_t>(rp.run)];
@@ -131,6 +133,7 @@ double CCTextItem::XOfPosition(const CCTextPosition& p) const
 int CCTextItem::CharAtX(int lineIndex, double x) const
 {
     Layout();
+    lineIndex = ClampPosition(CCTextPosition{lineIndex, 0}).line;
     const CCTextLine& line = *lines[static_cast<size_t>(lineIndex)];
     size_t r = 0;
     for (size_t i = 1; i < line.runs.size(); ++i) {
@@ -157,8 +160,9 @@ int CCTextItem::CharAtX(int lineIndex, double x) const
 
 const CCTextDeco& CCTextItem::CaretStyle() const
 {
-    const CCTextLine& line = *lines[static_cast<size_t>(caret.line)];
-    return *line.runs[static_cast<size_t>(line.FindRun(caret.ch, true).run)]->style;
+    const CCTextPosition p = ClampPosition(caret);
+    const CCTextLine& line = *lines[static_cast<size_t>(p.line)];
+    return *line.runs[static_cast<size_t>(line.FindRun(p.ch, true).run)]->style;
 }
 
 std::vector<CCTextDeco> CCTextItem::StylesForPanel() const
@@ -168,9 +172,9 @@ std::vector<CCTextDeco> CCTextItem::StylesForPanel() const
         styles.push_back(CaretStyle());
         return styles;
     }
-    const CCTextPosition s = editing ? SelectionStart() : CCTextPosition{0, 0};
+    const CCTextPosition s = editing ? ClampPosition(SelectionStart()) : CCTextPosition{0, 0};
     const CCTextPosition e = editing
-        ? SelectionEnd()
+        ? ClampPosition(SelectionEnd())
         : CCTextPosition{static_cast<int>(lines.size()) - 1, LineLength(static_cast<int>(lines.size()) - 1)};
     for (int l = s.line; l <= e.line; ++l) {
         const CCTextLine& line = *lines[static_cast<size_t>(l)];
@@ -191,17 +195,31 @@ std::vector<CCTextDeco> CCTextItem::StylesForPanel() const
 
 // ---- caret -----------------------------------------------------------------------------
 
+CCTextPosition CCTextItem::ClampPosition(const CCTextPosition& p) const
+{
+    const int line = std::clamp(p.line, 0, static_cast<int>(lines.size()) - 1);
+    return CCTextPosition{line, std::clamp(p.ch, 0, LineLength(line))};
+}
+
+void CCTextItem::ClampPositions()
+{
+    caret = ClampPosition(caret);
+    selectionAnchor = ClampPosition(selectionAnchor);
+}
+
 void CCTextItem::MoveCaret(const CCTextPosition& p, bool extend)
 {
     pendingStyle.clear();
+    ClampPositions();
     if (p.ch >= 0) {
         preferredCaretX = -1.0f;
-        caret = p;
+        caret = ClampPosition(p);
     } else {
         const double boxLeft = TextBox().left();
         if (preferredCaretX < 0.0f)
             preferredCaretX = static_cast<float>(XOfPosition(caret) - boxLeft);
-        caret = CCTextPosition{p.line, CharAtX(p.line, boxLeft + preferredCaretX)};
+        const int line = ClampPosition(CCTextPosition{p.line, 0}).line;
+        caret = CCTextPosition{line, CharAtX(line, boxLeft + preferredCaretX)};
     }
     if (!extend)
         selectionAnchor = caret;
@@ -294,6 +312,7 @@ bool CCTextItem::WordRight(CCTextPosition& p) const
 
 std::shared_ptr<CKeyInputResultItem> CCTextItem::ClassifyKey(CPlexaDoc*, const CCKeyInput& key)
 {
+    ClampPositions();
     if (!editing)
         return nullptr;
     if (key.vk == CCVirtualKey::Back) {
@@ -375,6 +394,7 @@ std::shared_ptr<CKeyInputResultItem> CCTextItem::ClassifyMove(const CCKeyInput& 
 
 void CCTextItem::ApplyKey(const CCKeyInput& key)
 {
+    ClampPositions();
     if (key.vk == CCVirtualKey::Back)
         DeleteBackward();
 }
@@ -420,6 +440,7 @@ void CCTextItem::JoinWithNext(int lineIndex)
 
 std::shared_ptr<CCTextDeco> CCTextItem::DeleteSelection()
 {
+    ClampPositions();
     if (!HasSelection())
         return nullptr;
     const CCTextPosition s = SelectionStart();
@@ -462,6 +483,7 @@ std::shared_ptr<CCTextDeco> CCTextItem::DeleteSelection()
 
 void CCTextItem::DeleteBackward()
 {
+    ClampPositions();
     if (HasSelection()) {
         DeleteSelection();
         return;
@@ -489,6 +511,7 @@ void CCTextItem::DeleteBackward()
 
 void CCTextItem::DeleteForward()
 {
+    ClampPositions();
     if (HasSelection()) {
         DeleteSelection();
         return;
@@ -529,6 +552,7 @@ bool CCTextItem::FitsLimits(int pieceCount, const std::vector<int>& pieceLengths
 
 bool CCTextItem::InsertText(const QString& text, bool select)
 {
+    ClampPositions();
     const QStringList pieces = SplitPieces(text);
     const int n = static_cast<int>(pieces.size());
     std::vector<int> lengths;
@@ -589,6 +613,7 @@ bool CCTextItem::InsertText(const QString& text, bool select)
 
 bool CCTextItem::InsertStyledLines(const std::vector<CCTextLinePtr>& newLines, bool select)
 {
+    ClampPositions();
     if (newLines.empty())
         return true;
     const int n = static_cast<int>(newLines.size());

@@ -391,3 +391,15 @@ TEST(TextEditTest, CharAtXPicksTheNearerClusterEdge)
     EXPECT_EQ(item->CharAtX(0, left - 50.0), 0);
     EXPECT_EQ(item->CharAtX(0, left + 1e4), 4);
 }
+
+TEST(TextEditTest, StalePositionsAreKeptInsideTheText)
+{
+    auto item = MakeText(QStringLiteral("abc\ndef"));
+    item->MoveCaret({1, 3}, false);
+    // Lines replaced under the caret (as a paste into another copy could).
+    item->lines.resize(1);
+    item->InsertText(QStringLiteral("X"), false);
+    EXPECT_EQ(item->GetText(), QStringLiteral("abcX"));
+    item->MoveCaret({7, 99}, false);
+    EXPECT_EQ(item->caret, (CCTextPosition{0, 4}));
+}
