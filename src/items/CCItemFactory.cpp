@@ -3,6 +3,8 @@
 #include "items/CCClosedShapeProperty.h"
 #include "items/CCLineProperty.h"
 #include "items/CCRectItem.h"
+#include "lines/CCLineItem.h"
+#include "lines/CCPolygonItem.h"
 #include "platform/CProfile.h"
 
 namespace CCItemFactory {
@@ -82,6 +84,10 @@ std::shared_ptr<CCItem> CreateItemForLoad(int typeId)
     switch (typeId) {
     case CCTypeId::RectItem:
         return std::make_shared<CCRectItem>();
+    case CCTypeId::LineItem:
+        return std::make_shared<CCLineItem>();
+    case CCTypeId::PolygonItem:
+        return std::make_shared<CCPolygonItem>();
     default:
         return nullptr;
     }
