@@ -102,7 +102,7 @@ protected:
 
     // The subclass's style record and closing record.
     virtual void SerializeOwn(CArchive& ar) = 0;
-    // Whether segments[i] has arrowhead-capable geometry: at least two points.
+    // At least one segment between two points: something to draw.
     bool HasGeometry() const { return points.size() >= 2 && !segments.empty(); }
 
 private:
