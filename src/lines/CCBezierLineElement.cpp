@@ -73,9 +73,6 @@ const CCBezierLineElement::CurveCache& CCBezierLineElement::Curve(const QPointF&
     cache.c2 = CCLineGeometry::FromChord(p0, p1, control2.along, control2.across);
     cache.path.moveTo(p0);
     cache.path.cubicTo(cache.c1, cache.c2, p1);
-    const QList<QPolygonF> polygons = cache.path.toSubpathPolygons();
-    if (!polygons.isEmpty())
-        cache.polyline = polygons.first();
 
     // The curve lies inside the hull of its controls; in chord space that
     // hull fits the box spanned by the ends and both controls.
@@ -151,6 +148,12 @@ bool CCBezierLineElement::HitDistance(const QPointF& p0, const QPointF& p1, cons
     // Distance to the flattened curve stands in for the outline test with
     // pens of width w + t and w.
     double best = std::numeric_limits<double>::infinity();
+    // Flattened on first use: drawing never needs it.
+    if (!curve.polylineValid) {
+        const QList<QPolygonF> polygons = curve.path.toSubpathPolygons();
+        curve.polyline = polygons.isEmpty() ? QPolygonF() : polygons.first();
+        curve.polylineValid = true;
+    }
     const QPolygonF& line = curve.polyline;
     for (int i = 1; i < line.size(); ++i)
         best = std::min(best, SegmentDistance2(point, line[i - 1], line[i]));

@@ -71,7 +71,8 @@ private:
         Key key;
         QPointF c1, c2;
         QPainterPath path;       // the curve alone
-        QPolygonF polyline;      // the curve flattened, for distance tests
+        mutable QPolygonF polyline;   // the curve flattened, for distance tests
+        mutable bool polylineValid = false;
         QRectF quickBounds;
     };
     struct SampledCache

@@ -3,6 +3,8 @@
 #include "document/CArchive.h"
 #include "items/CCGeometry.h"
 #include "items/CDrawResources.h"
+#include "lines/CCArcLineElement.h"
+#include "lines/CCBezierLineElement.h"
 
 #include <QJsonArray>
 #include <QPainterPathStroker>
@@ -342,6 +344,14 @@ void CCLineItemBase::DescribeInfo(QJsonObject& out) const
         const int kind = s.element->GetKind();
         QJsonObject entry{{QStringLiteral("kind"), kind},
                           {QStringLiteral("shape"), QLatin1String(kKindNames[kind])}};
+        if (const auto* arc = dynamic_cast<const CCArcLineElement*>(s.element.get())) {
+            entry.insert(QStringLiteral("bulge"), arc->bulge);
+        } else if (const auto* bezier = dynamic_cast<const CCBezierLineElement*>(s.element.get())) {
+            entry.insert(QStringLiteral("control1"),
+                         QJsonArray{bezier->control1.along, bezier->control1.across});
+            entry.insert(QStringLiteral("control2"),
+                         QJsonArray{bezier->control2.along, bezier->control2.across});
+        }
         segmentList.append(entry);
     }
     out.insert(QStringLiteral("closed"), m_closed);

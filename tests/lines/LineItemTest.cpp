@@ -416,6 +416,7 @@ TEST(LineItem, InfoListsPointsAndSegmentKinds)
     const QJsonArray segments = line.value(QStringLiteral("segments")).toArray();
     ASSERT_EQ(segments.size(), 3);
     EXPECT_EQ(segments[1].toObject().value(QStringLiteral("kind")).toInt(), 1);
+    EXPECT_EQ(segments[1].toObject().value(QStringLiteral("bulge")).toDouble(), -0.25);
     EXPECT_EQ(segments[2].toObject().value(QStringLiteral("shape")).toString(), QStringLiteral("bezier"));
     EXPECT_FALSE(line.value(QStringLiteral("closed")).toBool());
     EXPECT_TRUE(items[1].toObject().value(QStringLiteral("closed")).toBool());
