@@ -1,0 +1,172 @@
+#include "TestSupport.h"
+#include "document/CArchive.h"
+#include "items/CCGeometry.h"
+#include "items/CCItemFactory.h"
+#include "items/CCRectItem.h"
+#include "items/CCmdMsgResultItem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CCRectItem MakeRect(float x, float y, float w, float h)
+{
+    CCRectItem item;
+    item.SetFrame(QRectF(x, y, w, h));
+    return item;
+}
+
+} // namespace
+
+TEST(ItemBase, RectItemKinds)
+{
+    const CCRectItem rect;
+    for (int id : {0, 100000, 101000})
+        EXPECT_TRUE(rect.IsKindOf(id)) << id;
+    for (int id : {101100, 102000, 103000, 120000, 110000})
+        EXPECT_FALSE(rect.IsKindOf(id)) << id;
+    EXPECT_TRUE(rect.HasProperty(u"CCClosedShapeProperty"));
+    EXPECT_FALSE(rect.HasProperty(u"CCLineProperty"));
+}
+
+TEST(ItemBase, QuarterTurnsAreExact)
+{
+    const QPointF c(10, 20);
+    EXPECT_EQ(CCGeometry::RotatePoint(QPointF(15, 20), c, 90), QPointF(10, 25));
+    EXPECT_EQ(CCGeometry::RotatePoint(QPointF(15, 20), c, 180), QPointF(5, 20));
+    EXPECT_EQ(CCGeometry::RotatePoint(QPointF(15, 20), c, -90), QPointF(10, 15));
+    EXPECT_EQ(CCGeometry::RotatePoint(QPointF(15, 20), c, 450), QPointF(10, 25));
+    const QPointF diagonal = CCGeometry::RotatePoint(QPointF(11, 20), c, 45);
+    EXPECT_NEAR(diagonal.x(), 10 + std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(diagonal.y(), 20 + std::sqrt(0.5), 1e-12);
+}
+
+TEST(ItemBase, RotatingFourQuarterTurnsRestoresRotationAndFrame)
+{
+    CCRectItem item = MakeRect(10.5f, 20.25f, 30.0f, 40.0f);
+    const QPointF pivot(3.0, 7.0);
+    for (int i = 0; i < 4; ++i)
+        item.RotateAbout(pivot, 9000.0f);
+    EXPECT_EQ(item.rotation, 0.0f);
+    EXPECT_EQ(item.GetFrame(), QRectF(10.5, 20.25, 30, 40));
+}
+
+TEST(ItemBase, RotationFoldsIntoRangeAndTurnsTheGradient)
+{
+    CCRectItem item = MakeRect(0, 0, 10, 10);
+    item.rotation = 17000.0f;
+    item.fill.kind = CCColorSpec::LinearGradient;
+    item.fill.angle = 17000.0f;
+    item.Rotate(2000.0f);
+    EXPECT_EQ(item.rotation, -17000.0f);
+    EXPECT_EQ(item.fill.angle, -17000.0f);
+    EXPECT_EQ(item.GetCenter(), QPointF(5, 5));
+
+    item.fill.kind = CCColorSpec::Solid;
+    item.fill.angle = 0.0f;
+    item.Rotate(-2000.0f);
+    EXPECT_EQ(item.rotation, 17000.0f);
+    EXPECT_EQ(item.fill.angle, 0.0f);
+}
+
+TEST(ItemBase, ScaleAboutScalesFrameAndOutline)
+{
+    CCRectItem item = MakeRect(10, 10, 20, 30);
+    item.lineWidth = 3.0f;
+    item.rotation = 1234.0f;
+    item.ScaleAbout(QPointF(0, 0), 2.0);
+    EXPECT_EQ(item.GetFrame(), QRectF(20, 20, 40, 60));
+    EXPECT_EQ(item.lineWidth, 6.0f);
+    EXPECT_EQ(item.rotation, 1234.0f);
+}
+
+TEST(ItemBase, AspectCommandMatchesTheNaturalAspect)
+{
+    struct Case
+    {
+        float w, h;
+        bool enabled;
+        float newW, newH;
+    };
+    const Case cases[] = {{200, 100, true, 100, 100}, {100, 200, true, 100, 100},
+                          {50, 50, false, 50, 50}};
+    for (const Case& c : cases) {
+        CCRectItem item = MakeRect(0, 0, c.w, c.h);
+        CCmdUI ui;
+        EXPECT_TRUE(item.UpdateCommandUI(CCCommand::AdjustAspect, ui));
+        EXPECT_EQ(ui.enabled, c.enabled);
+        const auto answer = item.OnCommand(CCCommand::AdjustAspect);
+        EXPECT_EQ(answer != nullptr, c.enabled);
+        if (answer)
+            EXPECT_TRUE(answer->applyAsChange);
+        item.ExecuteCommand(CCCommand::AdjustAspect);
+        EXPECT_EQ(item.width, c.newW);
+        EXPECT_EQ(item.height, c.newH);
+    }
+    CCmdUI coordinates;
+    coordinates.enabled = false;
+    EXPECT_TRUE(MakeRect(0, 0, 1, 1).UpdateCommandUI(CCCommand::Coordinates, coordinates));
+    EXPECT_TRUE(coordinates.enabled);
+}
+
+TEST(ItemBase, PlacementWithoutAreaIsDiscarded)
+{
+    auto item = std::make_shared<CCRectItem>(MakeRect(0, 0, 0, 10));
+    EXPECT_EQ(item->FinishPlacement(item), nullptr);
+    item->width = 5;
+    EXPECT_EQ(item->FinishPlacement(item), item);
+    item->fillOn = true;
+    item->lineOn = false;
+    EXPECT_FALSE(item->IsInvisible());
+    item->fillOn = false;
+    EXPECT_TRUE(item->IsInvisible());
+}
+
+TEST(ItemBase, CloneCopiesEveryFieldIntoANewItem)
+{
+    CCRectItem item = MakeRect(1, 2, 3, 4);
+    item.fill = CCColorSpec::SolidColor(0xFF010203u);
+    item.m_userWord = 77;
+    const std::shared_ptr<CCItem> copy = item.Clone();
+    auto* rect = dynamic_cast<CCRectItem*>(copy.get());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_NE(rect, &item);
+    EXPECT_EQ(rect->GetFrame(), item.GetFrame());
+    EXPECT_EQ(rect->fill, item.fill);
+    EXPECT_EQ(rect->m_userWord, 77u);
+}
+
+TEST(ItemFactory, KnowsTheTypeTableAndTheTools)
+{
+    EXPECT_EQ(CCItemFactory::ClassName(100103000), QStringLiteral("CCRhombusItem"));
+    EXPECT_EQ(CCItemFactory::ClassName(104000), QString());
+    EXPECT_EQ(CCItemFactory::CreateItem(104000), nullptr);
+    for (int abstractId : {100000, 102000, 120000, 130000})
+        EXPECT_EQ(CCItemFactory::CreateItem(abstractId), nullptr) << abstractId;
+
+    EXPECT_EQ(CCItemFactory::TypeIdForTool(0), CCTypeId::TextItem);
+    EXPECT_EQ(CCItemFactory::TypeIdForTool(4), CCTypeId::RhombusItem);
+    EXPECT_EQ(CCItemFactory::TypeIdForTool(28), CCTypeId::BlockArrowItem);
+    EXPECT_EQ(CCItemFactory::TypeIdForTool(36), CCTypeId::InsetItem);
+    EXPECT_EQ(CCItemFactory::TypeIdForTool(37), 0);
+    EXPECT_EQ(CCItemFactory::TypeIdForTool(-1), 0);
+
+    const auto rect = CCItemFactory::CreateItemForTool(1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->GetTypeId(), CCTypeId::RectItem);
+    EXPECT_EQ(rect->GetPlacementCursorIndex(), 11);
+    EXPECT_FALSE(CCRectItem().InitForTool(2));
+}
+
+TEST(ItemBase, RedrawRectCoversOutlineAndHandles)
+{
+    CCRectItem item = MakeRect(100, 100, 50, 20);
+    item.lineWidth = 40.0f;
+    CCHandleContext view;
+    view.zoom = 100.0;
+    // Half the outline (20) beats half a handle with its allowance (6); plus 1.
+    EXPECT_EQ(item.GetRedrawRect(view, nullptr), QRectF(79, 79, 92, 62));
+    item.lineWidth = 1.0f;
+    view.zoom = 50.0;   // handles are twice as large in canvas pixels
+    EXPECT_EQ(item.GetRedrawRect(view, nullptr), QRectF(87, 87, 76, 46));
+}
