@@ -1,9 +1,8 @@
-#include "common/TestSupport.h"
+#include "TestSupport.h"
 
 #include "document/CArchive.h"
 #include "document/CCData.h"
 #include "document/CProjectData.h"
-#include "document/CProjectInfo.h"
 #include "items/CCItemFactory.h"
 #include "items/CIPUP.h"
 #include "lines/CCArcLineElement.h"
@@ -14,7 +13,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -407,7 +410,24 @@ TEST(LineItem, InfoListsPointsAndSegmentKinds)
         MakeLine({{0, 0}, {10, 0}, {20, 5}, {30, 0}}, {Straight(), Arc(-0.25f), Bezier(0.5f, 0.5f, 0.5f, -0.5f)}));
     project.data->items.push_back(CCPolygonItem::Create(
         {{0, 0}, {10, 0}, {0, 10}}, {Straight(), Straight(), Arc(0.1f)}, CCClosedShapeProperty()));
-    const QJsonArray items = CProjectInfo::Describe(project).value(QStringLiteral("items")).toArray();
+    // Saved to a project file and described by the editor's --info mode.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lines.PlexaProject"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        CArchive ar(&file, CArchive::Store);
+        project.Serialize(ar);
+        ar.Flush();
+    }
+    QProcess process;
+    process.start(plexa::test::PlexaBinary(), {QStringLiteral("--info"), path});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QJsonArray items = QJsonDocument::fromJson(process.readAllStandardOutput())
+                                 .object()
+                                 .value(QStringLiteral("items"))
+                                 .toArray();
     ASSERT_EQ(items.size(), 2);
     const QJsonObject line = items[0].toObject();
     EXPECT_EQ(line.value(QStringLiteral("class")).toString(), QStringLiteral("CCLineItem"));
