@@ -5,6 +5,7 @@
 #include "items/CDrawResources.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
+#include "lines/CCLinearLineElement.h"
 
 #include <QJsonArray>
 #include <QPainterPathStroker>
@@ -22,8 +23,11 @@ using CCLineGeometry::SameBits;
 
 void CCLineItemBase::AppendPoint(const QPointF& p, std::shared_ptr<CCLineElement> element)
 {
-    if (!points.empty() || m_closed)
+    if (!points.empty() || m_closed) {
+        if (!element)
+            element = std::make_shared<CCLinearLineElement>();
         segments.push_back(LineSegment{std::move(element), false});
+    }
     points.push_back(LinePoint{static_cast<float>(p.x()), static_cast<float>(p.y()), false});
 }
 

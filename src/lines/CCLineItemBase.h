@@ -43,7 +43,8 @@ public:
     // Start and end point of segment i (the closing segment ends at point 0).
     QPointF SegmentStart(size_t i) const { return points[i].Pos(); }
     QPointF SegmentEnd(size_t i) const { return points[(i + 1) % points.size()].Pos(); }
-    // Appends a point and, from the second point on, a segment to it.
+    // Appends a point and, from the second point on (from the first for a
+    // closed item), a segment to it: `element`, or a straight one when null.
     void AppendPoint(const QPointF& p, std::shared_ptr<CCLineElement> element);
 
     int GetTypeId() const override { return CCTypeId::LineItemBase; }
