@@ -43,8 +43,10 @@ public:
     // Start and end point of segment i (the closing segment ends at point 0).
     QPointF SegmentStart(size_t i) const { return points[i].Pos(); }
     QPointF SegmentEnd(size_t i) const { return points[(i + 1) % points.size()].Pos(); }
-    // Appends a point and, from the second point on (from the first for a
-    // closed item), a segment to it: `element`, or a straight one when null.
+    // Appends a point with a segment of the shape `element` (straight when
+    // null): on an open line every point but the first brings the segment
+    // that reaches it; on a closed item every point brings the segment that
+    // leaves it, the last one closing back to point 0.
     void AppendPoint(const QPointF& p, std::shared_ptr<CCLineElement> element);
 
     int GetTypeId() const override { return CCTypeId::LineItemBase; }
