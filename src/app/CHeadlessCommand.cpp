@@ -1,7 +1,9 @@
 #include "CHeadlessCommand.h"
 
+#include "document/CPlexaDoc.h"
 #include "document/CProjectData.h"
 #include "document/CProjectInfo.h"
+#include "platform/CUserMessage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,6 +37,50 @@ int RunInfo(const QString& path)
     return 0;
 }
 
+// Options that render or measure (fonts, painting): they run on an offscreen
+// graphics application.
+const QStringList kGraphicsOptions = {
+    QStringLiteral("--export"),
+};
+
+// A message meant for a message box, as one line.
+QString OneLine(const QString& text)
+{
+    return text.simplified();
+}
+
+int RunExport(const QString& output, const QStringList& inputs)
+{
+    if (inputs.size() != 1) {
+        PrintError(QStringLiteral("--export needs exactly one input file"));
+        return 1;
+    }
+    const QString& input = inputs.first();
+    if (!CPlexaDoc::HasProjectExtension(output)) {
+        PrintError(QStringLiteral("%1: cannot export: unsupported output type (use %2)")
+                       .arg(output, QLatin1String(CProjectData::kExtension)));
+        return 1;
+    }
+
+    // The document reports through message boxes; here each message becomes
+    // the reason printed for the failure.
+    QStringList messages;
+    CUserMessage::ScopedHandler collect(
+        [&messages](const QString& text, CUserMessage::Icon) { messages << OneLine(text); });
+
+    CPlexaDoc doc;
+    if (!doc.OnOpenDocument(input)) {
+        PrintError(QStringLiteral("%1: cannot load: %2").arg(input, messages.join(QLatin1Char(' '))));
+        return 1;
+    }
+    messages.clear();
+    if (!doc.DoSave(output, true)) {
+        PrintError(QStringLiteral("%1: cannot save: %2").arg(output, messages.join(QLatin1Char(' '))));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 Mode SelectMode(const QStringList& arguments)
@@ -44,6 +90,13 @@ Mode SelectMode(const QStringList& arguments)
         for (const QString& option : kHeadlessOptions) {
             if (arg == option || arg.startsWith(option + QLatin1Char('=')))
                 mode = Mode::CoreOnly;
+        }
+    }
+    // Rendering wins over the plain modes: --export with --info still needs fonts.
+    for (const QString& arg : arguments.mid(1)) {
+        for (const QString& option : kGraphicsOptions) {
+            if (arg == option || arg.startsWith(option + QLatin1Char('=')))
+                mode = Mode::Graphics;
         }
     }
     return mode;
@@ -59,12 +112,19 @@ int Run(const QStringList& arguments)
         QStringLiteral("info"), QStringLiteral("Print a JSON description of <file> and exit."),
         QStringLiteral("file"));
     parser.addOption(infoOption);
+    const QCommandLineOption exportOption(
+        QStringLiteral("export"),
+        QStringLiteral("Load <file> and write it to <out> (.PlexaProject), upgrading old files."),
+        QStringLiteral("out"));
+    parser.addOption(exportOption);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Project file to open."),
                                  QStringLiteral("[file]"));
     parser.process(arguments);   // handles --help and --version, and exits on errors
 
     if (parser.isSet(infoOption))
         return RunInfo(parser.value(infoOption));
+    if (parser.isSet(exportOption))
+        return RunExport(parser.value(exportOption), parser.positionalArguments());
     return -1;
 }
 

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-// Command-line modes that run without any window: --info, --version, --help.
-// Later modes (--export) join here. Run() answers the process exit code, or
-// -1 when the arguments ask for the editor instead.
+// Command-line modes that run without any window: --info, --export, --version,
+// --help. Run() answers the process exit code, or -1 when the arguments ask
+// for the editor instead.
 namespace CHeadlessCommand {
 
 enum class Mode {
