@@ -1,6 +1,7 @@
 #include "CCArcLineElement.h"
 
 #include "document/CArchive.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QPainterPath>
 #include <cmath>
@@ -227,4 +228,13 @@ std::shared_ptr<CCLineElement> CCArcLineElement::EditByDialog(CCLineElementEdito
     return std::make_shared<CCArcLineElement>(BulgeForAngle(angle));
 }
 
-void CCArcLineElement::EmitHtml(CHtmlGenContext&, const QPointF&, const QPointF&) const {}
+void CCArcLineElement::EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const
+{
+    if (bulge == 0.0f) {
+        CCLinearLineElement::EmitHtml(writer, p0, p1);
+        return;
+    }
+    const ArcGeometry& g = GetArcGeometry(p0, p1);
+    const double end = std::fmod(g.startAngle + g.sweep, 360.0);
+    writer.Arc(g.centre, g.radius, g.startAngle * M_PI / 180.0, end * M_PI / 180.0, g.sweep < 0.0);
+}

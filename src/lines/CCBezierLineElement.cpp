@@ -1,6 +1,7 @@
 #include "CCBezierLineElement.h"
 
 #include "document/CArchive.h"
+#include "output/CHtmlGenContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,4 +282,9 @@ std::shared_ptr<CCLineElement> CCBezierLineElement::EditByDialog(CCLineElementEd
         ChordPoint{static_cast<float>(k2.x()), static_cast<float>(k2.y())});
 }
 
-void CCBezierLineElement::EmitHtml(CHtmlGenContext&, const QPointF&, const QPointF&) const {}
+void CCBezierLineElement::EmitHtml(CHtmlGenContext& writer, const QPointF& p0,
+                                   const QPointF& p1) const
+{
+    const CurveCache& curve = Curve(p0, p1);
+    writer.BezierCurveTo(curve.c1, curve.c2, p1);
+}

@@ -1,11 +1,13 @@
 #include "CCLineItem.h"
 
 #include "document/CArchive.h"
+#include "document/CCData.h"
 #include "document/CProjectInfo.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCArrowHead.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -187,6 +189,53 @@ void CCLineItem::Draw(QPainter& g, const CCDrawContext&) const
     g.strokePath(path, pen);
     g.restore();
     g.fillPath(arrows.heads, QBrush(pen.color()));
+}
+
+void CCLineItem::EmitHtml(CHtmlGenContext& writer) const
+{
+    if (!HasGeometry())
+        return;
+    // The join only matters where two segments meet.
+    const bool withJoin = segments.size() >= 2;
+    const std::vector<PlacedArrow>& arrows = GetPlacedArrows();
+    if (arrows.empty()) {
+        EmitHtmlPath(writer);
+        EmitHtmlStyle(writer, withJoin);
+        writer.Stroke();
+        return;
+    }
+
+    auto polygon = [&writer](const QPolygonF& vertices) {
+        writer.MoveTo(vertices.first());
+        for (int i = 1; i < vertices.size(); ++i)
+            writer.LineTo(vertices[i]);
+        writer.ClosePath();
+    };
+    {
+        CHtmlSavedState saved(writer);
+        writer.BeginPath();
+        if (const CCData* drawing = writer.Drawing()) {
+            writer.Rect(-0.5, -0.5, drawing->width, drawing->height);
+        } else {
+            // Without a drawing, a rectangle holding the stroke and the heads.
+            QRectF area = GetStrokeBounds();
+            for (const PlacedArrow& arrow : arrows)
+                area = CCLineGeometry::Unite(area, arrow.exclusion.boundingRect());
+            writer.Rect(area.adjusted(-1, -1, 1, 1));
+        }
+        for (const PlacedArrow& arrow : arrows)
+            polygon(arrow.exclusion);
+        writer.Clip(true);
+        EmitHtmlPath(writer);
+        EmitHtmlStyle(writer, withJoin);
+        writer.Stroke();
+    }
+    for (const PlacedArrow& arrow : arrows) {
+        writer.BeginPath();
+        polygon(arrow.head);
+        writer.FillStyle(color);
+        writer.Fill();
+    }
 }
 
 void CCLineItem::ScaleAbout(const QPointF& pivot, double factor)

@@ -40,6 +40,10 @@ public:
     void ScaleAbout(const QPointF& pivot, double factor) override;
     std::shared_ptr<CUpdatePropertyResult> ApplyPropertyUpdate(const CIPUP& update) override;
     void DescribeInfo(QJsonObject& out) const override;
+    // The line's canvas calls; with arrowheads the stroke is clipped by their
+    // exclusion polygons (even-odd against the canvas rectangle) and the
+    // heads are filled afterwards.
+    void EmitHtml(CHtmlGenContext& writer) const override;
 
     QPen CreatePen() const override;
     void AddArrowBounds(QRectF& rect, const QPointF& lastPoint,

@@ -3,6 +3,7 @@
 #include "document/CArchive.h"
 #include "items/CCGeometry.h"
 #include "items/CDrawResources.h"
+#include "output/CHtmlGenContext.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
@@ -331,6 +332,18 @@ void CCLineItemBase::ScaleAbout(const QPointF& pivot, double factor)
         p.x = static_cast<float>((p.x - pivot.x()) * factor + pivot.x());
         p.y = static_cast<float>((p.y - pivot.y()) * factor + pivot.y());
     }
+}
+
+void CCLineItemBase::EmitHtmlPath(CHtmlGenContext& writer) const
+{
+    writer.BeginPath();
+    if (points.empty())
+        return;
+    writer.MoveTo(points.front().Pos());
+    for (size_t i = 0; i < segments.size(); ++i)
+        segments[i].element->EmitHtml(writer, SegmentStart(i), SegmentEnd(i));
+    if (m_closed)
+        writer.ClosePath();
 }
 
 void CCLineItemBase::AddArrowBounds(QRectF&, const QPointF&, const QPointF&) const {}

@@ -105,6 +105,9 @@ protected:
 
     // The subclass's style record and closing record.
     virtual void SerializeOwn(CArchive& ar) = 0;
+    // The outline as page script: a new path through every segment, closed
+    // for a closed item.
+    void EmitHtmlPath(CHtmlGenContext& writer) const;
     // At least one segment between two points: something to draw.
     bool HasGeometry() const { return points.size() >= 2 && !segments.empty(); }
 

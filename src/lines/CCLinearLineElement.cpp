@@ -1,6 +1,7 @@
 #include "CCLinearLineElement.h"
 
 #include "document/CArchive.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QPainterPath>
 #include <cmath>
@@ -110,4 +111,7 @@ std::shared_ptr<CCLineElement> CCLinearLineElement::EditByDialog(CCLineElementEd
     return std::make_shared<CCLinearLineElement>();
 }
 
-void CCLinearLineElement::EmitHtml(CHtmlGenContext&, const QPointF&, const QPointF&) const {}
+void CCLinearLineElement::EmitHtml(CHtmlGenContext& writer, const QPointF&, const QPointF& p1) const
+{
+    writer.LineTo(p1);
+}

@@ -5,6 +5,7 @@
 #include "items/CCGeometry.h"
 #include "items/CCStylePen.h"
 #include "lines/CCLinearLineElement.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QPainter>
 
@@ -123,6 +124,35 @@ void CCPolygonItem::Draw(QPainter& g, const CCDrawContext&) const
     }
     if (lineOn)
         g.strokePath(path, CreatePen());
+}
+
+void CCPolygonItem::EmitHtml(CHtmlGenContext& writer) const
+{
+    if (points.empty() || segments.empty())
+        return;
+    EmitHtmlPath(writer);
+    if (fillOn && fill.kind == CCColorSpec::LinearGradient) {
+        // The page has no brush transform: build the gradient line, then turn
+        // it onto the canvas as the fill brush is turned.
+        const GradientFrame frame = GetGradientFrame();
+        const QRectF top(frame.topLeft, QSizeF(frame.topRight.x() - frame.topLeft.x(), 0.0));
+        fill.CreateBrush(top, fill.angle, true);
+        const double degrees = fill.angle / 100.0;
+        fill.lastBuilt.start = CCGeometry::RotatePoint(fill.lastBuilt.start, frame.centroid, degrees);
+        fill.lastBuilt.end = CCGeometry::RotatePoint(fill.lastBuilt.end, frame.centroid, degrees);
+    }
+    // Free outlines meet at any angle: keep the miter limit of the pen.
+    EmitHtmlStyle(writer, 1);
+    if (fillOn)
+        writer.Fill();
+    if (lineOn)
+        writer.Stroke();
+}
+
+void CCPolygonItem::PrepareHtml(CHtmlGenContext& writer) const
+{
+    if (fillOn)
+        writer.RegisterGradient(fill);
 }
 
 void CCPolygonItem::RotateAbout(const QPointF& pivot, float angle)

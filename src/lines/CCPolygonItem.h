@@ -49,6 +49,10 @@ public:
     void ScaleAbout(const QPointF& pivot, double factor) override;
     std::shared_ptr<CUpdatePropertyResult> ApplyPropertyUpdate(const CIPUP& update) override;
     void DescribeInfo(QJsonObject& out) const override;
+    // The closed outline, its style, then the fill and the outline.
+    void EmitHtml(CHtmlGenContext& writer) const override;
+    // Registers a gradient fill with the page's gradient table.
+    void PrepareHtml(CHtmlGenContext& writer) const override;
 
     // The outline pen when the outline is on, else a black 1-pixel pen (for
     // hit tests and bounds only).
