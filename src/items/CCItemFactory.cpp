@@ -153,11 +153,10 @@ std::shared_ptr<CCItem> CreateItemForTool(int toolIndex)
     return item;
 }
 
-std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline&, const CCClosedShapeProperty&)
+std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
+                                          const CCClosedShapeProperty& style)
 {
-    // The free polygon item is not part of this build yet; the command's
-    // action then leaves the drawing unchanged.
-    return nullptr;
+    return CCPolygonItem::Create(outline, style);
 }
 
 } // namespace CCItemFactory

@@ -3,6 +3,7 @@
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
+#include "items/CCOutlineElement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,22 @@ std::shared_ptr<CCLineElement> CCLineElement::Create(int kind)
         return std::make_shared<CCArcLineElement>();
     case CCLineElementKind::Bezier:
         return std::make_shared<CCBezierLineElement>();
+    default:
+        return nullptr;
+    }
+}
+
+std::shared_ptr<CCLineElement> CCLineElement::FromOutline(const CCOutlineElement& element)
+{
+    switch (element.kind) {
+    case CCOutlineElement::Linear:
+        return std::make_shared<CCLinearLineElement>();
+    case CCOutlineElement::Arc:
+        return std::make_shared<CCArcLineElement>(element.bulge);
+    case CCOutlineElement::Bezier:
+        return std::make_shared<CCBezierLineElement>(
+            CCBezierLineElement::ChordPoint{element.c1Along, element.c1Across},
+            CCBezierLineElement::ChordPoint{element.c2Along, element.c2Across});
     default:
         return nullptr;
     }

@@ -8,6 +8,7 @@
 class CArchive;
 class CHtmlGenContext;
 class QPainterPath;
+struct CCOutlineElement;
 
 // Kinds of segment shape, as written in front of each element record.
 namespace CCLineElementKind {
@@ -45,6 +46,9 @@ public:
 
     // A new default element of the kind, or null for an unknown kind.
     static std::shared_ptr<CCLineElement> Create(int kind);
+    // The element of the same shape as a closed shape's outline segment;
+    // null for an unknown kind.
+    static std::shared_ptr<CCLineElement> FromOutline(const CCOutlineElement& element);
 
     // New element of the same kind and parameters (caches start empty).
     virtual std::shared_ptr<CCLineElement> Clone() const = 0;

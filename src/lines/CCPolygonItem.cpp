@@ -3,8 +3,10 @@
 #include "document/CArchive.h"
 #include "document/CProjectInfo.h"
 #include "items/CCGeometry.h"
+#include "items/CCOutlineElement.h"
 #include "items/CCStylePen.h"
 #include "lines/CCLinearLineElement.h"
+#include "lines/CHitTestResultLineItemBase.h"
 #include "output/CHtmlGenContext.h"
 
 #include <QPainter>
@@ -31,6 +33,36 @@ std::shared_ptr<CCPolygonItem> CCPolygonItem::Create(
         polygon->AppendPoint(outline[i], elements[i]->Clone());
     }
     return polygon;
+}
+
+std::shared_ptr<CCPolygonItem> CCPolygonItem::Create(const CCPolygonOutline& outline,
+                                                     const CCClosedShapeProperty& property)
+{
+    if (outline.points.size() != outline.elements.size())
+        return nullptr;
+    std::vector<QPointF> points(outline.points.begin(), outline.points.end());
+    std::vector<std::shared_ptr<CCLineElement>> elements;
+    elements.reserve(outline.elements.size());
+    for (const CCOutlineElement& element : outline.elements)
+        elements.push_back(CCLineElement::FromOutline(element));
+    return Create(points, elements, property);
+}
+
+std::shared_ptr<CHitTestResultItem> CCPolygonItem::HitTest(const CHitTestParam& param,
+                                                           bool withHandles) const
+{
+    std::shared_ptr<CHitTestResultItem> result = CCLineItemBase::HitTest(param, withHandles);
+    if (withHandles || !fillOn || (result && result->hit) || points.empty() || segments.empty())
+        return result;
+    const QPointF p = param.Point();
+    if (!GetStrokeBounds().contains(p) || !GetOutlinePath().contains(p))
+        return result;
+    std::shared_ptr<CHitTestResultItem> fillHit =
+        result ? result : std::make_shared<CHitTestResultLineItemBase>();
+    fillHit->hit = true;
+    fillHit->distance = 0.0f;
+    fillHit->cursorKind = 9;
+    return fillHit;
 }
 
 bool CCPolygonItem::IsKindOf(int typeId) const

@@ -3,6 +3,8 @@
 #include "items/CCClosedShapeProperty.h"
 #include "lines/CCLineItemBase.h"
 
+struct CCPolygonOutline;
+
 // The free polygon: a closed chain of straight, arc and Bezier segments with
 // the outline and fill of a closed shape.
 class CCPolygonItem : public CCLineItemBase, public CCClosedShapeProperty
@@ -18,6 +20,9 @@ public:
         const std::vector<QPointF>& outline,
         const std::vector<std::shared_ptr<CCLineElement>>& elements,
         const CCClosedShapeProperty& property);
+    // The same from a rect-framed shape's outline (canvas units).
+    static std::shared_ptr<CCPolygonItem> Create(const CCPolygonOutline& outline,
+                                                 const CCClosedShapeProperty& property);
 
     // The gradient line of a gradient fill before it is turned: the fill's
     // frame is the points' box seen along the gradient angle; the gradient
@@ -40,6 +45,10 @@ public:
     bool HasProperty(QStringView className) const override;
     CCItemProperty* GetProperty() override;
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
+    // Body hits: whatever the line family answers, and then a point inside
+    // the filled outline (cursor 9, distance 0) while the fill is on.
+    std::shared_ptr<CHitTestResultItem> HitTest(const CHitTestParam& param,
+                                                bool withHandles) const override;
     // Tool 15: a two-point start that placement turns into a triangle.
     bool InitForTool(int toolIndex) override;
     bool IsInvisible() const override { return !lineOn && !fillOn; }

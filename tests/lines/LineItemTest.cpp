@@ -4,7 +4,11 @@
 #include "document/CCData.h"
 #include "document/CProjectData.h"
 #include "items/CCItemFactory.h"
+#include "items/CCOutlineElement.h"
+#include "items/CCRectItemBase.h"
+#include "items/CHitTestResultItem.h"
 #include "items/CIPUP.h"
+#include "items/CCmdMsgResultItem.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLineItem.h"
@@ -440,6 +444,73 @@ TEST(LineItem, InfoListsPointsAndSegmentKinds)
     EXPECT_EQ(segments[2].toObject().value(QStringLiteral("shape")).toString(), QStringLiteral("bezier"));
     EXPECT_FALSE(line.value(QStringLiteral("closed")).toBool());
     EXPECT_TRUE(items[1].toObject().value(QStringLiteral("closed")).toBool());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PolygonItem, FillIsHitInsideTheOutlineOnly)
+{
+    // A concave "L": its notch lies inside the stroke bounds but outside.
+    CCClosedShapeProperty style;
+    style.fillOn = true;
+    auto straight = std::make_shared<CCLinearLineElement>();
+    auto polygon = CCPolygonItem::Create({{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}},
+                                         std::vector<std::shared_ptr<CCLineElement>>(6, straight),
+                                         style);
+    ASSERT_TRUE(polygon);
+    CHitTestParam param;
+    param.tolerance = 3.0;
+    auto at = [&](double x, double y, bool withHandles = false) {
+        param.x = x;
+        param.y = y;
+        return polygon->HitTest(param, withHandles);
+    };
+    auto inside = at(20, 20);
+    ASSERT_TRUE(inside);
+    EXPECT_TRUE(inside->hit);
+    EXPECT_EQ(inside->distance, 0.0f);
+    EXPECT_EQ(inside->cursorKind, 9);
+    EXPECT_TRUE(inside->IsTypeOf(u"CHitTestResultLineItemBase"));
+    EXPECT_FALSE(at(70, 70));            // in the notch
+    EXPECT_FALSE(at(150, 20));           // outside the bounds
+    EXPECT_FALSE(at(20, 20, true));      // the handle pass does not test the fill
+    polygon->fillOn = false;
+    EXPECT_FALSE(at(20, 20));
+}
+
+TEST(PolygonItem, RectFramedShapesConvertThroughTheirOutline)
+{
+    auto rect = CCItemFactory::CreateItemForLoad(CCTypeId::RoundRectItem);
+    ASSERT_TRUE(rect);
+    auto& frame = static_cast<CCRectItemBase&>(*rect);
+    frame.SetFrame(QRectF(0, 0, 200, 100));
+    frame.fillOn = true;
+    frame.fill = CCColorSpec::SolidColor(0xFF123456u);
+    auto convert = rect->OnCommand(CCCommand::ConvertToPolygon);
+    ASSERT_TRUE(convert && convert->action);
+    CCData data;
+    data.items.push_back(rect);
+    ASSERT_TRUE(convert->action(data, 0));
+    auto polygon = std::dynamic_pointer_cast<CCPolygonItem>(data.items[0]);
+    ASSERT_TRUE(polygon);
+    EXPECT_EQ(polygon->points.size(), polygon->segments.size());
+    EXPECT_EQ(polygon->fill.color, 0xFF123456u);
+    int arcs = 0;
+    for (const LineSegment& s : polygon->segments)
+        arcs += s.element->GetKind() == CCLineElementKind::Arc;
+    EXPECT_EQ(arcs, 4);                  // one per rounded corner
+    const QRectF bounds = polygon->GetBounds();
+    EXPECT_NEAR(bounds.left(), 0.0, 1e-4);
+    EXPECT_NEAR(bounds.right(), 200.0, 1e-4);
+    EXPECT_NEAR(bounds.bottom(), 100.0, 1e-4);
+
+    // Outlines whose points and segments do not pair up make nothing.
+    CCPolygonOutline broken;
+    broken.points = {{0, 0}, {10, 0}, {0, 10}};
+    broken.elements = {CCOutlineElement::MakeLinear()};
+    EXPECT_FALSE(CCItemFactory::CreatePolygonItem(broken, CCClosedShapeProperty()));
 }
 
 } // namespace
