@@ -119,7 +119,7 @@ void BM_DrawLinesSecondPass(benchmark::State& state)
     const long before = CountBuilds(lines);
     for (auto _ : state)
         DrawAll(image, lines);
-    const long rebuilds = CountBuilds(lines);
+    const long rebuilds = CountBuilds(lines) - before;
     state.counters["rebuilds"] = static_cast<double>(rebuilds);
     if (rebuilds != 0)
         state.SkipWithError("the second pass rebuilt cached paths");
