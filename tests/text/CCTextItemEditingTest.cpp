@@ -360,6 +360,9 @@ TEST(TextEditTest, EditingStateComesBackOnlyWhenItFitsTheText)
     item->MoveCaret({1, 1}, false);
     item->MoveCaret({1, 3}, true);
     const auto state = item->GetEditingState();
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->IsTypeOf(u"CCustomPositionDataTextItem"));
+    EXPECT_TRUE(state->IsTypeOf(u"CCustomPositionDataItem"));
 
     auto older = MakeText(QStringLiteral("abc\ndefgh"));
     older->editing = false;
