@@ -1,6 +1,8 @@
 #include "CCItemFactory.h"
 
+#include "items/CCBitmapItem.h"
 #include "items/CCClosedShapeProperty.h"
+#include "items/CCInsetItem.h"
 #include "items/CCLineProperty.h"
 #include "items/CCRectItem.h"
 #include "platform/CProfile.h"
@@ -82,6 +84,10 @@ std::shared_ptr<CCItem> CreateItemForLoad(int typeId)
     switch (typeId) {
     case CCTypeId::RectItem:
         return std::make_shared<CCRectItem>();
+    case CCTypeId::BitmapItem:
+        return std::make_shared<CCBitmapItem>();
+    case CCTypeId::InsetItem:
+        return std::make_shared<CCInsetItem>();
     default:
         return nullptr;
     }

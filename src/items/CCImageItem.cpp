@@ -1,0 +1,420 @@
+#include "CCImageItem.h"
+
+#include "document/CArchive.h"
+#include "items/CCGeometry.h"
+#include "items/CCmdMsgResultItem.h"
+#include "items/CDrawResources.h"
+#include "items/CIPUP.h"
+#include "items/CPixelsRealTime.h"
+#include "items/CTransparencyMap.h"
+#include "platform/CProfile.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr quint8 kFrameTag = 0xE3;
+
+double ClampedOpacity(float percent)
+{
+    return std::clamp(percent / 100.0, 0.0, 1.0);
+}
+
+// Clip bounds of the painter in its current logical coordinates.
+QRectF ClipBounds(const QPainter& g)
+{
+    if (g.hasClipping())
+        return g.clipBoundingRect();
+    const QPaintDevice* device = g.device();
+    if (!device)
+        return QRectF();
+    bool invertible = false;
+    const QTransform inverse = g.combinedTransform().inverted(&invertible);
+    if (!invertible)
+        return QRectF();
+    return inverse.mapRect(QRectF(0, 0, device->width(), device->height()));
+}
+
+// Axis-aligned box of `rect` turned about `centre` by `degrees`.
+QRectF RotatedBoundsAbout(const QRectF& rect, const QPointF& centre, double degrees)
+{
+    if (degrees == 0.0)
+        return rect;
+    QPolygonF polygon;
+    for (const QPointF& p : {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()})
+        polygon << CCGeometry::RotatePoint(p, centre, degrees);
+    return polygon.boundingRect();
+}
+
+} // namespace
+
+void CCImageItem::SetFrame(const QRectF& frame)
+{
+    x = static_cast<float>(frame.x());
+    y = static_cast<float>(frame.y());
+    width = static_cast<float>(frame.width());
+    height = static_cast<float>(frame.height());
+}
+
+bool CCImageItem::IsKindOf(int typeId) const
+{
+    return typeId == CCTypeId::ImageItem || CCItem::IsKindOf(typeId);
+}
+
+bool CCImageItem::HasProperty(QStringView className) const
+{
+    return className == u"CCImageProperty";
+}
+
+CCItemProperty* CCImageItem::GetProperty() { return static_cast<CCImageProperty*>(this); }
+
+std::shared_ptr<CCItem> CCImageItem::Duplicate() const
+{
+    std::shared_ptr<CCItem> copy = Clone();
+    // A duplicate may be changed independently of this item: it needs a
+    // render-cache entry of its own.
+    static_cast<CCImageItem&>(*copy).renderCacheId = 0;
+    return copy;
+}
+
+void CCImageItem::Serialize(CArchive& ar)
+{
+    SerializeProperty(ar);
+    SerializeRecordHeader(ar, kFrameTag, 0);
+    ar.Serialize(x);
+    ar.Serialize(y);
+    ar.Serialize(width);
+    ar.Serialize(height);
+    ar.Serialize(rotation);
+    SerializeOwn(ar);
+}
+
+std::shared_ptr<CCItem> CCImageItem::FinishPlacement(const std::shared_ptr<CCItem>& self)
+{
+    if (width <= 0.0f || height <= 0.0f)
+        return nullptr;
+    return self;
+}
+
+QRectF CCImageItem::FrameInUse(const std::shared_ptr<CHitTestResultItem>&) const
+{
+    return GetFrame();
+}
+
+void CCImageItem::Draw(QPainter& g, const CCDrawContext& ctx) const
+{
+    const QRectF frame = FrameInUse(ctx.dragHit);
+    if (!(frame.width() > 0.0) || !(frame.height() > 0.0))
+        return;
+    const QRectF paintRect = frame.translated(-0.5, -0.5);
+    const QPointF centre(x + width / 2.0 - 0.5, y + height / 2.0 - 0.5);
+
+    // Cull: the rotated frame with a margin of one picture pixel against the
+    // clip grown by one pixel.
+    const QSize natural = GetImageSize();
+    const double mx = natural.width() > 0 ? frame.width() / natural.width() : 0.0;
+    const double my = natural.height() > 0 ? frame.height() / natural.height() : 0.0;
+    const QRectF clip = ClipBounds(g);
+    if (!clip.isEmpty()) {
+        const QRectF bounds = RotatedBoundsAbout(paintRect.adjusted(-mx, -my, mx, my), centre,
+                                                 rotation / 100.0);
+        if (!clip.adjusted(-1, -1, 1, 1).intersects(bounds))
+            return;
+    }
+
+    g.save();
+    if (rotation != 0.0f) {
+        g.translate(centre);
+        g.rotate(rotation / 100.0);
+        g.translate(-centre);
+    }
+    if (flipHorizontal || flipVertical) {
+        const QPointF mirror = paintRect.center();
+        g.translate(mirror);
+        g.scale(flipHorizontal ? -1.0 : 1.0, flipVertical ? -1.0 : 1.0);
+        g.translate(-mirror);
+    }
+    PaintChosen(g, ctx, paintRect);
+    g.restore();
+}
+
+void CCImageItem::PaintChosen(QPainter& g, const CCDrawContext& ctx, const QRectF& paintRect) const
+{
+    const double alpha = ClampedOpacity(opacity);
+    if (!hasPreview || preview.isNull() || ctx.fullQuality || !ctx.renderCache) {
+        PaintContent(g, paintRect, alpha, &ctx);
+        return;
+    }
+    const bool quick = ctx.fastDraw || ctx.selectedInSeries;
+    if (quick || ctx.dragHit) {
+        g.save();
+        g.setOpacity(g.opacity() * alpha);
+        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        g.drawImage(paintRect, preview);
+        g.restore();
+        if (ctx.fastDraw && ctx.fastDrawDegraded)
+            *ctx.fastDrawDegraded = true;
+        return;
+    }
+    PaintContent(g, paintRect, alpha, &ctx);
+}
+
+QRectF CCImageItem::GetRedrawRect(const CCHandleContext& view,
+                                  const std::shared_ptr<CHitTestResultItem>& hot) const
+{
+    const CDrawResources& resources = CDrawResources::Get();
+    const double margin = (resources.handleSize + resources.handleOutlineAllowance)
+            / (view.zoom / 100.0) / 2.0
+        + 1.0;
+    const QRectF frame = FrameInUse(hot).translated(-0.5, -0.5).adjusted(-margin, -margin, margin,
+                                                                            margin);
+    const QPointF centre(x + width / 2.0 - 0.5, y + height / 2.0 - 0.5);
+    return RotatedBoundsAbout(frame, centre, rotation / 100.0);
+}
+
+QRectF CCImageItem::GetBounds() const
+{
+    return CCGeometry::RotatedBounds(GetPaintRect(), rotation / 100.0);
+}
+
+void CCImageItem::MoveBy(double dx, double dy)
+{
+    x = static_cast<float>(x + dx);
+    y = static_cast<float>(y + dy);
+}
+
+QPointF CCImageItem::GetPosition() const { return QPointF(x, y); }
+
+void CCImageItem::SetPosition(const QPointF& p)
+{
+    x = static_cast<float>(p.x());
+    y = static_cast<float>(p.y());
+}
+
+QPointF CCImageItem::GetCenter() const { return QPointF(x + width / 2.0, y + height / 2.0); }
+
+bool CCImageItem::GetRotation(float& out) const
+{
+    out = rotation;
+    return true;
+}
+
+void CCImageItem::RotateAbout(const QPointF& pivot, float angle)
+{
+    const QPointF c = CCGeometry::RotatePoint(GetCenter(), pivot, angle / 100.0);
+    x = static_cast<float>(c.x() - width / 2.0);
+    y = static_cast<float>(c.y() - height / 2.0);
+    rotation = CCGeometry::AddRotation(rotation, angle);
+}
+
+void CCImageItem::ScaleAbout(const QPointF& pivot, double f)
+{
+    x = static_cast<float>((x - pivot.x()) * f + pivot.x());
+    y = static_cast<float>((y - pivot.y()) * f + pivot.y());
+    width = static_cast<float>(width * f);
+    height = static_cast<float>(height * f);
+}
+
+std::shared_ptr<CUpdatePropertyResult> CCImageItem::ApplyPropertyUpdate(const CIPUP& update)
+{
+    const float before = opacity;
+    std::shared_ptr<CUpdatePropertyResult> result = CCImageProperty::ApplyPropertyUpdate(update);
+    // Cached renderings have the opacity baked in and are keyed by size and
+    // zoom only: a new opacity needs an entry of its own. The snapshot taken
+    // before this change keeps the old key and its entry.
+    if (opacity != before)
+        renderCacheId = 0;
+    return result;
+}
+
+double CCImageItem::GetNaturalAspect() const
+{
+    const QSize natural = GetImageSize();
+    if (natural.width() <= 0 || natural.height() <= 0)
+        return 1.0;
+    return double(natural.height()) / natural.width();
+}
+
+bool CCImageItem::AspectDiffers() const
+{
+    if (width == 0.0f)
+        return false;
+    return std::fabs(height / width / GetNaturalAspect() - 1.0) >= 1e-5;
+}
+
+bool CCImageItem::SizeDiffers() const
+{
+    const QSize natural = GetImageSize();
+    return width != float(natural.width()) || height != float(natural.height());
+}
+
+std::shared_ptr<CCmdMsgResultItem> CCImageItem::OnCommand(int command)
+{
+    switch (command) {
+    case CCCommand::AdjustAspect:
+        return AspectDiffers() ? CCmdMsgResultItem::Execute() : nullptr;
+    case CCCommand::OriginalSize:
+        return SizeDiffers() ? CCmdMsgResultItem::Execute() : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void CCImageItem::ExecuteCommand(int command)
+{
+    if (command == CCCommand::AdjustAspect) {
+        const double a = GetNaturalAspect();
+        if (height > a * width)
+            height = static_cast<float>(a * width);
+        else
+            width = static_cast<float>(height / a);
+    } else if (command == CCCommand::OriginalSize) {
+        const QSize natural = GetImageSize();
+        width = static_cast<float>(natural.width());
+        height = static_cast<float>(natural.height());
+    }
+}
+
+bool CCImageItem::UpdateCommandUI(int command, CCmdUI& ui) const
+{
+    switch (command) {
+    case CCCommand::AdjustAspect:
+        ui.Enable(AspectDiffers());
+        return true;
+    case CCCommand::OriginalSize:
+        ui.Enable(SizeDiffers());
+        return true;
+    case CCCommand::Coordinates:
+        ui.Enable(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CCImageItem::GetContextMenu() const { return CCMenu::Image; }
+
+void CCImageItem::CollectPictureIds(QList<qint64>& ids) const
+{
+    if (renderCacheId != 0)
+        ids.append(renderCacheId);
+}
+
+void CCImageItem::DescribeInfo(QJsonObject& out) const
+{
+    out.insert(QStringLiteral("x"), x);
+    out.insert(QStringLiteral("y"), y);
+    out.insert(QStringLiteral("width"), width);
+    out.insert(QStringLiteral("height"), height);
+    out.insert(QStringLiteral("rotation"), rotation);
+    out.insert(QStringLiteral("opacity"), opacity);
+    out.insert(QStringLiteral("flipHorizontal"), flipHorizontal);
+    out.insert(QStringLiteral("flipVertical"), flipVertical);
+    const QSize natural = GetImageSize();
+    out.insert(QStringLiteral("naturalWidth"), natural.width());
+    out.insert(QStringLiteral("naturalHeight"), natural.height());
+}
+
+void CCImageItem::EmitHtmlContent(CHtmlGenContext&) const {}
+
+QPointF CCImageItem::ToUnrotated(const QPointF& p) const
+{
+    if (rotation == 0.0f)
+        return p;
+    const QPointF centre(x + width / 2.0 - 0.5, y + height / 2.0 - 0.5);
+    return CCGeometry::RotatePoint(p, centre, -rotation / 100.0);
+}
+
+bool CCImageItem::HitTestBody(const QPointF& p, double tolerance, double& distance) const
+{
+    const QRectF rect = GetPaintRect();
+    if (!mask) {
+        if (p.x() >= rect.left() && p.x() < rect.right() && p.y() >= rect.top()
+            && p.y() < rect.bottom()) {
+            distance = 0.0;
+            return true;
+        }
+        return false;
+    }
+    if (!(width > 0.0f) || !(height > 0.0f))
+        return false;
+    // Picture pixels per canvas pixel in each axis; the mask may be smaller
+    // than the natural size (large insets are rendered reduced).
+    const double sx = mask->Width() / double(width);
+    const double sy = mask->Height() / double(height);
+    const double u = (flipHorizontal ? rect.right() - p.x() : p.x() - rect.left()) * sx;
+    const double v = (flipVertical ? rect.bottom() - p.y() : p.y() - rect.top()) * sy;
+    if (!std::isfinite(u) || !std::isfinite(v))
+        return false;
+    const qint64 pu = static_cast<qint64>(std::floor(u));
+    const qint64 pv = static_cast<qint64>(std::floor(v));
+    if (mask->IsOpaque(pu, pv)) {
+        distance = 0.0;
+        return true;
+    }
+    if (mask->AnyOpaqueIn(static_cast<qint64>(std::floor(u - tolerance * sx)),
+                          static_cast<qint64>(std::floor(v - tolerance * sy)),
+                          static_cast<qint64>(std::floor(u + tolerance * sx)),
+                          static_cast<qint64>(std::floor(v + tolerance * sy)))) {
+        distance = tolerance / 2.0;
+        return true;
+    }
+    return false;
+}
+
+QRectF CCImageItem::PlacementFrame(const QPointF& s, const QPointF& pointer, double aspect,
+                                   bool centred, bool& flipH, bool& flipV)
+{
+    QPointF c = pointer;
+    if (aspect > 0.0) {
+        const double dx = std::fabs(c.x() - s.x());
+        const double dy = std::fabs(c.y() - s.y());
+        const double signX = c.x() < s.x() ? -1.0 : 1.0;
+        const double signY = c.y() < s.y() ? -1.0 : 1.0;
+        if (dx > dy / aspect)
+            c.setY(s.y() + signY * aspect * dx);
+        else
+            c.setX(s.x() + signX * dy / aspect);
+    }
+    flipH = c.x() < s.x();
+    flipV = c.y() < s.y();
+    const QPointF other = centred ? 2.0 * s - c : s;
+    return QRectF(QPointF(std::min(c.x(), other.x()), std::min(c.y(), other.y())),
+                  QPointF(std::max(c.x(), other.x()), std::max(c.y(), other.y())));
+}
+
+void CCImageItem::BuildPreview(qint64 budget)
+{
+    hasPreview = false;
+    preview = QImage();
+    previewWidth = previewHeight = 0.0f;
+    const QSize natural = GetImageSize();
+    if (natural.width() <= 0 || natural.height() <= 0)
+        return;
+    if (budget < 0) {
+        CProfile profile;
+        budget = CPixelsRealTime::Get(profile);
+    }
+    const double f = CPixelsRealTime::PreviewFactor(natural.width(), natural.height(), budget);
+    if (f == 0.0)
+        return;
+    const double pw = f * natural.width();
+    const double ph = f * natural.height();
+    QImage image(static_cast<int>(std::ceil(pw)), static_cast<int>(std::ceil(ph)),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        PaintContent(p, QRectF(0, 0, pw, ph), 1.0, nullptr);
+    }
+    preview = std::move(image);
+    previewWidth = static_cast<float>(pw);
+    previewHeight = static_cast<float>(ph);
+    hasPreview = true;
+}
