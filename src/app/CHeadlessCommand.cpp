@@ -2,6 +2,7 @@
 
 #include "document/CProjectData.h"
 #include "document/CProjectInfo.h"
+#include "items/CNBMSMan.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,8 +14,12 @@ namespace CHeadlessCommand {
 namespace {
 
 const QStringList kHeadlessOptions = {
-    QStringLiteral("--info"), QStringLiteral("--help"), QStringLiteral("-h"),
+    QStringLiteral("--help"), QStringLiteral("-h"),
     QStringLiteral("--help-all"), QStringLiteral("--version"), QStringLiteral("-v"),
+};
+
+const QStringList kGraphicsOptions = {
+    QStringLiteral("--info"),
 };
 
 void PrintError(const QString& line)
@@ -24,6 +29,9 @@ void PrintError(const QString& line)
 
 int RunInfo(const QString& path)
 {
+    // Picture items copy their pictures into the picture store while loading.
+    CNBMSMan store;
+    CNBMSMan::SetApplicationStore(&store);
     CProjectData project;
     QString error;
     if (!project.LoadFromFile(path, &error)) {
@@ -42,8 +50,14 @@ Mode SelectMode(const QStringList& arguments)
     Mode mode = Mode::Editor;
     for (const QString& arg : arguments.mid(1)) {
         for (const QString& option : kHeadlessOptions) {
-            if (arg == option || arg.startsWith(option + QLatin1Char('=')))
+            if ((arg == option || arg.startsWith(option + QLatin1Char('='))) && mode == Mode::Editor)
                 mode = Mode::CoreOnly;
+        }
+        // Loading a drawing renders inset drawings and picture previews,
+        // which needs the graphics side of Qt (offscreen).
+        for (const QString& option : kGraphicsOptions) {
+            if (arg == option || arg.startsWith(option + QLatin1Char('=')))
+                mode = Mode::Graphics;
         }
     }
     return mode;
