@@ -1,8 +1,10 @@
 #include "CHeadlessCommand.h"
 
+#include "document/CPlexaDoc.h"
 #include "document/CProjectData.h"
 #include "document/CProjectInfo.h"
 #include "items/CNBMSMan.h"
+#include "platform/CUserMessage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,12 +16,8 @@ namespace CHeadlessCommand {
 namespace {
 
 const QStringList kHeadlessOptions = {
-    QStringLiteral("--help"), QStringLiteral("-h"),
+    QStringLiteral("--info"), QStringLiteral("--help"), QStringLiteral("-h"),
     QStringLiteral("--help-all"), QStringLiteral("--version"), QStringLiteral("-v"),
-};
-
-const QStringList kGraphicsOptions = {
-    QStringLiteral("--info"),
 };
 
 void PrintError(const QString& line)
@@ -29,9 +27,6 @@ void PrintError(const QString& line)
 
 int RunInfo(const QString& path)
 {
-    // Picture items copy their pictures into the picture store while loading.
-    CNBMSMan store;
-    CNBMSMan::SetApplicationStore(&store);
     CProjectData project;
     QString error;
     if (!project.LoadFromFile(path, &error)) {
@@ -43,6 +38,52 @@ int RunInfo(const QString& path)
     return 0;
 }
 
+// Options that render or measure (fonts, painting): they run on an offscreen
+// graphics application. Loading a drawing renders its inset drawings and
+// picture previews, so --info is one of them.
+const QStringList kGraphicsOptions = {
+    QStringLiteral("--export"),
+    QStringLiteral("--info"),
+};
+
+// A message meant for a message box, as one line.
+QString OneLine(const QString& text)
+{
+    return text.simplified();
+}
+
+int RunExport(const QString& output, const QStringList& inputs)
+{
+    if (inputs.size() != 1) {
+        PrintError(QStringLiteral("--export needs exactly one input file"));
+        return 1;
+    }
+    const QString& input = inputs.first();
+    if (!CPlexaDoc::HasProjectExtension(output)) {
+        PrintError(QStringLiteral("%1: cannot export: unsupported output type (use %2)")
+                       .arg(output, QLatin1String(CProjectData::kExtension)));
+        return 1;
+    }
+
+    // The document reports through message boxes; here each message becomes
+    // the reason printed for the failure.
+    QStringList messages;
+    CUserMessage::ScopedHandler collect(
+        [&messages](const QString& text, CUserMessage::Icon) { messages << OneLine(text); });
+
+    CPlexaDoc doc;
+    if (!doc.OnOpenDocument(input)) {
+        PrintError(QStringLiteral("%1: cannot load: %2").arg(input, messages.join(QLatin1Char(' '))));
+        return 1;
+    }
+    messages.clear();
+    if (!doc.DoSave(output, true)) {
+        PrintError(QStringLiteral("%1: cannot save: %2").arg(output, messages.join(QLatin1Char(' '))));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 Mode SelectMode(const QStringList& arguments)
@@ -50,11 +91,12 @@ Mode SelectMode(const QStringList& arguments)
     Mode mode = Mode::Editor;
     for (const QString& arg : arguments.mid(1)) {
         for (const QString& option : kHeadlessOptions) {
-            if ((arg == option || arg.startsWith(option + QLatin1Char('='))) && mode == Mode::Editor)
+            if (arg == option || arg.startsWith(option + QLatin1Char('=')))
                 mode = Mode::CoreOnly;
         }
-        // Loading a drawing renders inset drawings and picture previews,
-        // which needs the graphics side of Qt (offscreen).
+    }
+    // Rendering wins over the plain modes: --export with --info still needs fonts.
+    for (const QString& arg : arguments.mid(1)) {
         for (const QString& option : kGraphicsOptions) {
             if (arg == option || arg.startsWith(option + QLatin1Char('=')))
                 mode = Mode::Graphics;
@@ -73,12 +115,24 @@ int Run(const QStringList& arguments)
         QStringLiteral("info"), QStringLiteral("Print a JSON description of <file> and exit."),
         QStringLiteral("file"));
     parser.addOption(infoOption);
+    const QCommandLineOption exportOption(
+        QStringLiteral("export"),
+        QStringLiteral("Load <file> and write it to <out> (.PlexaProject), upgrading old files."),
+        QStringLiteral("out"));
+    parser.addOption(exportOption);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Project file to open."),
                                  QStringLiteral("[file]"));
     parser.process(arguments);   // handles --help and --version, and exits on errors
 
+    // Picture items copy their pictures into the picture store while a
+    // drawing loads; the store cleans up after itself when the command ends.
+    CNBMSMan store;
+    CNBMSMan::SetApplicationStore(&store);
+
     if (parser.isSet(infoOption))
         return RunInfo(parser.value(infoOption));
+    if (parser.isSet(exportOption))
+        return RunExport(parser.value(exportOption), parser.positionalArguments());
     return -1;
 }
 

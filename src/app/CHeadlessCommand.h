@@ -2,15 +2,15 @@
 
 #include <QStringList>
 
-// Command-line modes that run without any window: --info, --version, --help.
-// Later modes (--export) join here. Run() answers the process exit code, or
-// -1 when the arguments ask for the editor instead.
+// Command-line modes that run without any window: --info, --export, --version,
+// --help. Run() answers the process exit code, or -1 when the arguments ask
+// for the editor instead.
 namespace CHeadlessCommand {
 
 enum class Mode {
     Editor,     // no headless option: open the editor
     CoreOnly,   // --help, --version: no graphics needed
-    Graphics,   // modes that load or render drawings (--info), offscreen
+    Graphics,   // modes that load or render drawings (--info, --export), offscreen
 };
 
 // Chosen before any application object exists, so no display is needed.

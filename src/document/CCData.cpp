@@ -1,9 +1,15 @@
 #include "CCData.h"
 
 #include "document/CArchive.h"
+#include "items/CCItemEditingState.h"
 #include "items/CCItemFactory.h"
+#include "items/CDrawResources.h"
+#include "items/CIPUP.h"
 
+#include <QPainter>
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -81,4 +87,508 @@ void CCData::Serialize(CArchive& ar)
         StoreCanvas(ar, *this);
     else
         LoadCanvas(ar, *this);
+}
+
+// ---- canvas geometry ----------------------------------------------------------
+
+QRectF CCData::GetCanvasRect() const
+{
+    if (resizeActive) {
+        return QRectF(resizeLeft - 0.5, resizeTop - 0.5, static_cast<double>(resizeRight) - resizeLeft,
+                      static_cast<double>(resizeBottom) - resizeTop);
+    }
+    return QRectF(-0.5, -0.5, width, height);
+}
+
+QPointF CCData::CanvasHandlePoint(int handle) const
+{
+    const QRectF r = GetCanvasRect();
+    const double left = r.x();
+    const double top = r.y();
+    const double right = r.x() + r.width();
+    const double bottom = r.y() + r.height();
+    const double midX = r.x() + r.width() / 2.0;
+    const double midY = r.y() + r.height() / 2.0;
+    switch (handle) {
+    case HandleLeft: return QPointF(left, midY);
+    case HandleTopLeft: return QPointF(left, top);
+    case HandleTop: return QPointF(midX, top);
+    case HandleTopRight: return QPointF(right, top);
+    case HandleRight: return QPointF(right, midY);
+    case HandleBottomRight: return QPointF(right, bottom);
+    case HandleBottom: return QPointF(midX, bottom);
+    case HandleBottomLeft: return QPointF(left, bottom);
+    default: return QPointF();
+    }
+}
+
+void CCData::DrawCanvasFrame(QPainter& g, double zoom, bool suppress) const
+{
+    if (!selection.empty() || suppress)
+        return;
+    const CDrawResources& resources = CDrawResources::Get();
+    const double scale = zoom / 100.0;
+    const QRectF r = GetCanvasRect();
+    const QRectF frame(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+
+    g.save();
+    g.setBrush(Qt::NoBrush);
+    g.setPen(resources.selectionBlackPen);
+    g.drawRect(frame);
+    g.setPen(resources.selectionWhitePen);
+    g.drawRect(frame);
+
+    const double size = resources.handleSize;
+    g.setPen(resources.handlePen);
+    g.setBrush(resources.handleBrush);
+    for (int handle = HandleLeft; handle <= HandleBottomLeft; ++handle) {
+        const QPointF p = CanvasHandlePoint(handle) * scale;
+        g.drawRect(QRectF(p.x() - size / 2.0, p.y() - size / 2.0, size, size));
+    }
+    g.restore();
+}
+
+std::optional<CCanvasHandleHit> CCData::HitTestCanvasHandles(const QPointF& p, double zoom) const
+{
+    if (!selection.empty() || zoom <= 0.0)
+        return std::nullopt;
+    const double g = CDrawResources::Get().handleSize / (zoom / 100.0) * 0.5;
+    const QRectF r = GetCanvasRect();
+    if (p.x() < r.x() - g || p.x() > r.x() + r.width() + g || p.y() < r.y() - g
+        || p.y() > r.y() + r.height() + g) {
+        return std::nullopt;
+    }
+
+    // Corners come before the edges next to them, so that on a tiny canvas
+    // where handles overlap a corner wins a tie.
+    constexpr int kOrder[] = {HandleTopLeft, HandleLeft, HandleBottomLeft, HandleTop,
+                              HandleBottom, HandleTopRight, HandleRight, HandleBottomRight};
+    std::optional<CCanvasHandleHit> best;
+    for (int handle : kOrder) {
+        const QPointF h = CanvasHandlePoint(handle);
+        if (std::abs(p.x() - h.x()) > g || std::abs(p.y() - h.y()) > g)
+            continue;
+        const double distance = std::hypot(p.x() - h.x(), p.y() - h.y());
+        if (!best || distance < best->distance)
+            best = CCanvasHandleHit{handle, distance};
+    }
+    if (best)
+        best->distance = 0.0;   // a handle hit takes precedence over items
+    return best;
+}
+
+// ---- canvas resize --------------------------------------------------------------
+
+namespace {
+
+struct ResizeRect
+{
+    int left, right, top, bottom;
+};
+
+ResizeRect ProposedRect(const CCData& data, int handle, double dxIn, double dyIn)
+{
+    const int dx = static_cast<int>(std::lround(dxIn));
+    const int dy = static_cast<int>(std::lround(dyIn));
+    ResizeRect r{0, data.width, 0, data.height};
+    const int minimum = CCData::kMinResizeExtent;
+    switch (handle) {
+    case CCData::HandleLeft:
+    case CCData::HandleTopLeft:
+    case CCData::HandleBottomLeft:
+        r.left = std::min(data.width - minimum, dx);
+        break;
+    default:
+        break;
+    }
+    switch (handle) {
+    case CCData::HandleTopRight:
+    case CCData::HandleRight:
+    case CCData::HandleBottomRight:
+        r.right = std::max(minimum, data.width + dx);
+        break;
+    default:
+        break;
+    }
+    switch (handle) {
+    case CCData::HandleTopLeft:
+    case CCData::HandleTop:
+    case CCData::HandleTopRight:
+        r.top = std::min(data.height - minimum, dy);
+        break;
+    default:
+        break;
+    }
+    switch (handle) {
+    case CCData::HandleBottomRight:
+    case CCData::HandleBottom:
+    case CCData::HandleBottomLeft:
+        r.bottom = std::max(minimum, data.height + dy);
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+} // namespace
+
+void CCData::BeginResize()
+{
+    resizeActive = true;
+    resizeLeft = 0;
+    resizeRight = width;
+    resizeTop = 0;
+    resizeBottom = height;
+}
+
+void CCData::UpdateResize(int handle, double dx, double dy)
+{
+    const ResizeRect r = ProposedRect(*this, handle, dx, dy);
+    resizeLeft = r.left;
+    resizeRight = r.right;
+    resizeTop = r.top;
+    resizeBottom = r.bottom;
+}
+
+bool CCData::WouldResizeChange(int handle, double dx, double dy) const
+{
+    const ResizeRect r = ProposedRect(*this, handle, dx, dy);
+    return r.left != 0 || r.right != width || r.top != 0 || r.bottom != height;
+}
+
+std::shared_ptr<CUpdatePropertyResult_Canvas> CCData::ApplyResize(bool continuing)
+{
+    auto result = std::make_shared<CUpdatePropertyResult_Canvas>();
+    if (!resizeActive) {
+        result->changed = false;
+        return result;
+    }
+    width = resizeRight - resizeLeft;
+    height = resizeBottom - resizeTop;
+    if (resizeLeft != 0 || resizeTop != 0) {
+        for (std::shared_ptr<CCItem>& item : items) {
+            if (!continuing)
+                item = item->Clone();
+            item->MoveBy(-resizeLeft, -resizeTop);
+        }
+    }
+    resizeActive = false;
+    result->changed = true;
+    result->repaint = true;
+    result->sizeChanged = true;
+    return result;
+}
+
+std::shared_ptr<CUpdatePropertyResult_Canvas> CCData::ApplyPropertyUpdate(const CIPUP& update)
+{
+    if (update.GetTypeName() != u"CIPUP_Canvas")
+        return nullptr;
+    const auto& canvas = static_cast<const CIPUP_Canvas&>(update);
+    auto result = std::make_shared<CUpdatePropertyResult_Canvas>();
+    result->changed = false;
+    if (canvas.fieldMask & CIPUP_Canvas::Width) {
+        width = canvas.width;
+        result->sizeChanged = true;
+        result->changed = true;
+    }
+    if (canvas.fieldMask & CIPUP_Canvas::Height) {
+        height = canvas.height;
+        result->sizeChanged = true;
+        result->changed = true;
+    }
+    if (canvas.fieldMask & CIPUP_Canvas::Background) {
+        background = canvas.background;
+        result->changed = true;
+    }
+    result->repaint = result->changed;
+    return result;
+}
+
+// ---- selection -----------------------------------------------------------------
+
+void CCData::SetFlagsFromSelection()
+{
+    for (const std::shared_ptr<CCItem>& item : items)
+        item->m_selected = false;
+    for (int index : selection) {
+        if (index >= 0 && index < static_cast<int>(items.size()))
+            items[static_cast<size_t>(index)]->m_selected = true;
+    }
+}
+
+void CCData::SetSelectionFromFlags()
+{
+    ClearSelection();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->m_selected)
+            selection.push_back(static_cast<int>(i));
+    }
+}
+
+void CCData::ClearSelection()
+{
+    for (const std::shared_ptr<CCItem>& item : GetSelectedItems())
+        item->ClearSubSelection();
+    selection.clear();
+}
+
+void CCData::SelectAll()
+{
+    selection.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        selection[i] = static_cast<int>(i);
+}
+
+std::vector<std::shared_ptr<CCItem>> CCData::GetSelectedItems() const
+{
+    std::vector<std::shared_ptr<CCItem>> result;
+    result.reserve(selection.size());
+    for (int index : selection) {
+        if (index >= 0 && index < static_cast<int>(items.size()))
+            result.push_back(items[static_cast<size_t>(index)]);
+    }
+    return result;
+}
+
+void CCData::CloneSelectedItems()
+{
+    for (int index : selection) {
+        if (index >= 0 && index < static_cast<int>(items.size())) {
+            std::shared_ptr<CCItem>& item = items[static_cast<size_t>(index)];
+            item = item->Clone();
+        }
+    }
+}
+
+// ---- structural edits ------------------------------------------------------------
+
+void CCData::DeleteSelected()
+{
+    SetFlagsFromSelection();
+    std::vector<std::shared_ptr<CCItem>> kept;
+    kept.reserve(items.size());
+    for (const std::shared_ptr<CCItem>& item : items) {
+        if (!item->m_selected)
+            kept.push_back(item);
+    }
+    items = std::move(kept);
+    selection.clear();
+}
+
+void CCData::BringToFront()
+{
+    SetFlagsFromSelection();
+    const std::vector<std::shared_ptr<CCItem>> selected = GetSelectedItems();
+    // End the selection while its indices still address the old order.
+    ClearSelection();
+    std::vector<std::shared_ptr<CCItem>> order;
+    order.reserve(items.size());
+    for (const std::shared_ptr<CCItem>& item : items) {
+        if (!item->m_selected)
+            order.push_back(item);
+    }
+    order.insert(order.end(), selected.begin(), selected.end());
+    items = std::move(order);
+    SetSelectionFromFlags();
+}
+
+void CCData::SendToBack()
+{
+    SetFlagsFromSelection();
+    std::vector<std::shared_ptr<CCItem>> order = GetSelectedItems();
+    ClearSelection();
+    order.reserve(items.size());
+    for (const std::shared_ptr<CCItem>& item : items) {
+        if (!item->m_selected)
+            order.push_back(item);
+    }
+    items = std::move(order);
+    SetSelectionFromFlags();
+}
+
+// ---- saving and output -------------------------------------------------------------
+
+namespace {
+
+// The surface item bounds are measured on: what text layout needs to measure
+// fonts, at 100 %.
+class CMeasuringSurface
+{
+public:
+    CMeasuringSurface() : m_image(100, 100, QImage::Format_RGB32), m_painter(&m_image)
+    {
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+    }
+    QPainter& Painter() { return m_painter; }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+};
+
+} // namespace
+
+void CCData::SaveCleanup()
+{
+    SetFlagsFromSelection();
+    if (items.empty())
+        return;
+
+    const QRectF canvas = GetCanvasRect();
+    std::vector<std::shared_ptr<CCItem>> kept;
+    kept.reserve(items.size());
+    for (const std::shared_ptr<CCItem>& item : items) {
+        if (item->IsInvisible())
+            continue;
+        const QRectF b = item->GetBounds();
+        const bool overlaps = b.x() < canvas.x() + canvas.width() && b.y() < canvas.y() + canvas.height()
+            && canvas.x() < b.x() + b.width() && canvas.y() < b.y() + b.height();
+        if (!overlaps)
+            continue;
+        if (std::shared_ptr<CCItem> survivor = item->FinishPlacement(item))
+            kept.push_back(std::move(survivor));
+    }
+    ClearSelection();
+    items = std::move(kept);
+    SetSelectionFromFlags();
+}
+
+bool CCData::IsBackgroundOpaque() const
+{
+    if (background.kind == CCColorSpec::Solid)
+        return qAlpha(background.color) == 255;
+    if (background.kind == CCColorSpec::LinearGradient) {
+        for (const CCColorSpec::CGradPoint& stop : background.NormalizedStops()) {
+            if (qAlpha(stop.color) < 255)
+                return false;
+        }
+        return true;
+    }
+    return false;   // a kind that paints nothing
+}
+
+bool CCData::IsBackgroundTransparent() const
+{
+    if (background.kind == CCColorSpec::Solid)
+        return qAlpha(background.color) == 0;
+    if (background.kind == CCColorSpec::LinearGradient) {
+        for (const CCColorSpec::CGradPoint& stop : background.NormalizedStops()) {
+            if (qAlpha(stop.color) != 0)
+                return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+QRect CCData::RenderRegion(bool whole) const
+{
+    if (whole || selection.empty())
+        return QRect(0, 0, width, height);
+
+    QRectF bounds;
+    bool first = true;
+    for (const std::shared_ptr<CCItem>& item : GetSelectedItems()) {
+        const QRectF b = item->GetBounds();
+        bounds = first ? b : bounds.united(b);
+        first = false;
+    }
+    int left = static_cast<int>(std::lround(bounds.x()));
+    int top = static_cast<int>(std::lround(bounds.y()));
+    const int right = static_cast<int>(std::lround(bounds.x() + bounds.width()));
+    const int bottom = static_cast<int>(std::lround(bounds.y() + bounds.height()));
+    if (left < 1)
+        left = 0;
+    if (top < 1)
+        top = 0;
+    return QRect(left, top, std::min(right, width) - left, std::min(bottom, height) - top);
+}
+
+void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
+                           bool onlySelected) const
+{
+    if (drawBackground && !IsBackgroundTransparent())
+        g.fillRect(backgroundRect, background.CreateBrush(GetCanvasRect(), 0.0f));
+
+    CMeasuringSurface surface;
+    CCDrawContext ctx;
+    ctx.zoom = 100.0;
+    ctx.measuring = &surface.Painter();
+    ctx.multipleSelected = selection.size() > 1;
+    if (onlySelected) {
+        // Selected items keep their z-order, whatever order they were picked in.
+        std::vector<int> order;
+        for (int index : selection) {
+            if (index >= 0 && index < static_cast<int>(items.size()))
+                order.push_back(index);
+        }
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        for (int index : order)
+            items[static_cast<size_t>(index)]->Draw(g, ctx);
+    } else {
+        for (const std::shared_ptr<CCItem>& item : items)
+            item->Draw(g, ctx);
+    }
+}
+
+QImage CCData::RenderToBitmap(bool whole, bool opaque) const
+{
+    const QRect region = RenderRegion(whole);
+    if (region.width() <= 0 || region.height() <= 0)
+        return QImage();
+
+    QImage image(region.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QImage();   // too large to allocate
+    // A not fully opaque background over opaque output shows over white; an
+    // opaque background covers the white anyway.
+    image.fill(opaque ? Qt::white : Qt::transparent);
+    {
+        QPainter g(&image);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.setRenderHint(QPainter::TextAntialiasing);
+        // Canvas pixel centres lie on integers, device pixel centres on
+        // halves: shift by half a pixel so canvas pixel (left, top) fills
+        // image pixel (0, 0).
+        g.translate(-region.left() + 0.5, -region.top() + 0.5);
+        const QRectF regionRect(region.left() - 0.5, region.top() - 0.5, region.width(),
+                                region.height());
+        const bool onlySelected = !whole && !selection.empty();
+        PaintContents(g, regionRect, opaque || whole, onlySelected);
+    }
+    if (!opaque)
+        image.convertTo(QImage::Format_ARGB32);
+    return image;
+}
+
+// ---- undo bookkeeping -----------------------------------------------------------
+
+void CCData::StoreItemStates()
+{
+    itemStates.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (std::shared_ptr<CCItemEditingState> state = items[i]->GetEditingState())
+            itemStates.emplace_back(static_cast<int>(i), std::move(state));
+    }
+}
+
+void CCData::RestoreItemStates() const
+{
+    for (const auto& [index, state] : itemStates) {
+        if (index >= 0 && index < static_cast<int>(items.size()))
+            items[static_cast<size_t>(index)]->RestoreEditingState(state);
+    }
+}
+
+QList<qint64> CCData::CollectPictureIds() const
+{
+    QList<qint64> ids;
+    for (const std::shared_ptr<CCItem>& item : items)
+        item->CollectPictureIds(ids);
+    return ids;
 }

@@ -3,12 +3,25 @@
 #include "items/CCColorSpec.h"
 #include "items/CCItem.h"
 
+#include <QImage>
+#include <QList>
+#include <QRectF>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class CArchive;
 class CCSavedViewState;
+class CUpdatePropertyResult_Canvas;
+
+// A hit on one of the eight resize handles of the canvas border. A handle hit
+// has distance 0 so that it wins over any item hit.
+struct CCanvasHandleHit
+{
+    int handle = 0;          // CCData::CanvasHandle
+    double distance = 0.0;
+};
 
 // One complete drawing: canvas settings, items bottom first, the selection as
 // item indices in selection order, and the bookkeeping undo snapshots need.
@@ -18,12 +31,21 @@ class CCData
 public:
     static constexpr quint8 kTag = 0x44;
     static constexpr quint16 kVersion = 2;
+    // No canvas drag makes the canvas narrower or lower than this.
+    static constexpr int kMinResizeExtent = 8;
+
+    // Handle codes on the canvas border.
+    enum CanvasHandle : int {
+        HandleLeft = 1, HandleTopLeft = 2, HandleTop = 3, HandleTopRight = 4,
+        HandleRight = 5, HandleBottomRight = 6, HandleBottom = 7, HandleBottomLeft = 8,
+    };
 
     int width = 1000;
     int height = 1000;
     CCColorSpec background = CCColorSpec::SolidColor(0xFFFFFFFFu);
 
-    // Proposed canvas rectangle of a running edge or corner drag.
+    // Proposed canvas rectangle of a running edge or corner drag, in the
+    // current canvas coordinates.
     bool resizeActive = false;
     int resizeLeft = 0;
     int resizeRight = 0;
@@ -41,4 +63,86 @@ public:
     // colour; version 0 lacks the flag. Loading replaces this drawing's
     // contents only when the whole record was read.
     void Serialize(CArchive& ar);
+
+    // A shallow copy: the same item objects, editing states and view states;
+    // own lists.
+    std::shared_ptr<CCData> ShallowCopy() const { return std::make_shared<CCData>(*this); }
+
+    // ---- canvas geometry --------------------------------------------------
+    // (x, y, w, h) of the canvas in canvas coordinates: the proposed
+    // rectangle while a resize drag runs, else (-0.5, -0.5, width, height).
+    QRectF GetCanvasRect() const;
+    // Black-and-white dashed canvas outline and its eight handles, in window
+    // pixels (the canvas scaled by zoom/100). Nothing when items are selected
+    // or the caller suppresses it.
+    void DrawCanvasFrame(QPainter& g, double zoom, bool suppress) const;
+    // The resize handle at p (canvas coordinates) at this zoom (percent).
+    // Handles exist only while nothing is selected.
+    std::optional<CCanvasHandleHit> HitTestCanvasHandles(const QPointF& p, double zoom) const;
+    // Where the handle sits on the current canvas rectangle.
+    QPointF CanvasHandlePoint(int handle) const;
+
+    // ---- canvas resize by dragging a handle -------------------------------
+    void BeginResize();
+    // dx, dy: the pointer's travel since the press, in canvas units.
+    void UpdateResize(int handle, double dx, double dy);
+    // True when that travel would move any edge of the canvas.
+    bool WouldResizeChange(int handle, double dx, double dy) const;
+    // Makes the proposed rectangle the canvas. When the top-left corner moved,
+    // every item is moved along so the drawing keeps its place; the items are
+    // cloned first unless `continuing` (they were cloned when the step began).
+    std::shared_ptr<CUpdatePropertyResult_Canvas> ApplyResize(bool continuing);
+    void CancelResize() { resizeActive = false; }
+
+    // Applies a CIPUP_Canvas update (width, height, background); null for
+    // any other kind of update.
+    std::shared_ptr<CUpdatePropertyResult_Canvas> ApplyPropertyUpdate(const CIPUP& update);
+
+    // ---- selection --------------------------------------------------------
+    void SetFlagsFromSelection();
+    // Clears the selection, then selects every flagged item in index order.
+    void SetSelectionFromFlags();
+    // Ends each selected item's sub-selection (in selection order), then
+    // empties the list.
+    void ClearSelection();
+    void SelectAll();
+    bool HasSelection() const { return !selection.empty(); }
+    // Selected items in selection order; indices out of range are skipped.
+    std::vector<std::shared_ptr<CCItem>> GetSelectedItems() const;
+    // Replaces every selected item by its clone so a change to it never
+    // reaches older snapshots that share it.
+    void CloneSelectedItems();
+
+    // ---- structural edits (inside a change) -------------------------------
+    void DeleteSelected();
+    void BringToFront();
+    void SendToBack();
+
+    // ---- saving and output --------------------------------------------------
+    // Drops items that draw nothing, degenerate items and items wholly
+    // outside the canvas; selected survivors stay selected. Run on a copy.
+    void SaveCleanup();
+    // The whole canvas, or (when whole is false and something is selected)
+    // the selected items cut to the canvas, as a 32-bit image: ARGB32 with
+    // alpha, or opaque RGB32. A null image when the region has no area or
+    // cannot be allocated.
+    QImage RenderToBitmap(bool whole, bool opaque) const;
+    // The pixel region RenderToBitmap covers, in canvas pixels (may be empty).
+    QRect RenderRegion(bool whole) const;
+    // Paints background and items as the renderer does, onto a painter whose
+    // transform maps canvas pixel centres to device pixel centres.
+    void PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
+                       bool onlySelected) const;
+
+    // True when the background covers everything below it / paints nothing.
+    bool IsBackgroundOpaque() const;
+    bool IsBackgroundTransparent() const;
+
+    // ---- undo bookkeeping --------------------------------------------------
+    // Asks every item for its editing state and keeps the non-empty ones.
+    void StoreItemStates();
+    // Hands the kept states back to the items at their indices.
+    void RestoreItemStates() const;
+    // Picture and render-cache ids in use by the items.
+    QList<qint64> CollectPictureIds() const;
 };

@@ -4,6 +4,7 @@
 #include "document/CArchiveBlob.h"
 #include "items/CCStylePen.h"
 #include "items/CIPUP.h"
+#include "output/CHtmlGenContext.h"
 #include "platform/CProfile.h"
 
 namespace {
@@ -34,6 +35,26 @@ void CCClosedShapeProperty::SerializeProperty(CArchive& ar)
 QPen CCClosedShapeProperty::CreatePen() const
 {
     return CCStylePen::Make(lineColor, lineWidth, dash, roundJoins);
+}
+
+void CCClosedShapeProperty::EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag) const
+{
+    if (lineOn) {
+        writer.LineWidth(lineWidth);
+        writer.LineDash(CCStylePen::HtmlDashArray(dash, lineWidth));
+        writer.StrokeStyle(lineColor);
+        writer.LineJoin(roundJoins ? u"round" : u"miter", lineWidth, miterFlag != 0);
+    }
+    if (fillOn)
+        fill.EmitHtmlFill(writer);
+}
+
+void CCClosedShapeProperty::EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag,
+                                          const QRectF& frame, float rotation) const
+{
+    if (fillOn && fill.kind == CCColorSpec::LinearGradient)
+        fill.CreateBrush(frame, rotation, true);
+    EmitHtmlStyle(writer, miterFlag);
 }
 
 std::shared_ptr<CUpdatePropertyResult>

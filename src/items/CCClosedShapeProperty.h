@@ -7,6 +7,7 @@
 #include <memory>
 
 class CArchive;
+class CHtmlGenContext;
 class CIPUP;
 class CProfile;
 class CUpdatePropertyResult;
@@ -30,6 +31,15 @@ public:
     void SerializeProperty(CArchive& ar);
 
     QPen CreatePen() const;
+
+    // Page script styles: with the outline on, its width, dash array, colour
+    // and join (a non-zero `miterFlag` also sets the miter limit of a miter
+    // join); with the fill on, the fill's style. A gradient fill uses the line
+    // the fill last built for HTML output.
+    void EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag) const;
+    // The same, building the gradient line for `frame` under `rotation` first.
+    void EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag, const QRectF& frame,
+                       float rotation) const;
 
     // Applies a CIPUP_ClosedShapeBase record; other records are ignored. Answers
     // a change record when at least one known bit was set.

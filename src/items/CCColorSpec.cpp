@@ -2,6 +2,7 @@
 
 #include "document/CArchive.h"
 #include "items/CCGeometry.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QLinearGradient>
 
@@ -70,6 +71,23 @@ CCColorSpec::CGradPointArray CCColorSpec::NormalizedStops() const
     return stops;
 }
 
+CCColorSpec::CGradPointArray CCColorSpec::LengthenedStops() const
+{
+    const CGradPointArray stops = NormalizedStops();
+    CGradPointArray longStops;
+    longStops.reserve(stops.size() + 2);
+    longStops.append({0.0f, stops.first().color});
+    for (const CGradPoint& p : stops)
+        longStops.append({(p.position - 0.5f) / 3.0f + 0.5f, p.color});
+    longStops.append({1.0f, stops.last().color});
+    return longStops;
+}
+
+void CCColorSpec::EmitHtmlFill(CHtmlGenContext& writer) const
+{
+    writer.FillColorSpec(*this);
+}
+
 void CCColorSpec::GradientLine(const QRectF& frame, float itemRotation, QPointF& start,
                                QPointF& end) const
 {
@@ -100,19 +118,13 @@ QBrush CCColorSpec::CreateBrush(const QRectF& frame, float itemRotation, bool fo
 
     QPointF start, end;
     GradientLine(frame, itemRotation, start, end);
-    const CGradPointArray stops = NormalizedStops();
 
     // Lengthen three-fold about the middle so the end colours extend flat
     // beyond the frame instead of repeating.
     const QPointF span = end - start;
     const QPointF longStart = start - span;
     const QPointF longEnd = end + span;
-    CGradPointArray longStops;
-    longStops.reserve(stops.size() + 2);
-    longStops.append({0.0f, stops.first().color});
-    for (const CGradPoint& p : stops)
-        longStops.append({(p.position - 0.5f) / 3.0f + 0.5f, p.color});
-    longStops.append({1.0f, stops.last().color});
+    const CGradPointArray longStops = LengthenedStops();
 
     if (forHtml) {
         lastBuilt.start = longStart;

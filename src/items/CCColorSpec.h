@@ -8,6 +8,7 @@
 #include <memory>
 
 class CArchive;
+class CHtmlGenContext;
 
 // A fill colour: a solid ARGB colour or a linear gradient with stops and a
 // direction. Angles are hundredths of a degree, clockwise from east on the
@@ -57,6 +58,12 @@ public:
 
     // The stop list of step 3 of the gradient algorithm: explicit ends at 0 and 1.
     CGradPointArray NormalizedStops() const;
+    // The page script's fill style for this colour: a solid colour, or the
+    // gradient last built with CreateBrush(..., forHtml = true).
+    void EmitHtmlFill(CHtmlGenContext& writer) const;
+    // NormalizedStops spread over the three-fold line of the built gradient:
+    // positions mapped into [1/3, 2/3] with flat ends at 0 and 1.
+    CGradPointArray LengthenedStops() const;
     // The gradient line (before lengthening) in the item's unrotated frame.
     void GradientLine(const QRectF& frame, float itemRotation, QPointF& start, QPointF& end) const;
 };

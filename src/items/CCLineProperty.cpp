@@ -4,6 +4,7 @@
 #include "document/CArchiveBlob.h"
 #include "items/CCStylePen.h"
 #include "items/CIPUP.h"
+#include "output/CHtmlGenContext.h"
 #include "platform/CProfile.h"
 
 namespace {
@@ -40,6 +41,15 @@ void CCLineProperty::SerializeProperty(CArchive& ar)
     }
     ar.Serialize(arrowWidth);
     ar.Serialize(arrowLength);
+}
+
+void CCLineProperty::EmitHtmlStyle(CHtmlGenContext& writer, bool withJoin) const
+{
+    writer.LineWidth(width);
+    writer.LineDash(CCStylePen::HtmlDashArray(dash, width));
+    writer.StrokeStyle(color);
+    if (withJoin)
+        writer.LineJoin(roundJoins ? u"round" : u"miter", width, true);
 }
 
 QPen CCLineProperty::CreatePen() const

@@ -6,6 +6,7 @@
 #include <memory>
 
 class CArchive;
+class CHtmlGenContext;
 class CIPUP;
 class CProfile;
 class CUpdatePropertyResult;
@@ -31,6 +32,10 @@ public:
     void SerializeProperty(CArchive& ar);
 
     QPen CreatePen() const;
+
+    // Page script styles: width, dash array and colour, and with `withJoin`
+    // the join (a miter join with its limit at ten times the width).
+    void EmitHtmlStyle(CHtmlGenContext& writer, bool withJoin) const;
 
     // Applies a CIPUP_LineBase record; other records are ignored.
     std::shared_ptr<CUpdatePropertyResult> ApplyPropertyUpdate(const CIPUP& update);

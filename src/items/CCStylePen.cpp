@@ -19,6 +19,16 @@ const QVector<qreal>& DashPattern(int dash)
     return patterns[dash];
 }
 
+QVector<float> HtmlDashArray(int dash, float width)
+{
+    const QVector<qreal>& pattern = DashPattern(dash);
+    QVector<float> lengths;
+    lengths.reserve(pattern.size());
+    for (qreal step : pattern)
+        lengths.append(static_cast<float>(step) * width);
+    return lengths;
+}
+
 QPen Make(quint32 argb, float width, int dash, bool roundJoins)
 {
     QPen pen(QBrush(QColor::fromRgba(argb)), width);

@@ -1,0 +1,560 @@
+#include "CPlexaDoc.h"
+
+#include "document/CArchive.h"
+#include "document/CCData.h"
+#include "document/CCSavedViewState.h"
+#include "document/CDefaultCanvas.h"
+#include "document/CDefaultFolders.h"
+#include "document/CDocRecoveryHook.h"
+#include "document/CPlexaDocView.h"
+#include "document/CProjectData.h"
+#include "document/CUndoBuffer.h"
+#include "platform/CAppMessage.h"
+#include "platform/CProfile.h"
+#include "platform/CUserMessage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+const QString CPlexaDoc::kUntitledName = QStringLiteral("無題.PlexaProject");
+const QString CPlexaDoc::kWrongExtensionMessage =
+    QStringLiteral("拡張子.PlexaProject以外のファイルはプロジェクトとして開けません。");
+const QString CPlexaDoc::kSaveFilter = QStringLiteral(
+    "プレクサプロジェクトファイル(*.PlexaProject)|*.PlexaProject|すべてのファイル(*.*)|*||");
+
+namespace {
+
+constexpr int kNewCanvasWidth = 800;
+constexpr int kNewCanvasHeight = 600;
+
+// A path cut into folder, stem and extension (with its dot). The folder is
+// what stands before the last separator; a file in the root folder keeps "/".
+struct CPathParts
+{
+    QString folder;
+    QString stem;
+    QString extension;
+};
+
+CPathParts SplitPath(const QString& path)
+{
+    CPathParts parts;
+    const QString generic = QDir::fromNativeSeparators(path);
+    qsizetype cut = generic.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    cut = std::max(cut, generic.lastIndexOf(QLatin1Char(':')));
+#endif
+    const QString name = generic.mid(cut + 1);
+    if (cut >= 0)
+        parts.folder = generic.left(cut == 0 ? 1 : cut);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    parts.stem = dot < 0 ? name : name.left(dot);
+    parts.extension = dot < 0 ? QString() : name.mid(dot);
+    return parts;
+}
+
+} // namespace
+
+CPlexaDoc::CPlexaDoc(QObject* parent)
+    : QObject(parent), m_undo(std::make_shared<CUndoBuffer>(std::make_shared<CCData>()))
+{
+}
+
+CPlexaDoc::~CPlexaDoc() = default;
+
+// ---- views ---------------------------------------------------------------------
+
+void CPlexaDoc::AddView(CPlexaDocView* view)
+{
+    if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void CPlexaDoc::RemoveView(CPlexaDocView* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void CPlexaDoc::UpdateAllViews(int hint)
+{
+    // A view may add or remove views while it refreshes.
+    const std::vector<CPlexaDocView*> views = m_views;
+    for (CPlexaDocView* view : views)
+        view->OnDocumentUpdate(hint);
+    Q_EMIT documentUpdated(hint);
+}
+
+const std::shared_ptr<CCData>& CPlexaDoc::GetData() const
+{
+    return m_undo->GetCurrent();
+}
+
+// ---- file and paths -------------------------------------------------------------
+
+void CPlexaDoc::SetPathName(const QString& path)
+{
+    m_pathName = path;
+    Q_EMIT titleChanged();
+}
+
+QString CPlexaDoc::GetTitle() const
+{
+    if (m_pathName.isEmpty())
+        return QStringLiteral("無題");
+    return QFileInfo(m_pathName).fileName();
+}
+
+void CPlexaDoc::SetModifiedFlag(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
+}
+
+void CPlexaDoc::UpdateModifiedState()
+{
+    SetModifiedFlag(m_undo->IsModified());
+}
+
+void CPlexaDoc::InstallBuffer(std::shared_ptr<CUndoBuffer> buffer)
+{
+    m_undo = std::move(buffer);
+    m_undo->SetPicturesInUseHandler(m_picturesInUse);
+    m_undo->RefreshCaches();
+}
+
+void CPlexaDoc::SetPicturesInUseHandler(std::function<void(const QList<qint64>&)> handler)
+{
+    m_picturesInUse = std::move(handler);
+    m_undo->SetPicturesInUseHandler(m_picturesInUse);
+}
+
+// ---- lifecycle -------------------------------------------------------------------
+
+void CPlexaDoc::DeleteContents()
+{
+    if (m_recovery)
+        m_recovery->DiscardSnapshot();
+    InstallBuffer(std::make_shared<CUndoBuffer>(std::make_shared<CCData>()));
+    m_imageExportPath.clear();
+    m_htmlExportPath.clear();
+    m_changeKind = 0;
+    m_continuing = false;
+    m_inChange = false;
+    m_snapshotPending = false;
+    m_toolIndex = -1;
+    m_prototype.reset();
+    // The recovered mark belongs to the drawing being dropped.
+    m_restoredFromRecovery = false;
+    SetModifiedFlag(false);
+}
+
+bool CPlexaDoc::OnNewDocument()
+{
+    DeleteContents();
+    m_pathName.clear();
+    CCData& data = *GetData();
+    if (const std::optional<CDefaultCanvas> stored = CDefaultCanvas::Load(CProfile())) {
+        data.width = stored->width;
+        data.height = stored->height;
+        data.background = stored->background;
+    } else {
+        data.width = kNewCanvasWidth;
+        data.height = kNewCanvasHeight;
+        data.background = CCColorSpec::SolidColor(0xFFFFFFFFu);
+    }
+    Q_EMIT titleChanged();
+    return true;
+}
+
+bool CPlexaDoc::HasProjectExtension(const QString& path)
+{
+    return path.endsWith(QLatin1String(CProjectData::kExtension), Qt::CaseInsensitive);
+}
+
+bool CPlexaDoc::ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        CUserMessage::Show(QStringLiteral("「%1」を開けません。\n%2")
+                               .arg(QDir::toNativeSeparators(path), file.errorString()),
+                           CUserMessage::Icon::Error);
+        return false;
+    }
+    DeleteContents();
+    try {
+        CArchive ar(&file, CArchive::Load);
+        Serialize(ar);
+    } catch (const CArchiveException& e) {
+        CUserMessage::Show(QStringLiteral("「%1」を開けません。\n%2")
+                               .arg(QDir::toNativeSeparators(path), e.GetDetail()),
+                           CUserMessage::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool CPlexaDoc::OnOpenDocument(const QString& path)
+{
+    bool opened = false;
+    if (!HasProjectExtension(path))
+        CUserMessage::Show(kWrongExtensionMessage, CUserMessage::Icon::Warning);
+    else
+        opened = ReadFile(path);
+
+    if (!opened) {
+        // A failed open always leaves a fresh untitled drawing.
+        OnNewDocument();
+        UpdateAllViews(HintReplaced);
+        return false;
+    }
+    SetModifiedFlag(false);
+    SetPathName(path);
+    UpdateAllViews(HintReplaced);
+    return true;
+}
+
+void CPlexaDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        // The file gets a cleaned copy; the drawing in memory stays as it is.
+        CProjectData project;
+        project.data = GetData()->ShallowCopy();
+        project.data->SaveCleanup();
+        project.imageExportPath = m_imageExportPath;
+        project.htmlExportPath = m_htmlExportPath;
+        project.Serialize(ar);
+        return;
+    }
+    CProjectData project;
+    project.Serialize(ar);
+    InstallBuffer(std::make_shared<CUndoBuffer>(project.data));
+    m_imageExportPath = project.imageExportPath;
+    m_htmlExportPath = project.htmlExportPath;
+}
+
+bool CPlexaDoc::OnSaveDocument(const QString& path)
+{
+    const QString shownPath = QDir::toNativeSeparators(path);
+    // The old file is replaced only once the new one is complete.
+    QSaveFile file(path);
+    QString failure;
+    if (!file.open(QIODevice::WriteOnly)) {
+        failure = file.errorString();
+    } else {
+        try {
+            CArchive ar(&file, CArchive::Store);
+            Serialize(ar);
+            ar.Flush();
+        } catch (const CArchiveException& e) {
+            failure = e.GetDetail();
+        }
+        if (failure.isEmpty() && !file.commit())
+            failure = file.errorString();
+        if (!failure.isEmpty())
+            file.cancelWriting();
+    }
+    if (!failure.isEmpty()) {
+        CUserMessage::Show(QStringLiteral("「%1」に保存できません。\n%2").arg(shownPath, failure),
+                           CUserMessage::Icon::Error);
+        return false;
+    }
+
+    m_restoredFromRecovery = false;
+    m_undo->MarkSaved();
+    SetModifiedFlag(false);
+    if (m_recovery)
+        m_recovery->DiscardSnapshot();
+    Q_EMIT titleChanged();
+    return true;
+}
+
+QString CPlexaDoc::RederiveExportPath(const QString& exportPath, const QString& projectPath)
+{
+    if (projectPath.isEmpty())
+        return exportPath;
+    const CPathParts project = SplitPath(projectPath);
+    if (project.stem.isEmpty())
+        return exportPath;
+    const CPathParts exported = SplitPath(exportPath);
+    const QString name = project.stem + exported.extension;
+    if (exported.folder.isEmpty())
+        return name;
+    QString result = exported.folder;
+    if (!result.endsWith(QLatin1Char('/')))
+        result += QLatin1Char('/');
+    return QDir::toNativeSeparators(result + name);
+}
+
+bool CPlexaDoc::DoSave(const QString& path, bool replace)
+{
+    QString target = path;
+    const QString oldImagePath = m_imageExportPath;
+    const QString oldHtmlPath = m_htmlExportPath;
+    if (target.isEmpty()) {
+        if (!m_saveDialog)
+            return false;
+        CFileDialogDFRequest request;
+        request.folderKey = QStringLiteral("document");
+        request.save = true;
+        request.defaultExtension = QStringLiteral("PlexaProject");
+        request.initialName = m_pathName.isEmpty() ? kUntitledName : m_pathName;
+        request.filter = kSaveFilter;
+        request.overwritePrompt = true;
+        target = m_saveDialog(request);
+        if (target.isEmpty())
+            return false;   // cancelled
+        m_imageExportPath = RederiveExportPath(m_imageExportPath, target);
+        m_htmlExportPath = RederiveExportPath(m_htmlExportPath, target);
+    }
+
+    if (!OnSaveDocument(target)) {
+        m_imageExportPath = oldImagePath;
+        m_htmlExportPath = oldHtmlPath;
+        return false;
+    }
+    if (replace)
+        SetPathName(target);
+    return true;
+}
+
+void CPlexaDoc::RestoreFromRecovery(const CProjectData& project, const QString& path)
+{
+    DeleteContents();
+    InstallBuffer(std::make_shared<CUndoBuffer>(project.data ? project.data : std::make_shared<CCData>()));
+    m_imageExportPath = project.imageExportPath;
+    m_htmlExportPath = project.htmlExportPath;
+    m_restoredFromRecovery = true;
+    m_pathName = path;
+    m_undo->MarkNoneSaved();
+    SetModifiedFlag(true);
+    Q_EMIT titleChanged();
+    UpdateAllViews(HintReplaced);
+}
+
+// ---- commands ---------------------------------------------------------------------
+
+bool CPlexaDoc::OnCommand(int id)
+{
+    switch (id) {
+    case ID_FILE_SAVE: OnFileSave(); return true;
+    case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
+    case ID_EDIT_UNDO: OnEditUndo(); return true;
+    case ID_EDIT_REDO: OnEditRedo(); return true;
+    case ID_EDIT_SELECT_ALL: OnEditSelectAll(); return true;
+    case ID_EDIT_CLEAR: OnEditDelete(); return true;
+    case ID_BRING_TO_FRONT: OnBringToFront(); return true;
+    case ID_SEND_TO_BACK: OnSendToBack(); return true;
+    default: return false;
+    }
+}
+
+bool CPlexaDoc::UpdateCommandUI(int id, CCmdUI& ui) const
+{
+    switch (id) {
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_EDIT_SELECT_ALL:
+        ui.Enable(true);
+        return true;
+    case ID_EDIT_UNDO:
+        ui.Enable(CanUndo());
+        return true;
+    case ID_EDIT_REDO:
+        ui.Enable(CanRedo());
+        return true;
+    case ID_EDIT_CLEAR:
+    case ID_BRING_TO_FRONT:
+    case ID_SEND_TO_BACK:
+        ui.Enable(HasSelection());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CPlexaDoc::OnFileSave()
+{
+    return DoSave(m_pathName, true);
+}
+
+bool CPlexaDoc::OnFileSaveAs()
+{
+    return DoSave(QString(), true);
+}
+
+bool CPlexaDoc::CanUndo() const { return m_undo->CanUndo(); }
+bool CPlexaDoc::CanRedo() const { return m_undo->CanRedo(); }
+
+void CPlexaDoc::OnEditUndo()
+{
+    if (!CanUndo())
+        return;
+    RecordViewStates();
+    m_undo->Undo();
+    m_changeKind = 0;
+    UpdateAllViews(HintReplaced);
+    UpdateModifiedState();
+    Q_EMIT titleChanged();
+    RestoreViewStates();
+}
+
+void CPlexaDoc::OnEditRedo()
+{
+    if (!CanRedo())
+        return;
+    RecordViewStates();
+    m_undo->Redo();
+    m_changeKind = 0;
+    UpdateAllViews(HintReplaced);
+    UpdateModifiedState();
+    Q_EMIT titleChanged();
+    RestoreViewStates();
+}
+
+void CPlexaDoc::OnEditSelectAll()
+{
+    GetData()->SelectAll();
+    UpdateAllViews(HintSelection);
+}
+
+bool CPlexaDoc::HasSelection() const
+{
+    return GetData()->HasSelection();
+}
+
+void CPlexaDoc::OnEditDelete()
+{
+    if (HasSelection())
+        RunOneShotChange([](CCData& data) { data.DeleteSelected(); });
+}
+
+void CPlexaDoc::OnBringToFront()
+{
+    if (HasSelection())
+        RunOneShotChange([](CCData& data) { data.BringToFront(); });
+}
+
+void CPlexaDoc::OnSendToBack()
+{
+    if (HasSelection())
+        RunOneShotChange([](CCData& data) { data.SendToBack(); });
+}
+
+// ---- change protocol -----------------------------------------------------------------
+
+void CPlexaDoc::StartChange(int kind, bool continues, QObject* notify)
+{
+    m_changeKind = kind;
+    m_continuing = continues;
+    if (!continues) {
+        RecordViewStates();
+        m_undo->Push();
+        CAppMessage::Send(notify, CAppMessage::UWM_CHANGE_BEGUN);
+    }
+    m_inChange = true;
+}
+
+void CPlexaDoc::BeginChange(int kind, QObject* notify)
+{
+    StartChange(kind, kind != 0 && kind == m_changeKind, notify);
+}
+
+void CPlexaDoc::BeginItemChange(int kind, QObject* notify)
+{
+    StartChange(kind, kind == 1 || (kind != 0 && kind == m_changeKind), notify);
+}
+
+void CPlexaDoc::EndChange(QObject* notify, int hint)
+{
+    CAppMessage::Send(notify, CAppMessage::UWM_CHANGE_ENDED);
+    UpdateAllViews(hint);
+    UpdateModifiedState();
+    Q_EMIT titleChanged();
+    m_inChange = false;
+    WritePendingSnapshot();
+}
+
+void CPlexaDoc::CloneSelectionForChange()
+{
+    if (!m_continuing)
+        GetData()->CloneSelectedItems();
+}
+
+void CPlexaDoc::RunOneShotChange(const std::function<void(CCData&)>& edit, int hint)
+{
+    m_inChange = true;
+    m_continuing = false;
+    m_changeKind = 0;
+    RecordViewStates();
+    m_undo->Push();
+    edit(*GetData());
+    UpdateAllViews(hint);
+    UpdateModifiedState();
+    Q_EMIT titleChanged();
+    m_inChange = false;
+    WritePendingSnapshot();
+}
+
+void CPlexaDoc::RequestRecoverySnapshot()
+{
+    if (m_inChange) {
+        // Never snapshot a half-finished change; EndChange writes it.
+        m_snapshotPending = true;
+        return;
+    }
+    if (m_recovery)
+        m_recovery->WriteSnapshot(*this);
+}
+
+void CPlexaDoc::WritePendingSnapshot()
+{
+    if (!m_snapshotPending)
+        return;
+    m_snapshotPending = false;
+    if (m_recovery)
+        m_recovery->WriteSnapshot(*this);
+}
+
+void CPlexaDoc::RecordViewStates()
+{
+    CCData& data = *GetData();
+    data.viewStates.clear();
+    for (CPlexaDocView* view : m_views) {
+        if (std::shared_ptr<CCSavedViewState> state = view->SaveViewState())
+            data.viewStates.push_back(std::move(state));
+    }
+}
+
+void CPlexaDoc::RestoreViewStates()
+{
+    const std::vector<std::shared_ptr<CCSavedViewState>> states = GetData()->viewStates;
+    for (const std::shared_ptr<CCSavedViewState>& state : states) {
+        if (!state || !state->IsTypeOf(u"CCSavedPlexaViewState"))
+            continue;
+        CPlexaDocView* owner = static_cast<const CCSavedPlexaViewState&>(*state).view;
+        // The state may name a view that has been closed since.
+        if (std::find(m_views.begin(), m_views.end(), owner) != m_views.end())
+            owner->RestoreViewState(*state);
+    }
+}
+
+// ---- creation tool ------------------------------------------------------------------
+
+void CPlexaDoc::SetTool(int toolIndex, std::shared_ptr<CCItem> prototype)
+{
+    m_toolIndex = toolIndex;
+    m_prototype = toolIndex >= 0 ? std::move(prototype) : nullptr;
+}
+
+std::vector<std::shared_ptr<CCItem>> CPlexaDoc::GetItemsForPropertyPanels() const
+{
+    std::vector<std::shared_ptr<CCItem>> result = GetData()->GetSelectedItems();
+    if (m_toolIndex >= 0 && m_prototype)
+        result.push_back(m_prototype);
+    return result;
+}

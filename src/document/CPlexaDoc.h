@@ -1,0 +1,217 @@
+#pragma once
+
+#include "items/CCItem.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CArchive;
+class CCData;
+class CDocRecoveryHook;
+class CPlexaDocView;
+class CProjectData;
+class CUndoBuffer;
+struct CFileDialogDFRequest;
+
+// The document: the drawing with its undo history, the project file it was
+// opened from or saved to, and the file names last used by the two exports.
+// Every edit of the drawing follows the change protocol below, so that each
+// undo step is one snapshot and the views, the title and the recovery
+// snapshot follow every change.
+class CPlexaDoc : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Command ids handled by the document.
+    enum : int {
+        ID_FILE_SAVE = 57603,
+        ID_FILE_SAVE_AS = 57604,
+        ID_EDIT_CLEAR = 57632,
+        ID_EDIT_SELECT_ALL = 57642,
+        ID_EDIT_UNDO = 57643,
+        ID_EDIT_REDO = 57644,
+        ID_BRING_TO_FRONT = 32794,
+        ID_SEND_TO_BACK = 32795,
+    };
+
+    // View hints.
+    enum : int {
+        HintReplaced = 0,
+        HintSelection = 1,
+        HintItems = 2,
+        HintKeepPanel = 0x10000,
+    };
+
+    static const QString kUntitledName;          // "無題.PlexaProject"
+    static const QString kWrongExtensionMessage;
+    static const QString kSaveFilter;
+
+    explicit CPlexaDoc(QObject* parent = nullptr);
+    ~CPlexaDoc() override;
+
+    // ---- views -------------------------------------------------------------
+    void AddView(CPlexaDocView* view);
+    void RemoveView(CPlexaDocView* view);
+    const std::vector<CPlexaDocView*>& GetViews() const { return m_views; }
+    void UpdateAllViews(int hint);
+
+    // ---- the drawing --------------------------------------------------------
+    const std::shared_ptr<CUndoBuffer>& GetUndoBuffer() const { return m_undo; }
+    // The drawing at the undo buffer's current position.
+    const std::shared_ptr<CCData>& GetData() const;
+
+    // ---- file and paths ----------------------------------------------------
+    const QString& GetPathName() const { return m_pathName; }
+    void SetPathName(const QString& path);
+    // The file name, or "無題" for an untitled drawing.
+    QString GetTitle() const;
+    const QString& GetImageExportPath() const { return m_imageExportPath; }
+    const QString& GetHtmlExportPath() const { return m_htmlExportPath; }
+    void SetImageExportPath(const QString& path) { m_imageExportPath = path; }
+    void SetHtmlExportPath(const QString& path) { m_htmlExportPath = path; }
+    bool IsModified() const { return m_modified; }
+    bool IsRestoredFromRecovery() const { return m_restoredFromRecovery; }
+
+    // ---- lifecycle -----------------------------------------------------------
+    // A fresh empty drawing (1000 × 1000, white) and a reset of everything
+    // else; the recovery store forgets the old drawing.
+    void DeleteContents();
+    // Resets and gives the drawing the stored default canvas (800 × 600,
+    // white, when none is stored).
+    bool OnNewDocument();
+    // Opens a project file. On a wrong extension or an unreadable file the
+    // user is told, the document becomes a new untitled drawing and the
+    // answer is false.
+    bool OnOpenDocument(const QString& path);
+    // Loading: the project record replaces the drawing (as a one-snapshot
+    // history) and the export paths. Storing: the project record of a
+    // cleaned-up copy of the current drawing.
+    void Serialize(CArchive& ar);
+    // Saves to path, or (path empty) to a path the save dialog asks for,
+    // re-deriving both export paths from it. With replace the document takes
+    // the new path. False when cancelled or failed; a failure leaves the
+    // document as it was.
+    bool DoSave(const QString& path, bool replace = true);
+    // Writes the project file through a temporary file that replaces the old
+    // one only when everything was written.
+    bool OnSaveDocument(const QString& path);
+    // Rebuilds the document from a recovered project record: counts as
+    // modified, keeps the original path (if any) for saving.
+    void RestoreFromRecovery(const CProjectData& project, const QString& path);
+
+    // Runs a document command; false when the id is not the document's.
+    bool OnCommand(int id);
+    // Enable state of a document command; false when the id is not the
+    // document's (the next handler in the route decides).
+    bool UpdateCommandUI(int id, CCmdUI& ui) const;
+
+    // File and edit commands.
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    void OnEditUndo();
+    void OnEditRedo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void OnEditSelectAll();
+    // Delete, bring to front, send to back: one undo step each; enabled only
+    // while something is selected.
+    void OnEditDelete();
+    void OnBringToFront();
+    void OnSendToBack();
+    bool HasSelection() const;
+
+    // ---- change protocol ----------------------------------------------------
+    // Opens a change of `kind`. A non-zero kind equal to the current one
+    // continues the current undo step; anything else pushes a new snapshot
+    // (after recording the views' states) and sends UWM_CHANGE_BEGUN to
+    // `notify`.
+    void BeginChange(int kind, QObject* notify = nullptr);
+    // The same for carrying out an item's answer (keys, typing, item
+    // commands, drops), where kind 1 always continues the current step.
+    void BeginItemChange(int kind, QObject* notify = nullptr);
+    // Closes the change: UWM_CHANGE_ENDED to `notify`, views refreshed with
+    // `hint`, modified state and title updated, a snapshot that fell due
+    // during the change written.
+    void EndChange(QObject* notify = nullptr, int hint = HintItems);
+    // Clone before change: replaces the selected items of the current drawing
+    // by clones unless the change continues a step (they were cloned then).
+    void CloneSelectionForChange();
+    // A one-shot command: exactly one undo step around `edit`.
+    void RunOneShotChange(const std::function<void(CCData&)>& edit, int hint = HintItems);
+
+    int GetChangeKind() const { return m_changeKind; }
+    // Sets the change kind without changing anything (a property update
+    // that only marks the start of a series).
+    void SetChangeKind(int kind) { m_changeKind = kind; }
+    bool IsContinuing() const { return m_continuing; }
+    bool IsInChange() const { return m_inChange; }
+    bool IsSnapshotPending() const { return m_snapshotPending; }
+    // The recovery timer fell due: write now, or after the running change.
+    void RequestRecoverySnapshot();
+
+    // Current drawing's view states: cleared, then one from every view.
+    void RecordViewStates();
+    // Sends each saved state of the current drawing to its view.
+    void RestoreViewStates();
+
+    // ---- creation tool ------------------------------------------------------
+    int GetToolIndex() const { return m_toolIndex; }
+    const std::shared_ptr<CCItem>& GetPrototype() const { return m_prototype; }
+    void SetTool(int toolIndex, std::shared_ptr<CCItem> prototype);
+    // The selected items in selection order, then the armed tool's prototype.
+    std::vector<std::shared_ptr<CCItem>> GetItemsForPropertyPanels() const;
+
+    // ---- connections to the rest of the program ----------------------------
+    void SetRecoveryHook(CDocRecoveryHook* hook) { m_recovery = hook; }
+    // Shows the save dialog for a request and answers the chosen path, or an
+    // empty string when cancelled. Without one, saving needs a path.
+    using SaveDialog = std::function<QString(const CFileDialogDFRequest&)>;
+    void SetSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+    void SetPicturesInUseHandler(std::function<void(const QList<qint64>&)> handler);
+
+    // ---- helpers ----------------------------------------------------------
+    // True when path ends in ".PlexaProject", ignoring case.
+    static bool HasProjectExtension(const QString& path);
+    // The export path after a Save As to projectPath: the project's stem with
+    // the export's extension, in the export's folder.
+    static QString RederiveExportPath(const QString& exportPath, const QString& projectPath);
+
+Q_SIGNALS:
+    // The window caption needs to be rebuilt (path, modified or recovered mark).
+    void titleChanged();
+    void modifiedChanged(bool modified);
+    // Every refresh of the views, for listeners that are not views.
+    void documentUpdated(int hint);
+
+private:
+    void InstallBuffer(std::shared_ptr<CUndoBuffer> buffer);
+    void SetModifiedFlag(bool modified);
+    void UpdateModifiedState();
+    void StartChange(int kind, bool continues, QObject* notify);
+    void WritePendingSnapshot();
+    bool ReadFile(const QString& path);
+
+    std::shared_ptr<CUndoBuffer> m_undo;
+    std::vector<CPlexaDocView*> m_views;
+    QString m_pathName;
+    QString m_imageExportPath;
+    QString m_htmlExportPath;
+    bool m_modified = false;
+    bool m_restoredFromRecovery = false;
+
+    int m_changeKind = 0;
+    bool m_continuing = false;
+    bool m_inChange = false;
+    bool m_snapshotPending = false;
+
+    int m_toolIndex = -1;
+    std::shared_ptr<CCItem> m_prototype;
+
+    CDocRecoveryHook* m_recovery = nullptr;
+    SaveDialog m_saveDialog;
+    std::function<void(const QList<qint64>&)> m_picturesInUse;
+};
