@@ -4,6 +4,7 @@
 #include "items/CNBMSItem.h"
 #include "items/CNBMSMan.h"
 #include "items/CTransparencyMap.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QJsonObject>
 #include <QPainter>
@@ -106,4 +107,18 @@ void CCBitmapItem::SerializeOwn(CArchive& ar)
     stored->Serialize(ar);   // raises on damaged or undecodable pictures
     if (!AdoptPicture(stored, -1))
         throw CArchiveException(CArchiveException::Generic, QStringLiteral("picture cannot be decoded"));
+}
+
+void CCBitmapItem::EmitHtmlContent(CHtmlGenContext& writer) const
+{
+    if (opacity != 100.0f)
+        writer.GlobalAlpha(opacity / 100.0f);
+    writer.DrawImage(*this, GetPaintRect());
+}
+
+void CCBitmapItem::PrepareHtml(CHtmlGenContext& writer) const
+{
+    if (picture)
+        writer.RegisterImage(*this, picture->GetFilePath(),
+                             picture->GetStem() + picture->GetExtension());
 }

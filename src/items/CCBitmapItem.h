@@ -40,6 +40,10 @@ public:
     QSize GetImageSize() const override { return QSize(pixelWidth, pixelHeight); }
     void PaintContent(QPainter& g, const QRectF& rect, double opacity,
                       const CCDrawContext* ctx) const override;
+    // Global alpha (when not opaque) and the registered picture in the frame.
+    void EmitHtmlContent(CHtmlGenContext& writer) const override;
+    // Registers the stored picture's file under its original name.
+    void PrepareHtml(CHtmlGenContext& writer) const override;
 
 protected:
     // Tag 0xE4 version 0, then the picture record. Loading makes a new stored

@@ -7,6 +7,8 @@
 #include "items/CIPUP.h"
 #include "items/CPixelsRealTime.h"
 #include "items/CTransparencyMap.h"
+#include "document/CNCacheMan.h"
+#include "output/CHtmlGenContext.h"
 #include "platform/CProfile.h"
 
 #include <QPaintDevice>
@@ -143,6 +145,8 @@ void CCImageItem::Draw(QPainter& g, const CCDrawContext& ctx) const
 void CCImageItem::PaintChosen(QPainter& g, const CCDrawContext& ctx, const QRectF& paintRect) const
 {
     const double alpha = ClampedOpacity(opacity);
+    // Pictures small enough to paint in time, printing and export, and
+    // painters without a document cache always paint the content itself.
     if (!hasPreview || preview.isNull() || ctx.fullQuality || !ctx.renderCache) {
         PaintContent(g, paintRect, alpha, &ctx);
         return;
@@ -158,7 +162,80 @@ void CCImageItem::PaintChosen(QPainter& g, const CCDrawContext& ctx, const QRect
             *ctx.fastDrawDegraded = true;
         return;
     }
+
+    CNCacheMan& cache = *ctx.renderCache;
+    const QSize natural = GetImageSize();
+    const double scale = ctx.zoom / 100.0;
+    const double screenW = paintRect.width() * scale;
+    const double screenH = paintRect.height() * scale;
+    const auto paintCached = [&](float keyW, float keyH, float keyZoom, double w, double h) {
+        if (renderCacheId == 0)
+            renderCacheId = cache.NewId();
+        QImage bitmap = cache.Lookup(renderCacheId, keyW, keyH, keyZoom);
+        if (bitmap.isNull()) {
+            bitmap = QImage(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)),
+                            QImage::Format_ARGB32_Premultiplied);
+            if (bitmap.isNull())
+                return false;
+            bitmap.fill(Qt::transparent);
+            QPainter p(&bitmap);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            CCDrawContext inner;
+            inner.zoom = ctx.zoom;
+            inner.measuring = ctx.measuring;
+            inner.fullQuality = true;
+            PaintContent(p, QRectF(0, 0, w, h), alpha, &inner);
+            p.end();
+            cache.Store(renderCacheId, CNCacheMan::CEntry{keyW, keyH, keyZoom, bitmap});
+        }
+        // The bitmap is rounded up; its extra edge is clear, so it maps back
+        // at the scale it was made for.
+        g.save();
+        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        g.drawImage(QRectF(paintRect.topLeft(),
+                           QSizeF(bitmap.width() * paintRect.width() / w,
+                                  bitmap.height() * paintRect.height() / h)),
+                    bitmap);
+        g.restore();
+        return true;
+    };
+    if (screenW < natural.width() && screenH < natural.height()) {
+        // Shown smaller than the picture: a bitmap pre-scaled to the screen.
+        if (paintCached(width, height, static_cast<float>(ctx.zoom), screenW, screenH))
+            return;
+    } else if (alpha < 1.0) {
+        // Shown at least at full size but faded: the opacity baked into a
+        // full-size bitmap. Keyed at the natural size and 100 %, which a
+        // pre-scaled entry can never have (it is strictly smaller).
+        if (paintCached(float(natural.width()), float(natural.height()), 100.0f,
+                        natural.width(), natural.height()))
+            return;
+    } else if (renderCacheId != 0) {
+        cache.Remove(renderCacheId);
+    }
     PaintContent(g, paintRect, alpha, &ctx);
+}
+
+void CCImageItem::EmitHtml(CHtmlGenContext& writer) const
+{
+    if (rotation != 0.0f || flipHorizontal || flipVertical) {
+        const QPointF centre(x - 0.5 + width / 2.0, y - 0.5 + height / 2.0);
+        QTransform m;
+        m.translate(centre.x(), centre.y());
+        m.rotate(rotation / 100.0);
+        m.scale(flipHorizontal ? -1.0 : 1.0, flipVertical ? -1.0 : 1.0);
+        m.translate(-centre.x(), -centre.y());
+        // Mirroring a right-angle turn leaves negative zeros; write them as 0.
+        m = QTransform(m.m11() + 0.0, m.m12() + 0.0, m.m21() + 0.0, m.m22() + 0.0, m.dx() + 0.0,
+                       m.dy() + 0.0);
+        CHtmlSavedState saved(writer);
+        writer.Transform(m);
+        EmitHtmlContent(writer);
+    } else {
+        EmitHtmlContent(writer);
+    }
+    writer.GlobalAlpha(1.0f);
 }
 
 QRectF CCImageItem::GetRedrawRect(const CCHandleContext& view,
@@ -316,8 +393,6 @@ void CCImageItem::DescribeInfo(QJsonObject& out) const
     out.insert(QStringLiteral("naturalWidth"), natural.width());
     out.insert(QStringLiteral("naturalHeight"), natural.height());
 }
-
-void CCImageItem::EmitHtmlContent(CHtmlGenContext&) const {}
 
 QPointF CCImageItem::ToUnrotated(const QPointF& p) const
 {

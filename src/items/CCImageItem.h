@@ -51,7 +51,7 @@ public:
     virtual void PaintContent(QPainter& g, const QRectF& rect, double opacity,
                               const CCDrawContext* ctx) const = 0;
     // Emits the content's canvas calls (the transform is already written).
-    virtual void EmitHtmlContent(CHtmlGenContext& writer) const;
+    virtual void EmitHtmlContent(CHtmlGenContext& writer) const = 0;
 
     // ---- CCItem -----------------------------------------------------------------
     bool IsKindOf(int typeId) const override;
@@ -83,6 +83,9 @@ public:
     int GetContextMenu() const override;
 
     void CollectPictureIds(QList<qint64>& ids) const override;
+    // Rotation and flips as a transform around the content, which the
+    // subclass emits; the global alpha is set back to 1 afterwards.
+    void EmitHtml(CHtmlGenContext& writer) const override;
     void DescribeInfo(QJsonObject& out) const override;
 
     // ---- geometry shared with hit testing and placement ---------------------

@@ -4,6 +4,7 @@
 #include "document/CCData.h"
 #include "document/CProjectData.h"
 #include "items/CTransparencyMap.h"
+#include "output/CHtmlGenContext.h"
 
 #include <QJsonObject>
 #include <QPainter>
@@ -185,4 +186,42 @@ void CCInsetItem::SerializeOwn(CArchive& ar)
     data = drawing;
     renderCacheId = 0;
     Rebuild(-1);
+}
+
+void CCInsetItem::EmitHtmlContent(CHtmlGenContext& writer) const
+{
+    if (!data || data->width <= 0 || data->height <= 0)
+        return;
+    const QRectF rect = GetPaintRect();
+    const QRectF canvas(-0.5, -0.5, data->width, data->height);
+    CHtmlSavedState saved(writer);
+    // The same mapping as on screen: the canvas rectangle onto the frame.
+    QTransform m;
+    m.translate(rect.x(), rect.y());
+    m.scale(rect.width() / data->width, rect.height() / data->height);
+    m.translate(0.5, 0.5);
+    writer.Transform(m);
+    writer.BeginPath();
+    writer.Rect(canvas);
+    writer.Clip(false);
+    CHtmlGenContext inner = writer.WithDrawing(*data);
+    if (!IsFullyTransparent(data->background)) {
+        data->background.CreateBrush(canvas, 0.0f, true);   // builds the gradient line for output
+        inner.BeginPath();
+        inner.Rect(canvas);
+        inner.FillColorSpec(data->background);
+        inner.Fill();
+    }
+    for (const std::shared_ptr<CCItem>& item : data->items)
+        item->EmitHtml(inner);
+}
+
+void CCInsetItem::PrepareHtml(CHtmlGenContext& writer) const
+{
+    if (!data)
+        return;
+    CHtmlGenContext inner = writer.WithDrawing(*data);
+    inner.RegisterGradient(data->background);
+    for (const std::shared_ptr<CCItem>& item : data->items)
+        item->PrepareHtml(inner);
 }

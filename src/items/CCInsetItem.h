@@ -44,6 +44,10 @@ public:
     QSize GetImageSize() const override;
     void PaintContent(QPainter& g, const QRectF& rect, double opacity,
                       const CCDrawContext* ctx) const override;
+    // The embedded drawing scaled into the frame and clipped to its canvas.
+    void EmitHtmlContent(CHtmlGenContext& writer) const override;
+    // Registers what the embedded items need (their pictures, colours, fonts).
+    void PrepareHtml(CHtmlGenContext& writer) const override;
 
     // True when the colour paints nothing at all (alpha 0 throughout).
     static bool IsFullyTransparent(const CCColorSpec& spec);

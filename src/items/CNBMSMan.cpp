@@ -65,6 +65,12 @@ CNBMSMan* CNBMSMan::ApplicationStore() { return g_applicationStore; }
 
 void CNBMSMan::SetApplicationStore(CNBMSMan* store) { g_applicationStore = store; }
 
+void CNBMSMan::ReportInUse(const QList<qint64>& ids)
+{
+    if (g_applicationStore)
+        g_applicationStore->SetInUse(ids);
+}
+
 std::shared_ptr<CNBMSItem> CNBMSMan::NewPicture()
 {
     if (!m_usable || m_destroyed)

@@ -50,6 +50,10 @@ public:
     // picture files, and the base folder when it ends up empty.
     void Destroy();
 
+    // Forwards the ids in use to the application's store, when there is one
+    // (the undo buffer's in-use handler of every document).
+    static void ReportInUse(const QList<qint64>& ids);
+
     // The application's store, or null before start-up made one.
     static CNBMSMan* ApplicationStore();
     static void SetApplicationStore(CNBMSMan* store);
