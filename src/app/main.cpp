@@ -4,6 +4,19 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+namespace {
+
+// Headless modes promise one line of output on failure; Qt's own start-up
+// notes (such as a missing runtime folder for the offscreen platform) would
+// add lines that say nothing about the task, so only serious messages pass.
+void HeadlessMessageFilter(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QStringList arguments;
@@ -20,6 +33,7 @@ int main(int argc, char** argv)
         return CHeadlessCommand::Run(arguments);
     }
     case CHeadlessCommand::Mode::Graphics: {
+        qInstallMessageHandler(HeadlessMessageFilter);
         // Rendering modes never need a display: paint offscreen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

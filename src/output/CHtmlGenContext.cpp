@@ -38,7 +38,7 @@ CHtmlGenContext CHtmlGenContext::WithDrawing(const CCData& drawing) const
 
 CCColorSpec::CGradPointArray CHtmlGenContext::HtmlStops(const CCColorSpec& spec)
 {
-    // The stops the spec last built for output; before any build, the same
+    // The stops the colour last built for output; before any build, the same
     // list computed from its points (it does not depend on the frame).
     if (!spec.lastBuilt.stops.isEmpty())
         return spec.lastBuilt.stops;

@@ -102,8 +102,8 @@ public:
     void StrokeStyle(quint32 argb);
     void FillStyle(quint32 argb);
     // Solid: FillStyle of the colour. Gradient: a linear gradient along the line
-    // the spec last built for HTML output (CCColorSpec::CreateBrush with forHtml)
-    // with the spec's stops. Other kinds write nothing.
+    // the colour last built for HTML output (CCColorSpec::CreateBrush with forHtml)
+    // with its stops. Other kinds write nothing.
     void FillColorSpec(const CCColorSpec& spec);
     void GlobalAlpha(float alpha);
     void TextAlign(QStringView align);

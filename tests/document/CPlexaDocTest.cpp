@@ -1,6 +1,6 @@
 #include "DocTestItems.h"
 
-#include "common/TestSupport.h"
+#include "TestSupport.h"
 #include "document/CCData.h"
 #include "document/CDefaultCanvas.h"
 #include "document/CDefaultFolders.h"
