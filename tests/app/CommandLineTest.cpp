@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using plexa::test::DataPath;
@@ -25,11 +24,6 @@ RunResult RunPlexa(const QStringList& arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));   // headless modes must not need a display
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // Modes that load drawings start Qt's graphics side offscreen, which warns
-    // on stderr when the session has no runtime folder (bare containers).
-    static QTemporaryDir runtime;
-    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     process.setProcessEnvironment(env);
     process.start(PlexaBinary(), arguments);
     EXPECT_TRUE(process.waitForFinished(30000));

@@ -63,8 +63,6 @@ TEST(ImageInfo, InfoShowsNaturalSizesAndEmbeddedItemCounts)
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("TMPDIR"), temp.path());
-    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.path());
     process.setProcessEnvironment(env);
     process.start(plexa::test::PlexaBinary(), {QStringLiteral("--info"), projectPath});
     ASSERT_TRUE(process.waitForFinished(30000));
