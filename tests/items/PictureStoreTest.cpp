@@ -92,6 +92,24 @@ TEST(PictureStoreTest, PictureFromFileKeepsNameAndDecodes)
     EXPECT_EQ(scope.store->Find(picture->GetId()), picture);
 }
 
+TEST(PictureStoreTest, OfferedFormatsDecodeWhateverTheirExtension)
+{
+    ScopedPictureStore scope;
+    const struct {
+        const char* format;
+        const char* name;
+    } cases[] = {{"png", "a.png"}, {"jpeg", "b.jpg"}, {"bmp", "c.bmp"}, {"tiff", "d.tif"},
+                 {"png", "renamed.jpg"}, {"jpeg", "no_extension"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = scope.temp.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WriteFile(path, EncodeImage(Quadrants(12, 8), c.format)));
+        auto picture = scope.store->NewPicture();
+        ASSERT_TRUE(picture->FillFromFile(path));
+        EXPECT_EQ(picture->GetBitmap().size(), QSize(12, 8));
+    }
+}
+
 TEST(PictureStoreTest, UndecodableFileIsNotUsable)
 {
     ScopedPictureStore scope;
