@@ -11,6 +11,10 @@ namespace {
 
 constexpr qint64 kBlockSize = 65536;
 constexpr int kMaxExtensionChars = 16;
+// Decoded pictures may take this many megabytes: 256,000,000 pixels of four
+// bytes, the largest bitmap the program accepts from the clipboard. Qt's own
+// default (256 MB) would refuse ordinary photos of 70 megapixels.
+constexpr int kDecodeLimitMB = 1024;
 
 [[noreturn]] void ThrowGeneric(const QString& why)
 {
@@ -107,6 +111,8 @@ bool CNBMSItem::CopyStream(QIODevice& in, qint64 limit)
 
 bool CNBMSItem::Load()
 {
+    if (QImageReader::allocationLimit() < kDecodeLimitMB)
+        QImageReader::setAllocationLimit(kDecodeLimitMB);
     QImageReader reader(GetFilePath());
     // The extension may lie (renamed files, pasted names): decide by content.
     reader.setDecideFormatFromContent(true);
