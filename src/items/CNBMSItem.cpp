@@ -111,7 +111,8 @@ bool CNBMSItem::CopyStream(QIODevice& in, qint64 limit)
 
 bool CNBMSItem::Load()
 {
-    if (QImageReader::allocationLimit() < kDecodeLimitMB)
+    const int limit = QImageReader::allocationLimit();   // 0: no limit at all
+    if (limit != 0 && limit < kDecodeLimitMB)
         QImageReader::setAllocationLimit(kDecodeLimitMB);
     QImageReader reader(GetFilePath());
     // The extension may lie (renamed files, pasted names): decide by content.
