@@ -4,14 +4,13 @@
 
 namespace CCGeometry {
 
-QPointF RotatePoint(const QPointF& p, const QPointF& c, double degrees)
+void SinCos(double degrees, double& s, double& co)
 {
     double a = degrees;
     if (a < 0.0)
         a = 360.0 - std::fmod(-a, 360.0);
     a = std::fmod(a, 360.0);
 
-    double s, co;
     if (a == 0.0) {
         s = 0.0; co = 1.0;
     } else if (a == 90.0) {
@@ -25,6 +24,19 @@ QPointF RotatePoint(const QPointF& p, const QPointF& c, double degrees)
         s = std::sin(r);
         co = std::cos(r);
     }
+}
+
+QPointF RotatePoint(const QPointF& p, const QPointF& c, double s, double co)
+{
+    const double dx = p.x() - c.x();
+    const double dy = p.y() - c.y();
+    return QPointF(c.x() + dx * co - dy * s, c.y() + dx * s + dy * co);
+}
+
+QPointF RotatePoint(const QPointF& p, const QPointF& c, double degrees)
+{
+    double s, co;
+    SinCos(degrees, s, co);
     const double dx = p.x() - c.x();
     const double dy = p.y() - c.y();
     return QPointF(c.x() + dx * co - dy * s, c.y() + dx * s + dy * co);
@@ -44,7 +56,11 @@ QRectF RotatedBounds(const QRectF& rect, double degrees)
 {
     if (degrees == 0.0)
         return rect;
-    const QPointF c = rect.center();
+    return RotatedBounds(rect, rect.center(), degrees);
+}
+
+QRectF RotatedBounds(const QRectF& rect, const QPointF& c, double degrees)
+{
     const QPointF corners[4] = {RotatePoint(rect.topLeft(), c, degrees),
                                 RotatePoint(rect.topRight(), c, degrees),
                                 RotatePoint(rect.bottomRight(), c, degrees),

@@ -22,6 +22,13 @@ class CCItem
 public:
     virtual ~CCItem() = default;
 
+    // Result of the frame-border test of rect-framed items.
+    struct HITTESTRECTFRAMERESULT
+    {
+        bool hit = false;
+        float distance = 0.0f;     // canvas pixels
+    };
+
     // ---- identity -------------------------------------------------------
     // The type id written in front of the item's record.
     virtual int GetTypeId() const = 0;

@@ -4,7 +4,13 @@
 #include "items/CCClosedShapeProperty.h"
 #include "items/CCInsetItem.h"
 #include "items/CCLineProperty.h"
+#include "items/CCEllipseItem.h"
 #include "items/CCRectItem.h"
+#include "items/CCRhombusItem.h"
+#include "items/CCRoundRectItem.h"
+#include "items/CCSectorItem.h"
+#include "items/CCTrapezoidItem.h"
+#include "items/CCTriangleItem.h"
 #include "platform/CProfile.h"
 
 namespace CCItemFactory {
@@ -84,6 +90,18 @@ std::shared_ptr<CCItem> CreateItemForLoad(int typeId)
     switch (typeId) {
     case CCTypeId::RectItem:
         return std::make_shared<CCRectItem>();
+    case CCTypeId::RoundRectItem:
+        return std::make_shared<CCRoundRectItem>();
+    case CCTypeId::EllipseItem:
+        return std::make_shared<CCEllipseItem>();
+    case CCTypeId::TriangleItem:
+        return std::make_shared<CCTriangleItem>();
+    case CCTypeId::SectorItem:
+        return std::make_shared<CCSectorItem>();
+    case CCTypeId::TrapezoidItem:
+        return std::make_shared<CCTrapezoidItem>();
+    case CCTypeId::RhombusItem:
+        return std::make_shared<CCRhombusItem>();
     case CCTypeId::BitmapItem:
         return std::make_shared<CCBitmapItem>();
     case CCTypeId::InsetItem:
@@ -133,6 +151,13 @@ std::shared_ptr<CCItem> CreateItemForTool(int toolIndex)
     if (!item || !item->InitForTool(toolIndex))
         return nullptr;
     return item;
+}
+
+std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline&, const CCClosedShapeProperty&)
+{
+    // The free polygon item is not part of this build yet; the command's
+    // action then leaves the drawing unchanged.
+    return nullptr;
 }
 
 } // namespace CCItemFactory

@@ -5,7 +5,9 @@
 #include <QString>
 #include <memory>
 
+class CCClosedShapeProperty;
 class CProfile;
+struct CCPolygonOutline;
 
 // Makes items from type ids (file loading, paste) and from placement tools.
 namespace CCItemFactory {
@@ -31,5 +33,11 @@ constexpr int kToolCount = 37;
 // Factory item for a tool after InitForTool; null when the tool is unknown,
 // its class is missing, or InitForTool refused.
 std::shared_ptr<CCItem> CreateItemForTool(int toolIndex);
+
+// The free polygon a closed shape turns into (command "自由多角形に変換"): the
+// outline's points and segments on the canvas with the shape's style. Null
+// while this program has no polygon item to make.
+std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
+                                          const CCClosedShapeProperty& style);
 
 } // namespace CCItemFactory

@@ -17,4 +17,6 @@ public:
 protected:
     // Record tag 0x39, version 0, no data.
     void SerializeOwn(CArchive& ar) override;
+    std::shared_ptr<CHitTestResultRectItemBase> NewHitResult() const override;
+    void PaintShape(QPainter& g, const QRectF& frame) const override;
 };

@@ -1,0 +1,252 @@
+#include "CCRoundRectItem.h"
+
+#include "document/CArchive.h"
+#include "items/CDrawResources.h"
+#include "items/CGridSettings.h"
+#include "items/CHitTestResultItem.h"
+#include "items/COnMouseSelectResultItem.h"
+#include "output/CHtmlGenContext.h"
+
+#include <QJsonObject>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+constexpr quint8 kRoundRectTag = 0x3A;
+} // namespace
+
+bool CCRoundRectItem::IsKindOf(int typeId) const
+{
+    return typeId == CCTypeId::RoundRectItem || CCRectItem::IsKindOf(typeId);
+}
+
+bool CCRoundRectItem::InitForTool(int toolIndex) { return toolIndex == 2; }
+
+void CCRoundRectItem::SerializeOwn(CArchive& ar)
+{
+    CCRectItem::SerializeOwn(ar);
+    SerializeRecordHeader(ar, kRoundRectTag, 0);
+    ar.Serialize(radius);
+}
+
+std::shared_ptr<CHitTestResultRectItemBase> CCRoundRectItem::NewHitResult() const
+{
+    return std::make_shared<CHitTestResultRoundRectItem>();
+}
+
+double CCRoundRectItem::EffectiveRadius(const QRectF& frame) const
+{
+    const double r = std::fabs(double(radius));
+    const double limit = std::min(std::fabs(frame.width()), std::fabs(frame.height())) / 2.0;
+    // A NaN radius from a damaged file draws square corners.
+    return std::isnan(r) ? 0.0 : std::min(r, limit);
+}
+
+QPainterPath CCRoundRectItem::ShapePath(const QRectF& rawFrame) const
+{
+    const QRectF f = rawFrame.normalized();
+    const double r = EffectiveRadius(f);
+    QPainterPath path;
+    if (r <= 0.0) {
+        path.addRect(f);
+        return path;
+    }
+    // Four quarter arcs of diameter 2r, clockwise from the bottom-left one;
+    // the straight edges join them. Qt counts angles anticlockwise, hence the
+    // negated angles.
+    const double d = 2.0 * r;
+    const double x0 = f.x(), y0 = f.y(), w = f.width(), h = f.height();
+    const QRectF bl(x0, y0 + h - d, d, d);
+    const QRectF tl(x0, y0, d, d);
+    const QRectF tr(x0 + w - d, y0, d, d);
+    const QRectF br(x0 + w - d, y0 + h - d, d, d);
+    path.arcMoveTo(bl, -90.0);
+    path.arcTo(bl, -90.0, -90.0);
+    path.arcTo(tl, -180.0, -90.0);
+    path.arcTo(tr, -270.0, -90.0);
+    path.arcTo(br, 0.0, -90.0);
+    path.closeSubpath();
+    return path;
+}
+
+void CCRoundRectItem::PaintShape(QPainter& g, const QRectF& frame) const
+{
+    CCRectItemBase::PaintShape(g, frame);
+}
+
+bool CCRoundRectItem::HitTestBody(const QPointF& p, double tol, double& distance) const
+{
+    const QRectF f = GetFrame().normalized();
+    const double reach = std::fabs(lineWidth) / 2.0 + tol;
+    if (!f.adjusted(-reach, -reach, reach, reach).contains(p))
+        return false;
+    const double r = EffectiveRadius(f);
+    if (r > 0.0) {
+        // Beyond an arc centre on both axes the point belongs to that corner:
+        // test it against the quarter circle.
+        QPointF centre;
+        bool corner = true;
+        if (p.x() < f.left() + r && p.y() < f.top() + r)
+            centre = QPointF(f.left() + r, f.top() + r);
+        else if (p.x() > f.right() - r && p.y() < f.top() + r)
+            centre = QPointF(f.right() - r, f.top() + r);
+        else if (p.x() > f.right() - r && p.y() > f.bottom() - r)
+            centre = QPointF(f.right() - r, f.bottom() - r);
+        else if (p.x() < f.left() + r && p.y() > f.bottom() - r)
+            centre = QPointF(f.left() + r, f.bottom() - r);
+        else
+            corner = false;
+        if (corner) {
+            const double hw = std::fabs(lineWidth) / 2.0;
+            const double rho = std::hypot(p.x() - centre.x(), p.y() - centre.y());
+            const double outer = r + hw;
+            if (rho > outer + tol)
+                return false;
+            if (rho > outer) {
+                distance = rho - outer;
+                return true;
+            }
+            if (fillOn) {
+                distance = 0.0;
+                return true;
+            }
+            const double inner = r - hw;
+            if (rho < inner - tol)
+                return false;
+            distance = rho < inner ? inner - rho : 0.0;
+            return true;
+        }
+    }
+    return HitTestRectBand(p, tol, distance);
+}
+
+bool CCRoundRectItem::OffersRadiusHandle() const
+{
+    return width >= radiusHandleMinimum && height >= radiusHandleMinimum;
+}
+
+bool CCRoundRectItem::HitTestExtraHandles(const QPointF& p, double half,
+                                          CHitTestResultRectItemBase& result) const
+{
+    if (!OffersRadiusHandle() || !result.IsTypeOf(u"CHitTestResultRoundRectItem"))
+        return false;
+    const QPointF handle(x + EffectiveRadius(GetFrame()), y);
+    if (std::fabs(p.x() - handle.x()) > half || std::fabs(p.y() - handle.y()) > half)
+        return false;
+    auto& r = static_cast<CHitTestResultRoundRectItem&>(result);
+    r.radiusDrag = true;
+    r.grabDx = static_cast<float>(p.x() - handle.x());
+    r.grabDy = static_cast<float>(p.y() - handle.y());
+    return true;
+}
+
+void CCRoundRectItem::DrawExtraHandles(QPainter& g, const QTransform& toWindow) const
+{
+    if (!OffersRadiusHandle())
+        return;
+    const CDrawResources& res = CDrawResources::Get();
+    QPainterPath square;
+    AddHandleSquare(square, toWindow.map(QPointF(x + EffectiveRadius(GetFrame()), y)));
+    g.setPen(res.handlePen);
+    g.setBrush(res.highlightedBrush);
+    g.drawPath(square);
+}
+
+std::shared_ptr<COnMouseSelectResultItem> CCRoundRectItem::OnMouseSelectExtra(
+    const CHitTestResultRectItemBase& hit)
+{
+    if (!hit.IsTypeOf(u"CHitTestResultRoundRectItem")
+        || !static_cast<const CHitTestResultRoundRectItem&>(hit).radiusDrag)
+        return nullptr;
+    auto answer = std::make_shared<COnMouseSelectResultItem>();
+    answer->handleDrag = true;
+    answer->undoOnFirstMove = true;
+    answer->repaint = true;
+    answer->statusText = QString::fromUtf8(kRadiusDragText);
+    return answer;
+}
+
+bool CCRoundRectItem::DragExtraHandle(const QPointF& p, int, const CHitTestResultRectItemBase& hit,
+                                      bool apply)
+{
+    if (!hit.IsTypeOf(u"CHitTestResultRoundRectItem"))
+        return false;
+    const auto& h = static_cast<const CHitTestResultRoundRectItem&>(hit);
+    if (!h.radiusDrag)
+        return false;
+    double r = std::max(0.0, CGridSettings::Application().SnapX(p.x() - h.grabDx) - x);
+    r = std::min(r, std::min(std::fabs(double(width)), std::fabs(double(height))) / 2.0);
+    const float next = static_cast<float>(r);
+    if (next == radius)
+        return false;
+    if (apply)
+        radius = next;
+    return true;
+}
+
+CCPolygonOutline CCRoundRectItem::UnrotatedPolygonOutline() const
+{
+    const QRectF f = GetFrame().normalized();
+    const double r = EffectiveRadius(f);
+    if (r <= 0.0)
+        return CCRectItem::UnrotatedPolygonOutline();
+
+    // A quarter circle traced clockwise: bulge -tan(90deg / 4) / 2.
+    const CCOutlineElement arc = CCOutlineElement::MakeArc(
+        static_cast<float>(-std::tan(M_PI / 8.0) / 2.0));
+    const CCOutlineElement line = CCOutlineElement::MakeLinear();
+    const double l = f.left(), t = f.top(), rt = f.right(), b = f.bottom();
+    const double w = f.width(), h = f.height();
+    struct Corner { QPointF p; CCOutlineElement e; bool keep; };
+    // Each point with the segment that leaves it. A point that would repeat
+    // its predecessor (a side with no straight part) is dropped and hands its
+    // arc back; the last one would repeat the first and just goes.
+    Corner list[8] = {
+        {{l + r, b}, arc, true},      {{l, b - r}, line, true},
+        {{l, t + r}, arc, h > 2 * r}, {{l + r, t}, line, true},
+        {{rt - r, t}, arc, w > 2 * r}, {{rt, t + r}, line, true},
+        {{rt, b - r}, arc, h > 2 * r}, {{rt - r, b}, line, w > 2 * r},
+    };
+    for (int i = 2; i <= 6; i += 2) {
+        if (!list[i].keep)
+            list[i - 1].e = list[i].e;
+    }
+    CCPolygonOutline outline;
+    for (const Corner& c : list) {
+        if (!c.keep)
+            continue;
+        outline.points.append(c.p);
+        outline.elements.append(c.e);
+    }
+    return outline;
+}
+
+
+void CCRoundRectItem::EmitHtmlPath(CHtmlGenContext& writer) const
+{
+    const QRectF f = GetFrame().normalized();
+    const double r = EffectiveRadius(f);
+    if (r <= 0.0) {
+        CCRectItem::EmitHtmlPath(writer);
+        return;
+    }
+    const double l = f.left(), t = f.top(), rt = f.right(), b = f.bottom();
+    writer.BeginPath();
+    writer.MoveTo(QPointF(l + r, b));
+    writer.ArcTo(QPointF(l, b), QPointF(l, b - r), r);
+    writer.ArcTo(QPointF(l, t), QPointF(l + r, t), r);
+    writer.ArcTo(QPointF(rt, t), QPointF(rt, t + r), r);
+    writer.ArcTo(QPointF(rt, b), QPointF(rt - r, b), r);
+    writer.ClosePath();
+}
+
+void CCRoundRectItem::DescribeInfo(QJsonObject& out) const
+{
+    CCRectItem::DescribeInfo(out);
+    out.insert(QStringLiteral("radius"), radius);
+}
+
+QRectF CCRoundRectItem::GetBounds() const
+{
+    return RotatedPathBounds();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "items/CCRectItem.h"
+
+// A rectangle with quarter-circle corners. The corner radius is limited to
+// half the shorter side when drawn, hit-tested and written to HTML; a
+// handle on the top edge drags it.
+class CCRoundRectItem : public CCRectItem
+{
+public:
+    float radius = 20.0f;                  // canvas pixels
+    float radiusHandleMinimum = 2.0f;      // never stored
+
+    CCRoundRectItem() = default;
+
+    int GetTypeId() const override { return CCTypeId::RoundRectItem; }
+    bool IsKindOf(int typeId) const override;
+    std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
+    bool InitForTool(int toolIndex) override;
+    int GetPlacementCursorIndex() const override { return 12; }
+    void DescribeInfo(QJsonObject& out) const override;
+    // Box of the rotated outline.
+    QRectF GetBounds() const override;
+
+    // Four arcTo corners of the effective radius (a plain rectangle for 0).
+    void EmitHtmlPath(CHtmlGenContext& writer) const override;
+
+    // min(|radius|, width / 2, height / 2) for `frame`.
+    double EffectiveRadius(const QRectF& frame) const;
+
+    static constexpr const char* kRadiusDragText = "ドラッグ中  Alt:グリッド";
+
+protected:
+    // Tag 0x39 (no data), then tag 0x3A with the radius.
+    void SerializeOwn(CArchive& ar) override;
+    std::shared_ptr<CHitTestResultRectItemBase> NewHitResult() const override;
+    QPainterPath ShapePath(const QRectF& frame) const override;
+    void PaintShape(QPainter& g, const QRectF& frame) const override;
+    bool HitTestBody(const QPointF& p, double tolerance, double& distance) const override;
+    bool HitTestExtraHandles(const QPointF& p, double half,
+                             CHitTestResultRectItemBase& result) const override;
+    void DrawExtraHandles(QPainter& g, const QTransform& toWindow) const override;
+    std::shared_ptr<COnMouseSelectResultItem> OnMouseSelectExtra(
+        const CHitTestResultRectItemBase& hit) override;
+    bool DragExtraHandle(const QPointF& p, int keys, const CHitTestResultRectItemBase& hit,
+                         bool apply) override;
+    CCPolygonOutline UnrotatedPolygonOutline() const override;
+
+private:
+    bool OffersRadiusHandle() const;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "items/CCRectLineItemBase.h"
+
+// A triangle on the bottom edge of its frame with its apex on the top edge.
+// The apex position lives only in the stored outline and control point, so
+// the stored lists carry it.
+class CCTriangleItem : public CCRectLineItemBase
+{
+public:
+    CCTriangleItem();
+
+    int GetTypeId() const override { return CCTypeId::TriangleItem; }
+    bool IsKindOf(int typeId) const override;
+    std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
+    bool InitForTool(int toolIndex) override { return toolIndex == 6; }
+    void DescribeInfo(QJsonObject& out) const override;
+
+    // Apex position u on the top edge (0..1).
+    float Apex() const;
+    void SetApex(float a);
+
+protected:
+    bool DragControlPoint(int index, const QPointF& p, int keys, bool apply) override;
+};
