@@ -1,7 +1,13 @@
 #include "CCImageItem.h"
 
 #include "document/CArchive.h"
+#include "items/CAllocationModeData_ImageItem.h"
 #include "items/CCGeometry.h"
+#include "items/CCRectItemBase.h"
+#include "items/CGridSettings.h"
+#include "items/CHitTestResultImageItem.h"
+#include "items/COnDragResultItem.h"
+#include "items/COnMouseSelectResultItem.h"
 #include "items/CCmdMsgResultItem.h"
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
@@ -100,8 +106,13 @@ std::shared_ptr<CCItem> CCImageItem::FinishPlacement(const std::shared_ptr<CCIte
     return self;
 }
 
-QRectF CCImageItem::FrameInUse(const std::shared_ptr<CHitTestResultItem>&) const
+QRectF CCImageItem::FrameInUse(const std::shared_ptr<CHitTestResultItem>& hot) const
 {
+    const auto hit = RecordAs<CHitTestResultImageItem>(hot, u"CHitTestResultImageItem");
+    if (hit && hit->pending) {
+        return QRectF(QPointF(hit->pendingLeft, hit->pendingTop),
+                      QPointF(hit->pendingRight, hit->pendingBottom));
+    }
     return GetFrame();
 }
 
@@ -492,4 +503,328 @@ void CCImageItem::BuildPreview(qint64 budget)
     previewWidth = static_cast<float>(pw);
     previewHeight = static_cast<float>(ph);
     hasPreview = true;
+}
+
+// ---- hit testing, handles, drags and placement ---------------------------------
+
+namespace {
+
+constexpr const char* kImagePlacementText =
+    "ドラッグ中  Ctrl:ドラッグ開始点を中心に配置  Alt:グリッド";
+
+bool IsCornerHandle(int id) { return id == 2 || id == 4 || id == 6 || id == 8; }
+
+double HalfHandleInCanvas(double zoom)
+{
+    return CDrawResources::Get().handleSize / (zoom / 100.0) / 2.0;
+}
+
+std::shared_ptr<CHitTestResultImageItem> AsImageHit(const std::shared_ptr<CHitTestResultItem>& hit)
+{
+    return RecordAs<CHitTestResultImageItem>(hit, u"CHitTestResultImageItem");
+}
+
+} // namespace
+
+std::shared_ptr<CHitTestResultItem> CCImageItem::HitTest(const CHitTestParam& param,
+                                                         bool withHandles) const
+{
+    const QPointF p = ToUnrotated(param.Point());
+    auto r = std::make_shared<CHitTestResultImageItem>();
+    r->pressX = static_cast<float>(p.x());
+    r->pressY = static_cast<float>(p.y());
+
+    if (!withHandles) {
+        double d = 0.0;
+        if (!HitTestBody(p, param.tolerance, d))
+            return nullptr;
+        r->OfferDistance(d, 9);
+        return r;
+    }
+    if (!param.selected)
+        return nullptr;
+
+    const QRectF f = GetPaintRect();
+    if (!param.moreThanOneSelected) {
+        const double half = HalfHandleInCanvas(param.zoom);
+        const double l = f.left(), t = f.top(), rt = f.right(), b = f.bottom();
+        const double cx = (l + rt) / 2.0, cy = (t + b) / 2.0;
+        if (p.x() >= l - half && p.x() <= rt + half && p.y() >= t - half && p.y() <= b + half) {
+            struct Candidate { int id; QPointF at; bool tested; };
+            const bool left = p.x() <= l + half;
+            const bool middle = std::fabs(p.x() - cx) <= half;
+            const bool right = p.x() >= rt - half;
+            const bool top = p.y() <= t + half;
+            const bool vmid = std::fabs(p.y() - cy) <= half;
+            const bool bottom = p.y() >= b - half;
+            // Test order decides ties: the first tested keeps them.
+            const Candidate candidates[8] = {
+                {2, {l, t}, left && top},       {1, {l, cy}, left && vmid},
+                {8, {l, b}, left && bottom},    {3, {cx, t}, middle && top},
+                {7, {cx, b}, middle && bottom}, {4, {rt, t}, right && top},
+                {5, {rt, cy}, right && vmid},   {6, {rt, b}, right && bottom},
+            };
+            int best = 0;
+            double bestDistance = 0.0;
+            for (const Candidate& c : candidates) {
+                if (!c.tested)
+                    continue;
+                const double d = std::hypot(p.x() - c.at.x(), p.y() - c.at.y());
+                if (best == 0 || d < bestDistance) {
+                    best = c.id;
+                    bestDistance = d;
+                }
+            }
+            if (best != 0) {
+                double rho = std::fmod(static_cast<double>(rotation), 36000.0);
+                if (rho < 0.0)
+                    rho += 36000.0;
+                const long turn = std::lround(rho / 4500.0);
+                r->hit = true;
+                r->handleId = best;
+                r->distance = 0.0f;
+                r->cursorKind = static_cast<int>(((best + turn - 1) % 8 + 8) % 8) + 1;
+                return r;
+            }
+        }
+    }
+
+    const HITTESTRECTFRAMERESULT border = CCRectItemBase::HitTestRectFrame(f, p, param.tolerance);
+    if (!border.hit)
+        return nullptr;
+    r->OfferDistance(border.distance, 9);
+    return r;
+}
+
+std::shared_ptr<CDrawSelResultItem> CCImageItem::DrawHandles(
+    QPainter& g, const CCHandleContext& view, const std::shared_ptr<CHitTestResultItem>& hot) const
+{
+    const CDrawResources& resources = CDrawResources::Get();
+    const double s = view.zoom / 100.0;
+    const QRectF frame = FrameInUse(hot).translated(-0.5, -0.5);
+    const QRectF window(frame.x() * s, frame.y() * s, frame.width() * s, frame.height() * s);
+    const QPointF centre((x + width / 2.0 - 0.5) * s, (y + height / 2.0 - 0.5) * s);
+
+    const double grow = resources.handleSize / 2.0 + 1.0;
+    const QRectF clip = ClipBounds(g);
+    if (!clip.isEmpty()
+        && !clip.adjusted(-grow, -grow, grow, grow)
+                .intersects(RotatedBoundsAbout(window, centre, rotation / 100.0)))
+        return nullptr;
+
+    g.save();
+    if (rotation != 0.0f) {
+        g.translate(centre);
+        g.rotate(rotation / 100.0);
+        g.translate(-centre);
+    }
+    g.setBrush(Qt::NoBrush);
+    g.setPen(resources.selectionBlackPen);
+    g.drawRect(window);
+    g.setPen(resources.selectionWhitePen);
+    g.drawRect(window);
+    if (!view.multipleSelected) {
+        const double l = window.left(), t = window.top(), r = window.right(), b = window.bottom();
+        const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+        const double h = resources.handleSize / 2.0;
+        QPainterPath squares;
+        squares.setFillRule(Qt::WindingFill);
+        for (const QPointF& at : {QPointF(l, cy), QPointF(l, t), QPointF(cx, t), QPointF(r, t),
+                                  QPointF(r, cy), QPointF(r, b), QPointF(cx, b), QPointF(l, b)})
+            squares.addRect(QRectF(at.x() - h, at.y() - h, 2 * h, 2 * h));
+        g.setPen(resources.handlePen);
+        g.setBrush(resources.handleBrush);
+        g.drawPath(squares);
+    }
+    g.restore();
+    return nullptr;
+}
+
+std::shared_ptr<COnMouseSelectResultItem> CCImageItem::OnMouseSelect(
+    CPlexaDoc*, const CHitTestParam&, int, const std::shared_ptr<CHitTestResultItem>& hit)
+{
+    const std::shared_ptr<CHitTestResultImageItem> h = AsImageHit(hit);
+    if (!h || h->handleId == 0)
+        return nullptr;
+    auto answer = std::make_shared<COnMouseSelectResultItem>();
+    answer->handleDrag = true;
+    answer->undoOnFirstMove = true;
+    answer->statusText = QString::fromUtf8(IsCornerHandle(h->handleId)
+                                               ? CCRectItemBase::kCornerDragText
+                                               : CCRectItemBase::kEdgeDragText);
+    return answer;
+}
+
+QRectF CCImageItem::DraggedFrame(const CHitTestResultImageItem& hit, const QPointF& pointer,
+                                 int keys) const
+{
+    const CGridSettings& grid = CGridSettings::Application();
+    const QPointF p = ToUnrotated(pointer);
+    const double dx = p.x() - hit.pressX;
+    const double dy = p.y() - hit.pressY;
+    double left = x, right = x + width, top = y, bottom = y + height;
+    if (hit.pending) {
+        left = hit.pendingLeft;
+        right = hit.pendingRight;
+        top = hit.pendingTop;
+        bottom = hit.pendingBottom;
+    }
+    const double cx = (left + right) / 2.0;
+    const double cy = (top + bottom) / 2.0;
+    const bool ctrl = keys & CCKeys::Ctrl;
+    const int id = hit.handleId;
+    const bool movesLeft = id == 1 || id == 2 || id == 8;
+    const bool movesRight = id == 4 || id == 5 || id == 6;
+    const bool movesTop = id == 2 || id == 3 || id == 4;
+    const bool movesBottom = id == 6 || id == 7 || id == 8;
+
+    if (movesLeft) {
+        const double l = grid.SnapX(x + dx);
+        left = ctrl ? std::min(cx, l) : std::min<double>(x + width, l);
+        if (ctrl)
+            right = 2 * cx - left;
+    }
+    if (movesRight) {
+        const double r = grid.SnapX(x + width + dx);
+        right = ctrl ? std::max(cx, r) : std::max<double>(x, r);
+        if (ctrl)
+            left = 2 * cx - right;
+    }
+    if (movesTop) {
+        const double t = grid.SnapY(y + dy);
+        top = ctrl ? std::min(cy, t) : std::min<double>(y + height, t);
+        if (ctrl)
+            bottom = 2 * cy - top;
+    }
+    if (movesBottom) {
+        const double b = grid.SnapY(y + height + dy);
+        bottom = ctrl ? std::max(cy, b) : std::max<double>(y, b);
+        if (ctrl)
+            top = 2 * cy - bottom;
+    }
+
+    if ((keys & CCKeys::Shift) && IsCornerHandle(id) && width != 0.0f && height != 0.0f) {
+        const double k = double(height) / width;
+        const double w = right - left;
+        const double h = bottom - top;
+        if (h > k * w) {
+            const double grow = h / k - w;
+            if (ctrl) {
+                left -= grow / 2;
+                right += grow / 2;
+            } else if (movesLeft) {
+                left -= grow;
+            } else {
+                right += grow;
+            }
+        } else {
+            const double grow = k * w - h;
+            if (ctrl) {
+                top -= grow / 2;
+                bottom += grow / 2;
+            } else if (movesTop) {
+                top -= grow;
+            } else {
+                bottom += grow;
+            }
+        }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+bool CCImageItem::WouldHandleDragChange(const QPointF& p, int keys,
+                                        const std::shared_ptr<CHitTestResultItem>& hit) const
+{
+    const std::shared_ptr<CHitTestResultImageItem> h = AsImageHit(hit);
+    if (!h || h->handleId == 0)
+        return false;
+    return DraggedFrame(*h, p, keys) != GetFrame();
+}
+
+std::shared_ptr<COnDragResultItem> CCImageItem::TrackHandleDrag(
+    const QPointF& p, int keys, const std::shared_ptr<CHitTestResultItem>& hit)
+{
+    const std::shared_ptr<CHitTestResultImageItem> h = AsImageHit(hit);
+    if (!h || h->handleId == 0)
+        return nullptr;
+    const QRectF f = DraggedFrame(*h, p, keys);
+    h->pending = true;
+    h->pendingLeft = static_cast<float>(f.left());
+    h->pendingRight = static_cast<float>(f.right());
+    h->pendingTop = static_cast<float>(f.top());
+    h->pendingBottom = static_cast<float>(f.bottom());
+    return COnDragResultItem::Repaint(h->cursorKind);
+}
+
+std::shared_ptr<COnDragResultItem> CCImageItem::ApplyHandleDrag(
+    const std::shared_ptr<CHitTestResultItem>& hit)
+{
+    const std::shared_ptr<CHitTestResultImageItem> h = AsImageHit(hit);
+    if (!h || !h->pending)
+        return nullptr;
+    const QPointF oldCentre = GetCenter();
+    SetFrame(QRectF(QPointF(h->pendingLeft, h->pendingTop),
+                    QPointF(h->pendingRight, h->pendingBottom)));
+    if (rotation != 0.0f) {
+        // Keep the edges that did not move where they were on the canvas.
+        const QPointF m = GetCenter();
+        const QPointF turned = CCGeometry::RotatePoint(m, oldCentre, rotation / 100.0);
+        MoveBy(turned.x() - m.x(), turned.y() - m.y());
+    }
+    h->pending = false;
+    return COnDragResultItem::Repaint(h->cursorKind);
+}
+
+std::shared_ptr<CAllocationModeData> CCImageItem::BeginPlacement(const QPointF& p)
+{
+    const QPointF s = CGridSettings::Application().SnapPoint(p);
+    auto placement = std::make_shared<CAllocationModeData_ImageItem>();
+    placement->startX = static_cast<float>(s.x());
+    placement->startY = static_cast<float>(s.y());
+    placement->statusText = QString::fromUtf8(kImagePlacementText);
+    SetFrame(QRectF(s, QSizeF(0, 0)));
+    return placement;
+}
+
+bool CCImageItem::WouldPlacementChange(const std::shared_ptr<CAllocationModeData>& placement,
+                                       const QPointF& p, int) const
+{
+    const auto data =
+        RecordAs<CAllocationModeData_ImageItem>(placement, u"CAllocationModeData_ImageItem");
+    if (!data)
+        return false;
+    const QPointF s(data->startX, data->startY);
+    bool flipH = false, flipV = false;
+    const QRectF f = PlacementFrame(s, CGridSettings::Application().SnapPoint(p),
+                                    GetNaturalAspect(), false, flipH, flipV);
+    return f.width() != 0.0 || f.height() != 0.0;
+}
+
+std::shared_ptr<COnDragResultItem> CCImageItem::TrackPlacement(
+    const std::shared_ptr<CAllocationModeData>& placement, const QPointF& p, int keys)
+{
+    const auto data =
+        RecordAs<CAllocationModeData_ImageItem>(placement, u"CAllocationModeData_ImageItem");
+    if (!data)
+        return nullptr;
+    const QPointF s(data->startX, data->startY);
+    bool flipH = false, flipV = false;
+    SetFrame(PlacementFrame(s, CGridSettings::Application().SnapPoint(p), GetNaturalAspect(),
+                            keys & CCKeys::Ctrl, flipH, flipV));
+    data->flipChanged = flipH != flipHorizontal || flipV != flipVertical;
+    flipHorizontal = flipH;
+    flipVertical = flipV;
+    data->moved = true;
+    return COnDragResultItem::Repaint();
+}
+
+void CCImageItem::EndPlacement(const std::shared_ptr<CAllocationModeData>& placement)
+{
+    const auto data =
+        RecordAs<CAllocationModeData_ImageItem>(placement, u"CAllocationModeData_ImageItem");
+    if (!data || data->moved)
+        return;
+    // A click without a drag places the picture at its natural size.
+    const QSize natural = GetImageSize();
+    SetFrame(QRectF(data->startX, data->startY, natural.width(), natural.height()));
 }

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <memory>
 
+class CHitTestResultImageItem;
 class CTransparencyMap;
 
 // Base of the items that show a picture in a (possibly rotated, flipped)
@@ -64,9 +65,39 @@ public:
     std::shared_ptr<CCItem> FinishPlacement(const std::shared_ptr<CCItem>& self) override;
 
     void Draw(QPainter& g, const CCDrawContext& ctx) const override;
+    // Dashed frame and, for a single selection, the eight frame handles, on
+    // the painted frame (the pending one during a handle drag); window pixels.
+    std::shared_ptr<CDrawSelResultItem> DrawHandles(
+        QPainter& g, const CCHandleContext& view,
+        const std::shared_ptr<CHitTestResultItem>& hot) const override;
+    // withHandles: frame handles and border of the selected item; without:
+    // the picture's opaque pixels (CHitTestResultImageItem, cursor kind 9).
+    std::shared_ptr<CHitTestResultItem> HitTest(const CHitTestParam& param,
+                                                bool withHandles) const override;
     QRectF GetRedrawRect(const CCHandleContext& view,
                          const std::shared_ptr<CHitTestResultItem>& hot) const override;
     QRectF GetBounds() const override;
+
+    // Frame-handle drags, with the rules of rect-framed items.
+    std::shared_ptr<COnMouseSelectResultItem> OnMouseSelect(
+        CPlexaDoc* doc, const CHitTestParam& param, int keys,
+        const std::shared_ptr<CHitTestResultItem>& hit) override;
+    bool WouldHandleDragChange(const QPointF& p, int keys,
+                               const std::shared_ptr<CHitTestResultItem>& hit) const override;
+    std::shared_ptr<COnDragResultItem> TrackHandleDrag(
+        const QPointF& p, int keys, const std::shared_ptr<CHitTestResultItem>& hit) override;
+    std::shared_ptr<COnDragResultItem> ApplyHandleDrag(
+        const std::shared_ptr<CHitTestResultItem>& hit) override;
+
+    // Placement keeps the picture's aspect; dragging up or left mirrors it and
+    // a click places it at its natural size.
+    std::shared_ptr<CAllocationModeData> BeginPlacement(const QPointF& p) override;
+    bool WouldPlacementChange(const std::shared_ptr<CAllocationModeData>& placement,
+                              const QPointF& p, int keys) const override;
+    std::shared_ptr<COnDragResultItem> TrackPlacement(
+        const std::shared_ptr<CAllocationModeData>& placement, const QPointF& p,
+        int keys) override;
+    void EndPlacement(const std::shared_ptr<CAllocationModeData>& placement) override;
 
     void MoveBy(double dx, double dy) override;
     QPointF GetPosition() const override;
@@ -99,6 +130,11 @@ public:
     // The frame spanned while placing from start `s` to the (snapped) pointer
     // `c`, kept to the natural aspect: with `centred` the start is the centre.
     // flipH/flipV tell whether the pointer lies left of / above the start.
+    // The model frame a drag of the handle in `hit` to canvas point `pointer`
+    // gives (Shift and Ctrl from `keys`, grid snapping applied).
+    QRectF DraggedFrame(const CHitTestResultImageItem& hit, const QPointF& pointer,
+                        int keys) const;
+
     static QRectF PlacementFrame(const QPointF& s, const QPointF& c, double aspect, bool centred,
                                  bool& flipH, bool& flipV);
 

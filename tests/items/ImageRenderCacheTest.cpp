@@ -4,6 +4,7 @@
 #include "document/CNCacheMan.h"
 #include "document/CUndoBuffer.h"
 #include "items/CCBitmapItem.h"
+#include "items/CHitTestResultImageItem.h"
 #include "items/CNBMSItem.h"
 
 #include <QFileInfo>
@@ -97,6 +98,24 @@ TEST_F(ImageRenderCacheTest, QuickDrawingUsesThePreviewAndSaysSo)
     EXPECT_TRUE(degraded);
     EXPECT_EQ(cache.Count(), 0u);
     EXPECT_TRUE(NearColor(shown.pixel(50, 40), qRgb(255, 0, 0)));
+
+    // A handle drag paints the preview into the pending frame, and is not a
+    // degraded frame.
+    degraded = false;
+    ctx.fastDraw = false;
+    auto drag = std::make_shared<CHitTestResultImageItem>();
+    drag->handleId = 6;
+    drag->pending = true;
+    drag->pendingLeft = 0.5f;
+    drag->pendingTop = 0.5f;
+    drag->pendingRight = 200.5f;
+    drag->pendingBottom = 150.5f;
+    ctx.dragHit = drag;
+    const QImage dragged = Draw(*item, ctx);
+    EXPECT_FALSE(degraded);
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_TRUE(NearColor(dragged.pixel(150, 110), qRgb(255, 255, 255)));
+    EXPECT_TRUE(NearColor(dragged.pixel(300, 200), qRgb(0, 0, 0)));
 }
 
 TEST_F(ImageRenderCacheTest, SmallPicturesPaintDirectly)
