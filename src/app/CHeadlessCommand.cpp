@@ -124,11 +124,13 @@ int Run(const QStringList& arguments)
                                  QStringLiteral("[file]"));
     parser.process(arguments);   // handles --help and --version, and exits on errors
 
+
+    if (!parser.isSet(infoOption) && !parser.isSet(exportOption))
+        return -1;
     // Picture items copy their pictures into the picture store while a
     // drawing loads; the store cleans up after itself when the command ends.
     CNBMSMan store;
     CNBMSMan::SetApplicationStore(&store);
-
     if (parser.isSet(infoOption))
         return RunInfo(parser.value(infoOption));
     if (parser.isSet(exportOption))

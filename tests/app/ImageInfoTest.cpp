@@ -7,7 +7,9 @@
 #include "items/CCInsetItem.h"
 #include "items/CNBMSMan.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +65,9 @@ TEST(ImageInfo, InfoShowsNaturalSizesAndEmbeddedItemCounts)
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("TMPDIR"), temp.path());
+    // Loading may measure and store the painting speed: keep the user's own
+    // settings out of it.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), temp.filePath(QStringLiteral("config")));
     process.setProcessEnvironment(env);
     process.start(plexa::test::PlexaBinary(), {QStringLiteral("--info"), projectPath});
     ASSERT_TRUE(process.waitForFinished(30000));
@@ -70,6 +75,10 @@ TEST(ImageInfo, InfoShowsNaturalSizesAndEmbeddedItemCounts)
     const QJsonArray items =
         QJsonDocument::fromJson(process.readAllStandardOutput()).object()[QStringLiteral("items")].toArray();
     ASSERT_EQ(items.size(), 2);
+    // The command's picture store was cleaned away when it ended; this
+    // process's store is alive and stays.
+    EXPECT_EQ(QDir(store.GetBaseFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(store.GetInstanceFolder()).fileName()});
 
     const QJsonObject first = items[0].toObject();
     EXPECT_EQ(first[QStringLiteral("class")].toString(), QStringLiteral("CCBitmapItem"));
