@@ -41,6 +41,14 @@ namespace CCKeys {
 enum : int { Shift = 0x4, Ctrl = 0x8 };
 }
 
+// Windows virtual-key codes of the keys items answer.
+namespace CCVirtualKey {
+enum : int {
+    Back = 0x08, End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28,
+    Delete = 0x2E
+};
+}
+
 // Item command ids handled by items.
 namespace CCCommand {
 enum : int {
