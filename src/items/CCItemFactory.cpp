@@ -1,6 +1,8 @@
 #include "CCItemFactory.h"
 
+#include "items/CCBitmapItem.h"
 #include "items/CCClosedShapeProperty.h"
+#include "items/CCInsetItem.h"
 #include "items/CCLineProperty.h"
 #include "items/CCEllipseItem.h"
 #include "items/CCRectItem.h"
@@ -109,6 +111,10 @@ std::shared_ptr<CCItem> CreateItemForLoad(int typeId)
         return std::make_shared<CCPolygonItem>();
     case CCTypeId::TextItem:
         return std::make_shared<CCTextItem>();
+    case CCTypeId::BitmapItem:
+        return std::make_shared<CCBitmapItem>();
+    case CCTypeId::InsetItem:
+        return std::make_shared<CCInsetItem>();
     default:
         return nullptr;
     }

@@ -54,6 +54,7 @@ namespace CCCommand {
 enum : int {
     AdjustAspect = 32888,      // "縦横比を調整"
     ConvertToPolygon = 32891,  // "自由多角形に変換"
+    OriginalSize = 32936,      // "元のサイズ"
     Coordinates = 32938,       // "座標"
 };
 }
@@ -75,6 +76,8 @@ struct CCDrawContext
     bool selectedInSeries = false;         // selected during an open scaling or property series
     bool selectedWhilePlacing = false;
     std::shared_ptr<CHitTestResultItem> dragHit;  // the running handle drag of this item
+    bool fullQuality = false;              // printing and export: no previews, no caches
+    CNCacheMan* renderCache = nullptr;     // the document's image render cache, if any
 };
 
 // State for drawing selection frames and handles (window pixels).
