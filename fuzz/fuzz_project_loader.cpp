@@ -4,8 +4,10 @@
 #include "document/CArchive.h"
 #include "document/CArchiveBlob.h"
 #include "document/CProjectData.h"
+#include "items/CNBMSMan.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
@@ -30,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
                                                      static_cast<qsizetype>(size));
+    // Picture records are copied into a picture store while they load; a store
+    // per input removes its files again, so long runs do not fill the disk.
+    static QTemporaryDir temp;
+    CNBMSMan store(temp.path());
+    CNBMSMan::SetApplicationStore(&store);
     CProjectData project;
     if (!Load(input, project))
         return 0;

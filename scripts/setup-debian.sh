@@ -10,6 +10,7 @@ g++
 pkg-config
 qt6-base-dev
 qt6-base-dev-tools
+qt6-image-formats-plugins
 libgl-dev
 zlib1g-dev
 fonts-noto-cjk

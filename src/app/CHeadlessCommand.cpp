@@ -3,6 +3,7 @@
 #include "document/CPlexaDoc.h"
 #include "document/CProjectData.h"
 #include "document/CProjectInfo.h"
+#include "items/CNBMSMan.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "platform/CUserMessage.h"
@@ -41,9 +42,11 @@ int RunInfo(const QString& path)
 }
 
 // Options that render or measure (fonts, painting): they run on an offscreen
-// graphics application.
+// graphics application. Loading a drawing renders its inset drawings and
+// picture previews, so --info is one of them.
 const QStringList kGraphicsOptions = {
     QStringLiteral("--export"),
+    QStringLiteral("--info"),
 };
 
 // A message meant for a message box, as one line.
@@ -162,6 +165,12 @@ int Run(const QStringList& arguments)
                                  QStringLiteral("[file]"));
     parser.process(arguments);   // handles --help and --version, and exits on errors
 
+    if (!parser.isSet(infoOption) && !parser.isSet(exportOption))
+        return -1;
+    // Picture items copy their pictures into the picture store while a
+    // drawing loads; the store cleans up after itself when the command ends.
+    CNBMSMan store;
+    CNBMSMan::SetApplicationStore(&store);
     if (parser.isSet(infoOption))
         return RunInfo(parser.value(infoOption));
     if (parser.isSet(exportOption))

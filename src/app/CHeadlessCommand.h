@@ -9,8 +9,8 @@ namespace CHeadlessCommand {
 
 enum class Mode {
     Editor,     // no headless option: open the editor
-    CoreOnly,   // --info, --help, --version: no graphics needed
-    Graphics,   // modes that render (fonts, painting), offscreen
+    CoreOnly,   // --help, --version: no graphics needed
+    Graphics,   // modes that load or render drawings (--info, --export), offscreen
 };
 
 // Chosen before any application object exists, so no display is needed.

@@ -1,4 +1,6 @@
 #include "app/CHeadlessCommand.h"
+#include "platform/CSystemBeep.h"
+#include "text/CTextFonts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
+        CTextFonts::InstallSubstitutions();
         return CHeadlessCommand::Run(arguments);
     }
     case CHeadlessCommand::Mode::Editor:
@@ -45,6 +48,9 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    CTextFonts::InstallSubstitutions();
+    // Edits the model refuses (an insertion past the text limits) sound the beep.
+    CSystemBeep::SetHandler([](CSystemBeep::Kind) { QApplication::beep(); });
     // The editor's main window arrives with the application shell; until then
     // the program explains what it can do and exits.
     std::fprintf(stderr, "plexa: the editor window is not part of this build yet; "

@@ -516,6 +516,7 @@ void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawB
     CMeasuringSurface surface;
     CCDrawContext ctx;
     ctx.zoom = 100.0;
+    ctx.fullQuality = true;   // exported pixels never come from previews or caches
     ctx.measuring = &surface.Painter();
     ctx.multipleSelected = selection.size() > 1;
     if (onlySelected) {

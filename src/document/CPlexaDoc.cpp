@@ -9,6 +9,7 @@
 #include "document/CPlexaDocView.h"
 #include "document/CProjectData.h"
 #include "document/CUndoBuffer.h"
+#include "items/CNBMSMan.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "platform/CAppMessage.h"
@@ -63,6 +64,8 @@ CPathParts SplitPath(const QString& path)
 CPlexaDoc::CPlexaDoc(QObject* parent)
     : QObject(parent), m_undo(std::make_shared<CUndoBuffer>(std::make_shared<CCData>()))
 {
+    // Pictures that leave the drawing shown release their decoded bitmaps.
+    SetPicturesInUseHandler(&CNBMSMan::ReportInUse);
 }
 
 CPlexaDoc::~CPlexaDoc() = default;

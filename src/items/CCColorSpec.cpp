@@ -118,6 +118,15 @@ QBrush CCColorSpec::CreateBrush(const QRectF& frame, float itemRotation, bool fo
 
     QPointF start, end;
     GradientLine(frame, itemRotation, start, end);
+    return CreateLineBrush(start, end, forHtml);
+}
+
+QBrush CCColorSpec::CreateLineBrush(const QPointF& start, const QPointF& end, bool forHtml) const
+{
+    if (kind == Solid)
+        return QBrush(QColor::fromRgba(color));
+    if (kind != LinearGradient)
+        return QBrush(Qt::NoBrush);
 
     // Lengthen three-fold about the middle so the end colours extend flat
     // beyond the frame instead of repeating.

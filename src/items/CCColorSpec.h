@@ -53,6 +53,9 @@ public:
     // `itemRotation` about the frame centre; other kinds: Qt::NoBrush.
     // With forHtml the built line and stops are remembered in lastBuilt.
     QBrush CreateBrush(const QRectF& frame, float itemRotation, bool forHtml = false) const;
+    // Kind 1: the gradient along the line start-end (lengthened as CreateBrush
+    // does); kind 0 its colour; other kinds Qt::NoBrush.
+    QBrush CreateLineBrush(const QPointF& start, const QPointF& end, bool forHtml = false) const;
     // Kind 0 its colour, kind 1 the first stop's colour; other kinds Qt::NoBrush.
     QBrush CreateSolidBrush() const;
 

@@ -1,6 +1,8 @@
 #include "CCItemFactory.h"
 
+#include "items/CCBitmapItem.h"
 #include "items/CCClosedShapeProperty.h"
+#include "items/CCInsetItem.h"
 #include "items/CCLineProperty.h"
 #include "items/CCEllipseItem.h"
 #include "items/CCRectItem.h"
@@ -9,7 +11,10 @@
 #include "items/CCSectorItem.h"
 #include "items/CCTrapezoidItem.h"
 #include "items/CCTriangleItem.h"
+#include "lines/CCLineItem.h"
+#include "lines/CCPolygonItem.h"
 #include "platform/CProfile.h"
+#include "text/CCTextItem.h"
 
 namespace CCItemFactory {
 
@@ -100,6 +105,16 @@ std::shared_ptr<CCItem> CreateItemForLoad(int typeId)
         return std::make_shared<CCTrapezoidItem>();
     case CCTypeId::RhombusItem:
         return std::make_shared<CCRhombusItem>();
+    case CCTypeId::LineItem:
+        return std::make_shared<CCLineItem>();
+    case CCTypeId::PolygonItem:
+        return std::make_shared<CCPolygonItem>();
+    case CCTypeId::TextItem:
+        return std::make_shared<CCTextItem>();
+    case CCTypeId::BitmapItem:
+        return std::make_shared<CCBitmapItem>();
+    case CCTypeId::InsetItem:
+        return std::make_shared<CCInsetItem>();
     default:
         return nullptr;
     }
@@ -147,11 +162,10 @@ std::shared_ptr<CCItem> CreateItemForTool(int toolIndex)
     return item;
 }
 
-std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline&, const CCClosedShapeProperty&)
+std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
+                                          const CCClosedShapeProperty& style)
 {
-    // The free polygon item is not part of this build yet; the command's
-    // action then leaves the drawing unchanged.
-    return nullptr;
+    return CCPolygonItem::Create(outline, style);
 }
 
 } // namespace CCItemFactory

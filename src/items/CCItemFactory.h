@@ -36,7 +36,8 @@ std::shared_ptr<CCItem> CreateItemForTool(int toolIndex);
 
 // The free polygon a closed shape turns into (command "自由多角形に変換"): the
 // outline's points and segments on the canvas with the shape's style. Null
-// while this program has no polygon item to make.
+// for an outline whose points and segments do not pair up (or with fewer
+// than two points).
 std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
                                           const CCClosedShapeProperty& style);
 

@@ -19,6 +19,7 @@ class COleDropHitTestResultItem;
 class CUpdatePropertyResult;
 class CIPUP;
 class CHtmlGenContext;
+class CNCacheMan;
 class CPlexaDoc;
 class QMimeData;
 class QPainter;

@@ -41,11 +41,20 @@ namespace CCKeys {
 enum : int { Shift = 0x4, Ctrl = 0x8 };
 }
 
+// Windows virtual-key codes of the keys items answer.
+namespace CCVirtualKey {
+enum : int {
+    Back = 0x08, End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28,
+    Delete = 0x2E
+};
+}
+
 // Item command ids handled by items.
 namespace CCCommand {
 enum : int {
     AdjustAspect = 32888,      // "縦横比を調整"
     ConvertToPolygon = 32891,  // "自由多角形に変換"
+    OriginalSize = 32936,      // "元のサイズ"
     Coordinates = 32938,       // "座標"
 };
 }
@@ -67,6 +76,8 @@ struct CCDrawContext
     bool selectedInSeries = false;         // selected during an open scaling or property series
     bool selectedWhilePlacing = false;
     std::shared_ptr<CHitTestResultItem> dragHit;  // the running handle drag of this item
+    bool fullQuality = false;              // printing and export: no previews, no caches
+    CNCacheMan* renderCache = nullptr;     // the document's image render cache, if any
 };
 
 // State for drawing selection frames and handles (window pixels).

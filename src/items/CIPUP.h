@@ -117,6 +117,7 @@ public:
     float fontSizeFactor = 1.0f;
     float lineSpacingFactor = 1.0f;
     int quality = 0;
+    bool wholeItem = false;       // run values go to every run even while editing
 };
 
 class CIPUP_Image : public CIPUP

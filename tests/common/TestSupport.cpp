@@ -1,37 +1,24 @@
 #include "TestSupport.h"
 
 #include "document/CArchive.h"
-
-#include <QBuffer>
+#include "document/CArchiveBlob.h"
 
 namespace plexa::test {
 
 QByteArray StoreToBytes(const std::function<void(CArchive&)>& write)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        CArchive ar(&buffer, CArchive::Store);
-        write(ar);
-        ar.Flush();
-    }
-    return bytes;
+    return CArchiveBlob::Store(write);
 }
 
 bool LoadFromBytes(const QByteArray& bytes, const std::function<void(CArchive&)>& read,
                    bool requireAllConsumed)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        CArchive ar(&buffer, CArchive::Load);
+    bool consumed = false;
+    const bool loaded = CArchiveBlob::Load(bytes, [&](CArchive& ar) {
         read(ar);
-        return !requireAllConsumed || ar.BytesRemaining() == 0;
-    } catch (const CArchiveException&) {
-        return false;
-    }
+        consumed = ar.BytesRemaining() == 0;
+    });
+    return loaded && (consumed || !requireAllConsumed);
 }
 
 QByteArray Hex(const char* text)

@@ -2,9 +2,11 @@
 #include "document/CArchive.h"
 #include "document/CArchiveBlob.h"
 #include "document/CProjectData.h"
+#include "items/CNBMSMan.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every input the loader fuzzer keeps must load or fail cleanly, and whatever
@@ -14,6 +16,10 @@ TEST(FuzzCorpus, EveryInputLoadsOrFailsCleanly)
     const QDir dir(plexa::test::DataPath(QStringLiteral("fuzz")));
     const QStringList names = dir.entryList(QDir::Files);
     ASSERT_FALSE(names.isEmpty());
+    // Picture records load into a picture store.
+    QTemporaryDir temp;
+    CNBMSMan store(temp.path());
+    CNBMSMan::SetApplicationStore(&store);
     for (const QString& name : names) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,0 +1,61 @@
+#include "CCImageItemTools.h"
+
+#include "items/CCBitmapItem.h"
+#include "items/CCInsetItem.h"
+#include "items/CCItemFactory.h"
+
+namespace CCImageItemTools {
+
+namespace {
+constexpr int kBitmapTool = 35;
+constexpr int kInsetTool = 36;
+} // namespace
+
+QStringList ImageExtensions()
+{
+    return {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+            QStringLiteral("jfif"), QStringLiteral("gif"), QStringLiteral("bmp"),
+            QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("exif")};
+}
+
+std::optional<CFileRequest> FileRequestForTool(int toolIndex)
+{
+    if (toolIndex == kBitmapTool) {
+        QStringList patterns;
+        for (const QString& extension : ImageExtensions())
+            patterns << QStringLiteral("*.") + extension;
+        QString filter = QStringLiteral("画像ファイル(#IMGFILEEXTS)|#IMGFILEEXTS|すべてのファイル(*.*)|*||");
+        filter.replace(QStringLiteral("#IMGFILEEXTS"), patterns.join(QLatin1Char(';')));
+        return CFileRequest{QStringLiteral("ImageIn"), filter, QString()};
+    }
+    if (toolIndex == kInsetTool) {
+        return CFileRequest{
+            QStringLiteral("document"),
+            QStringLiteral("プレクサプロジェクトファイル(*.PlexaProject)|*.PlexaProject|すべてのファイル(*.*)|*||"),
+            QStringLiteral("PlexaProject")};
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<CCItem> CreateItemForToolFromFile(int toolIndex, const QString& path,
+                                                  QString* message)
+{
+    std::shared_ptr<CCItem> item = CCItemFactory::CreateItem(CCItemFactory::TypeIdForTool(toolIndex));
+    bool taken = false;
+    if (toolIndex == kBitmapTool) {
+        if (auto* bitmap = dynamic_cast<CCBitmapItem*>(item.get()))
+            taken = bitmap->TakePictureFile(path);
+        if (!taken && message)
+            *message = QString::fromUtf8(CCBitmapItem::kLoadFailedMessage);
+    } else if (toolIndex == kInsetTool) {
+        if (auto* inset = dynamic_cast<CCInsetItem*>(item.get()))
+            taken = inset->TakeProjectFile(path);
+        if (!taken && message)
+            *message = QString::fromUtf8(CCInsetItem::kOpenFailedMessage);
+    }
+    if (!taken || !item->InitForTool(toolIndex))
+        return nullptr;
+    return item;
+}
+
+} // namespace CCImageItemTools

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "items/CCImageItem.h"
+
+class CCColorSpec;
+
+// Another drawing (a whole CCData loaded from a project file) shown in a
+// frame as if it were a picture.
+class CCInsetItem : public CCImageItem
+{
+public:
+    static constexpr const char* kOpenFailedMessage = "ファイルを開けません";
+    // Insets inside insets are loaded to this depth at most; deeper records
+    // would only serve to exhaust the stack.
+    static constexpr int kMaxNesting = 32;
+    // The rendering used for the mask is reduced to this many pixels.
+    static constexpr qint64 kMaxRenderPixels = 16 * 1024 * 1024;
+
+    CCInsetItem() = default;
+
+    // The embedded drawing, shared by clones (never changed in place).
+    std::shared_ptr<const CCData> data;
+    // Rendering of the embedded drawing at 100 % (reduced for very large
+    // canvases), from which the mask is built.
+    QImage rendered;
+
+    // Takes a drawing: rendering, mask, preview and the frame (0, 0, canvas
+    // width, canvas height). False for a missing drawing.
+    bool TakeData(const std::shared_ptr<const CCData>& drawing, qint64 previewBudget = -1);
+    // Loads a project file (without any document) and takes its drawing;
+    // false when it cannot be loaded.
+    bool TakeProjectFile(const QString& path, qint64 previewBudget = -1);
+
+    int GetTypeId() const override { return CCTypeId::InsetItem; }
+    bool IsKindOf(int typeId) const override;
+    std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
+    // Tool 36 makes the item only once a project file was taken.
+    bool InitForTool(int toolIndex) override;
+    int GetPlacementCursorIndex() const override { return 14; }
+    qint64 GetPixelCount() const override;
+    void CollectPictureIds(QList<qint64>& ids) const override;
+    void DescribeInfo(QJsonObject& out) const override;
+
+    QSize GetImageSize() const override;
+    void PaintContent(QPainter& g, const QRectF& rect, double opacity,
+                      const CCDrawContext* ctx) const override;
+    // The embedded drawing scaled into the frame and clipped to its canvas.
+    void EmitHtmlContent(CHtmlGenContext& writer) const override;
+    // Registers what the embedded items need (their pictures, colours, fonts).
+    void PrepareHtml(CHtmlGenContext& writer) const override;
+
+    // True when the colour paints nothing at all (alpha 0 throughout).
+    static bool IsFullyTransparent(const CCColorSpec& spec);
+
+protected:
+    // Tag 0xE5 version 0, then the embedded canvas record.
+    void SerializeOwn(CArchive& ar) override;
+
+private:
+    // Rendering, mask and preview from the embedded drawing.
+    void Rebuild(qint64 previewBudget);
+};

@@ -1,0 +1,195 @@
+#include "CNBMSItem.h"
+
+#include "document/CArchive.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace {
+
+constexpr qint64 kBlockSize = 65536;
+constexpr int kMaxExtensionChars = 16;
+// Decoded pictures may take this many megabytes: 256,000,000 pixels of four
+// bytes, the largest bitmap the program accepts from the clipboard. Qt's own
+// default (256 MB) would refuse ordinary photos of 70 megapixels.
+constexpr int kDecodeLimitMB = 1024;
+
+[[noreturn]] void ThrowGeneric(const QString& why)
+{
+    throw CArchiveException(CArchiveException::Generic, why);
+}
+
+} // namespace
+
+CNBMSItem::CNBMSItem(quint32 id, QString folder) : m_id(id), m_folder(std::move(folder)) {}
+
+QString CNBMSItem::SafeExtension(const QString& extension)
+{
+    if (extension.size() < 2 || extension.size() > kMaxExtensionChars + 1
+        || extension.at(0) != QLatin1Char('.'))
+        return QString();
+    for (qsizetype i = 1; i < extension.size(); ++i) {
+        const QChar c = extension.at(i);
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        if (!ok)
+            return QString();
+    }
+    return extension;
+}
+
+void CNBMSItem::SplitName(const QString& name, QString& stem, QString& extension)
+{
+    // Both separators count: names come from Windows paths and from drop
+    // payloads as well as from local files.
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')),
+                                     name.lastIndexOf(QLatin1Char('\\')));
+    const QString base = name.mid(slash + 1);
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        stem = base;
+        extension.clear();
+    } else {
+        stem = base.left(dot);
+        extension = base.mid(dot);
+    }
+}
+
+QString CNBMSItem::GetFilePath() const
+{
+    return m_folder + QLatin1Char('/') + QStringLiteral("TMP")
+        + QString::number(m_id, 16).rightJustified(8, QLatin1Char('0'))
+        + SafeExtension(m_extension);
+}
+
+bool CNBMSItem::FillFromFile(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    SplitName(path, m_stem, m_extension);
+    return CopyStream(in, -1) && Load();
+}
+
+bool CNBMSItem::FillFromStream(QIODevice& stream, const QString& name)
+{
+    SplitName(name, m_stem, m_extension);
+    return CopyStream(stream, -1) && Load();
+}
+
+bool CNBMSItem::FillFromImage(const QImage& image)
+{
+    m_stem = QStringLiteral("image");
+    m_extension = QStringLiteral(".png");
+    if (image.isNull())
+        return false;
+    QImageWriter writer(GetFilePath(), "png");
+    return writer.write(image) && Load();
+}
+
+bool CNBMSItem::CopyStream(QIODevice& in, qint64 limit)
+{
+    QFile out(GetFilePath());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray block;
+    qint64 left = limit;
+    while (limit < 0 || left > 0) {
+        const qint64 want = limit < 0 ? kBlockSize : std::min(kBlockSize, left);
+        block = in.read(want);
+        if (block.isEmpty())
+            break;
+        if (out.write(block) != block.size())
+            return false;
+        left -= block.size();
+    }
+    return limit < 0 || left == 0;
+}
+
+bool CNBMSItem::Load()
+{
+    const int limit = QImageReader::allocationLimit();   // 0: no limit at all
+    if (limit != 0 && limit < kDecodeLimitMB)
+        QImageReader::setAllocationLimit(kDecodeLimitMB);
+    QImageReader reader(GetFilePath());
+    // The extension may lie (renamed files, pasted names): decide by content.
+    reader.setDecideFormatFromContent(true);
+    // Photos taken sideways carry an EXIF orientation; show them upright.
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        m_bitmap = QImage();
+        m_loaded = false;
+        m_usable = false;
+        return false;
+    }
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    m_bitmap = std::move(image);
+    m_loaded = true;
+    m_usable = true;
+    return true;
+}
+
+QImage CNBMSItem::GetBitmap()
+{
+    if (!m_loaded && m_usable)
+        Load();
+    return m_bitmap;
+}
+
+void CNBMSItem::Release()
+{
+    m_bitmap = QImage();
+    m_loaded = false;
+}
+
+void CNBMSItem::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        QFile in(GetFilePath());
+        if (!m_usable || !in.open(QIODevice::ReadOnly))
+            ThrowGeneric(QStringLiteral("picture %1 is not usable").arg(m_id));
+        const qint64 size = in.size();
+        if (size > std::numeric_limits<qint32>::max())
+            ThrowGeneric(QStringLiteral("picture %1 is too large to store").arg(m_id));
+        ar.WriteWord(0);
+        ar.WriteString(m_stem);
+        ar.WriteString(m_extension);
+        ar.WriteInt(static_cast<qint32>(size));
+        qint64 written = 0;
+        while (written < size) {
+            const QByteArray block = in.read(std::min(kBlockSize, size - written));
+            if (block.isEmpty())
+                ThrowGeneric(QStringLiteral("picture %1 could not be read").arg(m_id));
+            ar.WriteBytes(block.constData(), block.size());
+            written += block.size();
+        }
+        return;
+    }
+
+    if (ar.ReadWord() != 0)
+        ThrowGeneric(QStringLiteral("unknown picture record form"));
+    QString stem = ar.ReadString();
+    QString extension = ar.ReadString();
+    const qint32 size = ar.ReadCount(1);   // refuses counts the bytes left cannot hold
+    m_stem = std::move(stem);
+    m_extension = std::move(extension);
+
+    QFile out(GetFilePath());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ThrowGeneric(QStringLiteral("picture file cannot be written"));
+    qint64 left = size;
+    while (left > 0) {
+        const QByteArray block = ar.ReadBytes(std::min(kBlockSize, left));
+        if (out.write(block) != block.size())
+            ThrowGeneric(QStringLiteral("picture file cannot be written"));
+        left -= block.size();
+    }
+    out.close();
+    if (!Load())
+        ThrowGeneric(QStringLiteral("picture cannot be decoded"));
+}

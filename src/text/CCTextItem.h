@@ -1,0 +1,210 @@
+#pragma once
+
+#include "items/CCItem.h"
+#include "items/CCItemEditingState.h"
+#include "text/CCTextLine.h"
+
+#include <QBrush>
+#include <memory>
+#include <vector>
+
+class CIPUP_TextItem;
+class CProfile;
+
+// A caret position: a line index and an offset in UTF-16 code units into the
+// line's text (0 … line length).
+struct CCTextPosition
+{
+    int line = 0;
+    int ch = 0;
+
+    bool operator==(const CCTextPosition&) const = default;
+    auto operator<=>(const CCTextPosition&) const = default;
+};
+
+// Editing state of a text item handed out before an undo snapshot is left.
+class CCustomPositionDataTextItem : public CCItemEditingState
+{
+public:
+    QString GetTypeName() const override { return QStringLiteral("CCustomPositionDataTextItem"); }
+    bool IsTypeOf(QStringView name) const override
+    {
+        // Also answers to the name of the custom-position record family it
+        // belongs to.
+        return name == u"CCustomPositionDataTextItem" || name == u"CCustomPositionDataItem"
+            || CCItemEditingState::IsTypeOf(name);
+    }
+
+    bool editing = false;
+    CCTextPosition caret;
+    CCTextPosition selectionAnchor;
+    float preferredCaretX = -1.0f;
+    std::vector<std::shared_ptr<CIPUP_TextItem>> pendingStyle;
+};
+
+// The rich text box of the canvas: lines of styled runs placed at an anchor
+// (the first line's baseline point; its x is the left edge, the centre or the
+// right edge of the text box by alignment) and rotated about it. Lines break
+// only where the user typed a break.
+class CCTextItem : public CCItem
+{
+public:
+    enum Alignment : int { AlignLeft = 0, AlignCenter = 1, AlignRight = 2 };
+    // Limits of an insertion (refused with the error beep as a whole).
+    static constexpr int kMaxLines = 4096;
+    static constexpr int kMaxLineLength = 32000;
+
+    struct CAnchor
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
+    CCTextItem();
+
+    std::vector<CCTextLinePtr> lines;
+    CAnchor anchor;
+    float rotation = 0.0f;        // hundredths of a degree, [-18000, 18000]
+    qint32 alignment = AlignLeft;
+    float lineSpacing = 140.0f;   // percent of the font size, 100-300
+    qint32 quality = 0;           // 0 sharp, 1 smooth (others draw as 0)
+
+    // Editing state (not stored).
+    bool editing = false;
+    CCTextPosition caret;
+    CCTextPosition selectionAnchor;
+    float preferredCaretX = -1.0f;   // caret x relative to the text box's left; -1 unset
+    std::vector<std::shared_ptr<CIPUP_TextItem>> pendingStyle;
+
+    // ---- identity and copies ---------------------------------------------
+    int GetTypeId() const override;
+    bool IsKindOf(int typeId) const override;
+    std::shared_ptr<CCItem> Clone() const override;
+    void DeepCopyParts() override;
+
+    // ---- making and storing ----------------------------------------------
+    bool InitForTool(int toolIndex) override;
+    // InitForTool with the defaults read from `profile`.
+    bool InitForTool(int toolIndex, const CProfile& profile);
+    void Serialize(CArchive& ar) override;
+    std::shared_ptr<CCItem> FinishPlacement(const std::shared_ptr<CCItem>& self) override;
+    std::shared_ptr<CCItemEditingState> GetEditingState() const override;
+    void RestoreEditingState(const std::shared_ptr<CCItemEditingState>& state) override;
+
+    // ---- drawing and geometry ----------------------------------------------
+    void Draw(QPainter& g, const CCDrawContext& ctx) const override;
+    QRectF GetRedrawRect(const CCHandleContext& view,
+                         const std::shared_ptr<CHitTestResultItem>& hot) const override;
+    QRectF GetBounds() const override;
+    void MoveBy(double dx, double dy) override;
+    QPointF GetPosition() const override;
+    void SetPosition(const QPointF& p) override;
+    QPointF GetCenter() const override;
+    bool GetRotation(float& out) const override;
+    void RotateAbout(const QPointF& pivot, float angle) override;
+    void ScaleAbout(const QPointF& pivot, double factor) override;
+    int GetPlacementCursorIndex() const override;
+
+    // ---- placement: the anchor follows the pointer, snapped to the grid ----------
+    std::shared_ptr<CAllocationModeData> BeginPlacement(const QPointF& p) override;
+    bool WouldPlacementChange(const std::shared_ptr<CAllocationModeData>& placement,
+                              const QPointF& p, int keys) const override;
+    std::shared_ptr<COnDragResultItem> TrackPlacement(
+        const std::shared_ptr<CAllocationModeData>& placement, const QPointF& p, int keys) override;
+    void EndPlacement(const std::shared_ptr<CAllocationModeData>& placement) override;
+
+    // ---- keys, typing and properties ---------------------------------------
+    std::shared_ptr<CKeyInputResultItem> ClassifyKey(CPlexaDoc* doc, const CCKeyInput& key) override;
+    void ApplyKey(const CCKeyInput& key) override;
+    std::shared_ptr<CKeyInputResultItem> ClassifyText(const QString& text) override;
+    void ApplyText(const QString& text) override;
+    bool WillApplyPropertyUpdate(const CIPUP& update, bool wholeItem) override;
+    // Run values go to the selection (or the caret's blank line) while
+    // editing, to every run otherwise or when the record's wholeItem is set.
+    std::shared_ptr<CUpdatePropertyResult> ApplyPropertyUpdate(const CIPUP& update) override;
+    QString GetReconversionText() const override;
+
+    void DescribeInfo(QJsonObject& out) const override;
+
+    // ---- HTML output ------------------------------------------------------------
+    void EmitHtml(CHtmlGenContext& writer) const override;
+    void PrepareHtml(CHtmlGenContext& writer) const override;
+
+    // ---- layout ---------------------------------------------------------------
+    // Measures the runs (cached) and places lines and runs. Results are kept
+    // in the lines and runs and in the boxes below.
+    void Layout() const;
+    // Text box in canvas units (unrotated) and relative to the anchor.
+    QRectF TextBox() const;
+    QRectF RelativeBox() const;
+    // Baseline y of each line (unrotated canvas units).
+    std::vector<double> Baselines() const;
+    // Rendering quality used for measuring and drawing (0 or 1).
+    int EffectiveQuality() const { return quality == 1 ? 1 : 0; }
+    QPointF Anchor() const { return QPointF(anchor.x, anchor.y); }
+
+    // ---- editing model ---------------------------------------------------------
+    CCTextPosition SelectionStart() const { return std::min(caret, selectionAnchor); }
+    CCTextPosition SelectionEnd() const { return std::max(caret, selectionAnchor); }
+    bool HasSelection() const { return caret != selectionAnchor; }
+    // True when the selection holds at least one character (a line break
+    // alone holds none).
+    bool SelectionHasCharacters() const;
+    bool IsValidPosition(const CCTextPosition& p) const;
+    int LineLength(int line) const;
+    QString GetText() const;   // lines joined by "\r\n"
+    QString SelectedText() const;
+
+    // Caret placement; ch == -1 keeps the column (preferredCaretX).
+    void MoveCaret(const CCTextPosition& p, bool extend);
+    // Inserts plain text at the caret, replacing the selection. False (with
+    // the error beep) when the result would break the line or length limits.
+    bool InsertText(const QString& text, bool select);
+    // Inserts styled lines (private copies are made). Same limits.
+    bool InsertStyledLines(const std::vector<CCTextLinePtr>& newLines, bool select);
+    // Removes the selection; answers the style of its first run with the
+    // pending style applied, or null when the selection was empty.
+    std::shared_ptr<CCTextDeco> DeleteSelection();
+    // The Delete key: the selection, the cluster after the caret or the break
+    // after the line.
+    void DeleteForward();
+    // The Backspace key.
+    void DeleteBackward();
+    // Char offset in `line` nearest to canvas x (unrotated).
+    int CharAtX(int line, double x) const;
+    // Unrotated canvas x of a position.
+    double XOfPosition(const CCTextPosition& p) const;
+    // Styles shown by the property panel (see the editing rules).
+    std::vector<CCTextDeco> StylesForPanel() const;
+    // Style of the run before the caret.
+    const CCTextDeco& CaretStyle() const;
+
+    // "DefaultTextProperties": alignment, line spacing and quality a new
+    // text starts with.
+    void SaveAsDefaults(CProfile& profile) const;
+
+private:
+    // Positions kept inside the text (the lines may have been replaced
+    // under an old caret).
+    CCTextPosition ClampPosition(const CCTextPosition& p) const;
+    void ClampPositions();
+
+    struct CLayoutResult
+    {
+        QRectF box;           // canvas units
+        QRectF relative;      // (0, -ascent, width, height) relative to the anchor
+        std::vector<double> baselines;
+    };
+
+    void ApplyRunUpdate(const CIPUP_TextItem& update, bool wholeItem);
+    void ApplyItemUpdate(const CIPUP_TextItem& update);
+    CCTextDeco ApplyPending(const CCTextDeco& style) const;
+    void JoinWithNext(int line);
+    bool FitsLimits(int pieceCount, const std::vector<int>& pieceLengths) const;
+    QBrush MakeBrush(const CCColorSpec& color) const;
+    bool WordLeft(CCTextPosition& p) const;
+    bool WordRight(CCTextPosition& p) const;
+    std::shared_ptr<CKeyInputResultItem> ClassifyMove(const CCKeyInput& key);
+
+    mutable CLayoutResult m_layout;
+};
