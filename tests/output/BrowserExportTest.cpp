@@ -6,7 +6,18 @@
 #include "TestSupport.h"
 
 #include "document/CCData.h"
+#include "items/CCBitmapItem.h"
 #include "items/CCEllipseItem.h"
+#include "items/CCImageItemTools.h"
+#include "items/CNBMSMan.h"
+#include "lines/CCArcLineElement.h"
+#include "lines/CCArrowHead.h"
+#include "lines/CCBezierLineElement.h"
+#include "lines/CCLineItem.h"
+#include "lines/CCLinearLineElement.h"
+#include "lines/CCPolygonItem.h"
+#include "platform/CProfile.h"
+#include "text/CCTextItem.h"
 #include "items/CCRhombusItem.h"
 #include "items/CCRoundRectItem.h"
 #include "items/CCSectorItem.h"
@@ -242,7 +253,82 @@ const CDrawingCase kDrawings[] = {
      }},
 };
 
-class BrowserExport : public testing::TestWithParam<CDrawingCase> {};
+// Picture items copy their pictures into the picture store when made.
+class CScopedStore
+{
+public:
+    CScopedStore() : m_store(std::make_unique<CNBMSMan>(m_dir.path())) { CNBMSMan::SetApplicationStore(m_store.get()); }
+    ~CScopedStore()
+    {
+        CNBMSMan::SetApplicationStore(nullptr);
+        m_store.reset();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CNBMSMan> m_store;
+};
+
+std::shared_ptr<CCLineItem> Line(std::initializer_list<std::pair<QPointF, std::shared_ptr<CCLineElement>>> points,
+                                 quint32 color, float width, int dash = 0, int arrowKind = -1)
+{
+    auto line = std::make_shared<CCLineItem>();
+    for (const auto& [p, element] : points)
+        line->AppendPoint(p, element);
+    line->color = color;
+    line->width = width;
+    line->dash = dash;
+    if (arrowKind >= 0) {
+        line->arrowKind = arrowKind;
+        line->startArrow = arrowKind == CCArrowHead::Notched;
+        line->endArrow = true;
+        line->arrowWidth = 5.0f;
+        line->arrowLength = 8.0f;
+    }
+    return line;
+}
+
+const CDrawingCase kMoreDrawings[] = {
+    {"LinesArrowheadsPolygonsAndPictures",
+     [](const QString& folder) {
+         auto d = Canvas(320, 220, CCColorSpec::SolidColor(0xFFFFFFFFu));
+         auto straight = std::make_shared<CCLinearLineElement>();
+         d->items.push_back(Line({{QPointF(20, 20), nullptr}, {QPointF(150, 40), straight}}, 0xFFD02020u, 3.0f, 0,
+                                 CCArrowHead::Triangle));
+         d->items.push_back(Line({{QPointF(20, 60), nullptr}, {QPointF(140, 60), std::make_shared<CCArcLineElement>()},
+                                  {QPointF(140, 110), straight}, {QPointF(30, 120), std::make_shared<CCBezierLineElement>()}},
+                                 0xFF2050C0u, 4.0f, 2, CCArrowHead::Notched));
+         d->items.push_back(Line({{QPointF(170, 20), nullptr}, {QPointF(300, 90), straight}}, 0x80008000u, 6.0f, 1,
+                                 CCArrowHead::OpenV));
+         CCClosedShapeProperty style;
+         style.fillOn = true;
+         style.fill = Gradient(90, {{0.0f, 0xFFFFE000u}, {1.0f, 0xFF008080u}});
+         style.lineOn = true;
+         style.lineWidth = 2.0f;
+         style.lineColor = 0xFF000000u;
+         if (auto polygon = CCPolygonItem::Create({{180, 110}, {300, 120}, {260, 200}, {200, 180}},
+                                                  {straight, straight, straight, straight}, style))
+             d->items.push_back(polygon);
+         else
+             ADD_FAILURE() << "polygon not made";
+         const QString picture = WritePicture(folder, QStringLiteral("photo.png"));
+         for (const QRectF& frame : {QRectF(30, 150, 48, 32), QRectF(100, 140, 72, 48)}) {
+             auto item = std::dynamic_pointer_cast<CCImageItem>(CCImageItemTools::CreateItemForToolFromFile(35, picture));
+             if (item) {
+                 item->SetFrame(frame);
+                 d->items.push_back(item);
+             } else {
+                 ADD_FAILURE() << "picture item not made";
+             }
+         }
+         return d;
+     }},
+};
+
+class BrowserExport : public testing::TestWithParam<CDrawingCase> {
+protected:
+    CScopedStore m_store;
+};
 
 } // namespace
 
@@ -281,6 +367,71 @@ INSTANTIATE_TEST_SUITE_P(Drawings, BrowserExport, testing::ValuesIn(kDrawings),
                          [](const testing::TestParamInfo<CDrawingCase>& info) {
                              return std::string(info.param.name);
                          });
+INSTANTIATE_TEST_SUITE_P(MoreDrawings, BrowserExport, testing::ValuesIn(kMoreDrawings),
+                         [](const testing::TestParamInfo<CDrawingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+// Bounding box of the pixels that differ from the background colour.
+QRect InkBox(const QImage& image, QRgb background)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QRect box;
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb p = argb.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                    + std::abs(qBlue(p) - qBlue(background)) > 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+TEST(BrowserExportText, JapaneseTextInksTheSameBoxes)
+{
+    const QString chromium = Chromium();
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    // Each text item on its own canvas strip, so each box is checked alone.
+    const struct { const char16_t* text; bool centred; } cases[] = {
+        {u"日本語のテキスト", false},
+        {u"図形エディタ\n二行目 ABC", true},
+    };
+    for (const auto& c : cases) {
+        auto drawing = Canvas(360, 120, CCColorSpec::SolidColor(0xFFFFFFFFu));
+        auto text = std::make_shared<CCTextItem>();
+        text->InitForTool(0, CProfile());
+        text->InsertText(QString::fromUtf16(c.text), false);
+        text->MoveBy(40 - text->GetBounds().x(), 20 - text->GetBounds().y());
+        drawing->items.push_back(text);
+
+        QTemporaryDir dir;
+        const QString pagePath = dir.filePath(QStringLiteral("text.html"));
+        ASSERT_TRUE(CHtmlExport::Export(*drawing, pagePath).written);
+        const CBrowserResult browser = RenderInBrowser(pagePath, chromium);
+        ASSERT_TRUE(browser.failure.isEmpty()) << browser.failure.toStdString();
+        EXPECT_TRUE(browser.errors.isEmpty()) << browser.errors.toStdString();
+
+        const QRect expected = InkBox(CImageExport::Render(*drawing), 0xFFFFFFFFu);
+        const QRect actual = InkBox(browser.pixels, 0xFFFFFFFFu);
+        ASSERT_FALSE(expected.isEmpty());
+        ASSERT_FALSE(actual.isEmpty()) << "the page drew no text";
+        // Glyphs may differ; the ink must stay in the same box, give or take
+        // a few pixels of font metrics.
+        const int margin = 6;
+        EXPECT_TRUE(expected.adjusted(-margin, -margin, margin, margin).contains(actual))
+            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
+            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+        EXPECT_TRUE(actual.adjusted(-margin, -margin, margin, margin).contains(expected))
+            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
+            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+    }
+}
 
 TEST(BrowserExportName, PageWithQuotesAndMarkupInItsNameStillDraws)
 {
