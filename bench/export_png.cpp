@@ -1,6 +1,6 @@
 // Rendering and encoding a large drawing as the image export does, and the
-// fixture for bench/export_vs_rsvg.py: the same 10,000 shapes written as a
-// project file and as an SVG file.
+// fixture for bench/export_vs_rsvg.py: the same 10,000 shapes and lines
+// written as a project file and as an SVG file.
 //
 //   bench_export_png                    Google Benchmark of render + PNG encode
 //   bench_export_png --write-fixture D  writes D/shapes.PlexaProject and D/shapes.svg
@@ -12,6 +12,8 @@
 #include "items/CCRhombusItem.h"
 #include "items/CCRoundRectItem.h"
 #include "items/CCTriangleItem.h"
+#include "lines/CCLineItem.h"
+#include "lines/CCLinearLineElement.h"
 #include "output/CImageExport.h"
 
 #include <QBuffer>
@@ -70,6 +72,27 @@ std::shared_ptr<CCData> BuildDrawing(QString* svg)
         const bool fillOn = style != 1;
         const bool lineOn = style != 0;
 
+        if (i % 6 == 5) {
+            // A three-point line inside the shape's frame: lines as long as
+            // the shapes are large.
+            auto line = std::make_shared<CCLineItem>();
+            QString points;
+            for (int k = 0; k < 3; ++k) {
+                const QPointF q(uniform(frame.left(), frame.right()), uniform(frame.top(), frame.bottom()));
+                line->AppendPoint(q, k == 0 ? nullptr : std::make_shared<CCLinearLineElement>());
+                points += QStringLiteral("%1,%2 ").arg(q.x()).arg(q.y());
+            }
+            line->color = lineColor;
+            line->width = lineWidth;
+            line->roundJoins = true;
+            data->items.push_back(line);
+            if (svg) {
+                *svg += QStringLiteral("<polyline points=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"%3\" "
+                                       "stroke-linejoin=\"round\"/>\n")
+                            .arg(points.trimmed(), SvgColor(lineColor)).arg(lineWidth);
+            }
+            continue;
+        }
         std::shared_ptr<CCRectItemBase> item;
         QString element;
         switch (kind) {

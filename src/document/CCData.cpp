@@ -508,7 +508,7 @@ QRect CCData::RenderRegion(bool whole) const
 }
 
 void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
-                           bool onlySelected) const
+                           bool onlySelected, const QRectF* onlyWithin) const
 {
     if (drawBackground && !IsBackgroundTransparent())
         g.fillRect(backgroundRect, background.CreateBrush(GetCanvasRect(), 0.0f));
@@ -530,6 +530,14 @@ void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawB
         order.erase(std::unique(order.begin(), order.end()), order.end());
         for (int index : order)
             items[static_cast<size_t>(index)]->Draw(g, ctx);
+    } else if (onlyWithin) {
+        // The redraw rectangle covers everything an item paints; one more
+        // pixel allows for antialiasing.
+        const CCHandleContext view;
+        for (const std::shared_ptr<CCItem>& item : items) {
+            if (item->GetRedrawRect(view, nullptr).adjusted(-1, -1, 1, 1).intersects(*onlyWithin))
+                item->Draw(g, ctx);
+        }
     } else {
         for (const std::shared_ptr<CCItem>& item : items)
             item->Draw(g, ctx);
@@ -572,7 +580,13 @@ void CCData::PaintRows(QImage& target, const QRect& region, int firstRow, bool w
     g.translate(-region.left() + 0.5, -(region.top() + firstRow) + 0.5);
     const QRectF regionRect(region.left() - 0.5, region.top() - 0.5, region.width(), region.height());
     const bool onlySelected = !whole && !selection.empty();
-    PaintContents(g, regionRect, opaque || whole, onlySelected);
+    if (firstRow == 0 && target.height() == region.height()) {
+        PaintContents(g, regionRect, opaque || whole, onlySelected);
+        return;
+    }
+    // A band of the image: only the items that reach into its rows.
+    const QRectF rows(region.left() - 0.5, region.top() + firstRow - 0.5, region.width(), target.height());
+    PaintContents(g, regionRect, opaque || whole, onlySelected, &rows);
 }
 
 // ---- undo bookkeeping -----------------------------------------------------------

@@ -139,8 +139,10 @@ public:
     QRect RenderRegion(bool whole) const;
     // Paints background and items as the renderer does, onto a painter whose
     // transform maps canvas pixel centres to device pixel centres.
+    // With `onlyWithin` (canvas coordinates) items whose redraw rectangle
+    // misses it are skipped: a band of a larger image need not stroke them.
     void PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
-                       bool onlySelected) const;
+                       bool onlySelected, const QRectF* onlyWithin = nullptr) const;
 
     // True when the background covers everything below it / paints nothing.
     bool IsBackgroundOpaque() const;
