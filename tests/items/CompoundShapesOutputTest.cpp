@@ -5,6 +5,7 @@
 #include "items/CCItemFactory.h"
 #include "items/CCRegularNGonItem.h"
 
+#include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -104,6 +105,27 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"sector balloon", CCTypeId::SectorBalloonItem, -1, nullptr,
                  {{{100, 100}, kFill}, {{110, 157}, kFill}, {{90, 160}, kWhite},
                   {{55, 55}, kWhite}, {{50, 100}, kLine}}}));
+
+TEST(CompoundShapeDrawingExtent, ATipOutsideTheFrameIsDrawnAndRepainted)
+{
+    // The frame ends at y = 100; the tail's tip reaches y = 116.
+    auto balloon = MakeStyled(CCTypeId::RectBalloonItem, QRectF(50, 0, 100, 100));
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter g(&image);
+    g.setClipRect(QRect(0, 102, 200, 98));
+    balloon->Draw(g, CCDrawContext{});
+    g.end();
+    EXPECT_EQ(image.pixel(110, 104), kFill);
+
+    const QRectF redraw = balloon->GetRedrawRect(CCHandleContext{}, nullptr);
+    EXPECT_GT(redraw.bottom(), 116.0);
+    EXPECT_TRUE(redraw.contains(balloon->GetBounds()));
+    // Shapes that stay inside their frame keep the frame's rectangle.
+    auto arrow = MakeStyled(CCTypeId::BlockArrowItem, QRectF(50, 0, 100, 100));
+    EXPECT_EQ(arrow->GetRedrawRect(CCHandleContext{}, nullptr),
+              QRectF(50, 0, 100, 100).adjusted(-7, -7, 7, 7));
+}
 
 // ---- HTML ------------------------------------------------------------------------------
 

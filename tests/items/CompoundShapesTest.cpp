@@ -1,6 +1,8 @@
 #include "ItemTestSupport.h"
 #include "../common/TestSupport.h"
 #include "document/CArchive.h"
+#include "document/CCData.h"
+#include "document/CProjectData.h"
 #include "items/CCBlockArrowItem.h"
 #include "items/CCCurvedStarShapeItem.h"
 #include "items/CCExplosionShapeItem.h"
@@ -14,6 +16,12 @@
 #include "items/CCmdMsgResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -208,6 +216,45 @@ TEST(CompoundShapeFactory, PlacementToolsMakeTheirItems)
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->columns, 2);
     EXPECT_EQ(plain->rows, 2);
+}
+
+TEST(CompoundShapeInfo, InfoListsEachShapesParameters)
+{
+    CProjectData project;
+    project.data = std::make_shared<CCData>();
+    for (int type : kCompoundTypes) {
+        auto item = Make<CCRectItemBase>(type, QRectF(1, 2, 30, 40));
+        item->InitForTool(type == CCTypeId::RegularNGonItem ? 5 : 24);
+        project.data->items.push_back(item);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("compound.PlexaProject"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(StoreToBytes([&project](CArchive& ar) { project.Serialize(ar); }));
+    file.close();
+
+    QProcess process;
+    process.start(PlexaBinary(), {QStringLiteral("--info"), path});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QJsonArray items = QJsonDocument::fromJson(process.readAllStandardOutput())
+                                 .object()[QStringLiteral("items")]
+                                 .toArray();
+    ASSERT_EQ(items.size(), 8);
+    const auto field = [&items](int i, const char* name) -> QJsonValue {
+        return items[i].toObject()[QString::fromLatin1(name)];
+    };
+    EXPECT_EQ(field(0, "class").toString(), QStringLiteral("CCRegularNGonItem"));
+    EXPECT_EQ(field(0, "corners").toInt(), 3);
+    EXPECT_EQ(field(1, "points").toInt(), 5);
+    EXPECT_NEAR(field(2, "innerRatio").toDouble(), 0.7, 1e-6);
+    EXPECT_EQ(field(3, "jitterCount").toInt(), 12);
+    EXPECT_EQ(field(4, "headMode").toInt(), 1);
+    EXPECT_EQ(field(5, "columns").toInt(), 2);
+    EXPECT_EQ(field(6, "tailAngle").toDouble(), 8000.0);
+    EXPECT_NEAR(field(7, "tipDistance").toDouble(), 0.66, 1e-6);
+    EXPECT_EQ(field(7, "controlPoints").toArray().size(), 3);
 }
 
 // ---- stars -------------------------------------------------------------------------------
