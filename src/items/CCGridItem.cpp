@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr quint8 kGridTag = 0x80;
@@ -58,6 +59,40 @@ QPainterPath CCGridItem::ShapePath(const QRectF& frame) const
         path.lineTo(frame.right(), ly);
     }
     return path;
+}
+
+bool CCGridItem::HitTestBody(const QPointF& p, double tol, double& distance) const
+{
+    double band = 0.0;
+    const bool onBand = HitTestRectBand(p, tol, band);
+    if (onBand && band == 0.0) {
+        distance = 0.0;
+        return true;
+    }
+    const QRectF f = GetFrame().normalized();
+    if (!lineOn || !f.contains(p)) {
+        if (onBand)
+            distance = band;
+        return onBand;
+    }
+    const double hw = std::fabs(lineWidth) / 2.0;
+    double best = onBand ? band : tol;
+    bool hit = onBand;
+    const auto offer = [&](double offset) {
+        const double d = std::max(0.0, std::fabs(offset) - hw);
+        if (d < best || (d == 0.0 && !hit)) {
+            best = d;
+            hit = true;
+        }
+    };
+    const int c = DrawnColumns(), r = DrawnRows();
+    for (int i = 1; i < c; ++i)
+        offer(p.x() - (f.x() + i * f.width() / c));
+    for (int j = 1; j < r; ++j)
+        offer(p.y() - (f.y() + j * f.height() / r));
+    if (hit)
+        distance = best;
+    return hit;
 }
 
 void CCGridItem::PaintShape(QPainter& g, const QRectF& frame) const

@@ -44,5 +44,9 @@ protected:
     void SerializeOwn(CArchive& ar) override;
     std::shared_ptr<CHitTestResultRectItemBase> NewHitResult() const override;
     QPainterPath ShapePath(const QRectF& frame) const override;
+    // The rectangle's band test, and, inside the frame, the inner lines as
+    // drawn: a point near an inner line hits at its distance from the line's
+    // stroke, so an unfilled grid can be picked by any of its lines.
+    bool HitTestBody(const QPointF& p, double tolerance, double& distance) const override;
     void PaintShape(QPainter& g, const QRectF& frame) const override;
 };

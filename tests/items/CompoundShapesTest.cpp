@@ -534,9 +534,30 @@ TEST(CompoundShapes, GridOffersItsCommands)
     EXPECT_TRUE(ui.enabled);
     grid->ExecuteCommand(CCCommand::AdjustAspect);
     EXPECT_EQ(grid->GetFrame(), QRectF(0, 0, 100, 100));
+    // Inner lines of an unfilled grid can be picked like its outline.
+    grid->SetCounts(2, 2);
+    grid->lineOn = true;
+    grid->lineWidth = 2.0f;
+    grid->fillOn = false;
+    const struct { QPointF at; bool hit; double distance; } probes[] = {
+        {{53, 20}, true, 2.0},   // 3 px beside the vertical line at x = 50
+        {{50.5, 20}, true, 0.0}, // on it
+        {{25, 47}, true, 2.0},   // beside the horizontal line at y = 50
+        {{25, 25}, false, 0.0},  // inside a cell
+        {{2, 25}, true, 1.0},    // the outline's band
+    };
+    for (const auto& probe : probes) {
+        auto result = grid->HitTest(Param(probe.at.x(), probe.at.y(), 5.0), false);
+        EXPECT_EQ(result && result->hit, probe.hit) << probe.at.x() << "," << probe.at.y();
+        if (probe.hit && result)
+            EXPECT_NEAR(result->distance, probe.distance, 1e-6) << probe.at.x() << "," << probe.at.y();
+    }
+    grid->SetCounts(1, 1);
+    EXPECT_FALSE(grid->HitTest(Param(53, 20, 5.0), false));
+
     EXPECT_FALSE(grid->SetCounts(65, 1));
-    EXPECT_EQ(grid->columns, 2);
-    EXPECT_TRUE(grid->SetCounts(1, 1));
+    EXPECT_EQ(grid->columns, 1);
+    EXPECT_TRUE(grid->SetCounts(3, 3));
 }
 
 } // namespace
