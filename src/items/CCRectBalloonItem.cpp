@@ -158,7 +158,8 @@ bool CCRectBalloonItem::BuildOutline(const QRectF& raw, COutline& out) const
         return body.PositionOf(CCCompoundShape::DirectionVector(frame, angle));
     };
 
-    const QPointF tip = centre + 2.0 * double(tipDistance) * (body.PointAt(positionAt(tau + delta)) - centre);
+    const QPointF tipBody = body.PointAt(positionAt(tau + delta));
+    const QPointF tip = centre + 2.0 * double(tipDistance) * (tipBody - centre);
     const double first = positionAt(tau + beta);
     double last = positionAt(tau - beta);
     if (last <= first)

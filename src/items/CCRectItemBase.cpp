@@ -228,7 +228,8 @@ void CCRectItemBase::Draw(QPainter& g, const CCDrawContext& ctx) const
         g.translate(-c);
     }
     const double m = lineWidth / 2.0 + 1.0;
-    if (!OverlapsMoreThanEpsilon(ExtentFor(frame).normalized().adjusted(-m, -m, m, m), VisibleRect(g)))
+    const QRectF extent = ExtentFor(frame).normalized().adjusted(-m, -m, m, m);
+    if (!OverlapsMoreThanEpsilon(extent, VisibleRect(g)))
         return;
     PaintShape(g, frame);
 }

@@ -15,7 +15,8 @@ constexpr quint8 kSectorBalloonTag = 0xCF;
 CCUnitPoint OnEllipse(double hundredths)
 {
     const double r = hundredths / 100.0 * M_PI / 180.0;
-    return {static_cast<float>(0.5 + 0.5 * std::cos(r)), static_cast<float>(0.5 + 0.5 * std::sin(r))};
+    return {static_cast<float>(0.5 + 0.5 * std::cos(r)),
+            static_cast<float>(0.5 + 0.5 * std::sin(r))};
 }
 } // namespace
 
