@@ -214,7 +214,7 @@ std::shared_ptr<CHitTestResultItem> CCLineItemBase::HitTest(const CHitTestParam&
     const QPen pen = CreatePen();
     const double w = pen.widthF();
     const QPainterPath& path = GetOutlinePath();
-    if (!OnOutline(path, p, 2.0 * t + w, Qt::MiterJoin, 4.0))
+    if (!OnOutline(path, p, 2.0 * t + w, Qt::MiterJoin, 10.0))
         return nullptr;
     auto r = std::make_shared<CHitTestResultLineItemBase>();
     r->hit = true;
@@ -546,8 +546,9 @@ std::shared_ptr<COnDragResultItem> CCLineItemBase::ApplyHandleDrag(
     const auto h = AsLineHit(hit);
     if (!h)
         return nullptr;
+    // The geometry changed with every step already; the release only settles
+    // the selection.
     auto answer = std::make_shared<COnDragResultItem>();
-    answer->changed = h->moved;
     if (h->cornerDrag) {
         h->cornerDrag = false;
         answer->displayChanged = true;
