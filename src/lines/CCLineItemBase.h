@@ -236,11 +236,26 @@ private:
         QRectF bounds;
     };
 
+    // The outline stroked with a pen of `width` (flat caps), kept while the
+    // geometry and the pen stay the same: hit tests run on every pointer move.
+    struct HitOutlineCache
+    {
+        int generation = -1;
+        qreal width = -1.0;
+        Qt::PenJoinStyle join = Qt::MiterJoin;
+        qreal miterLimit = 0.0;
+        QPainterPath outline;
+    };
+    bool OnStrokedOutline(HitOutlineCache& cache, const QPointF& p, qreal width,
+                          Qt::PenJoinStyle join, qreal miterLimit) const;
+
     bool OutlineIsCurrent() const;
     void RebuildOutline() const;
 
     bool m_closed;
     mutable OutlineCache m_outline;
     mutable StrokeCache m_stroke;
+    mutable HitOutlineCache m_hitWide;   // widened by the hit tolerance
+    mutable HitOutlineCache m_hitOwn;    // the item's own pen
     mutable int m_generation = 0;
 };

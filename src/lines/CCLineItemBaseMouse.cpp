@@ -52,19 +52,6 @@ QPointF ToFloatPoint(const QPointF& p)
     return QPointF(static_cast<float>(p.x()), static_cast<float>(p.y()));
 }
 
-bool OnOutline(const QPainterPath& path, const QPointF& p, double width, Qt::PenJoinStyle join,
-               double miterLimit)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setJoinStyle(join);
-    stroker.setMiterLimit(miterLimit);
-    stroker.setCapStyle(Qt::FlatCap);
-    QPainterPath outline = stroker.createStroke(path);
-    outline.setFillRule(Qt::WindingFill);
-    return outline.contains(p);
-}
-
 std::shared_ptr<COnDragResultItem> DragAnswer(bool changed, bool display)
 {
     auto answer = std::make_shared<COnDragResultItem>();
@@ -213,13 +200,13 @@ std::shared_ptr<CHitTestResultItem> CCLineItemBase::HitTest(const CHitTestParam&
         return nullptr;
     const QPen pen = CreatePen();
     const double w = pen.widthF();
-    const QPainterPath& path = GetOutlinePath();
-    if (!OnOutline(path, p, 2.0 * t + w, Qt::MiterJoin, 10.0))
+    // The tolerance pen is a plain one: miter joins with the usual limit.
+    if (!OnStrokedOutline(m_hitWide, p, 2.0 * t + w, Qt::MiterJoin, 10.0))
         return nullptr;
     auto r = std::make_shared<CHitTestResultLineItemBase>();
     r->hit = true;
     r->cursorKind = kCursorBody;
-    r->distance = OnOutline(path, p, w, pen.joinStyle(), pen.miterLimit())
+    r->distance = OnStrokedOutline(m_hitOwn, p, w, pen.joinStyle(), pen.miterLimit())
         ? 0.0f
         : static_cast<float>(t / 2.0);
     if (!param.moreThanOneSelected) {
@@ -237,6 +224,27 @@ std::shared_ptr<CHitTestResultItem> CCLineItemBase::HitTest(const CHitTestParam&
         }
     }
     return r;
+}
+
+bool CCLineItemBase::OnStrokedOutline(HitOutlineCache& cache, const QPointF& p, qreal width,
+                                      Qt::PenJoinStyle join, qreal miterLimit) const
+{
+    const int generation = GeometryGeneration();
+    if (cache.generation != generation || cache.width != width || cache.join != join
+        || cache.miterLimit != miterLimit) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(width);
+        stroker.setJoinStyle(join);
+        stroker.setMiterLimit(miterLimit);
+        stroker.setCapStyle(Qt::FlatCap);
+        cache.outline = stroker.createStroke(GetOutlinePath());
+        cache.outline.setFillRule(Qt::WindingFill);
+        cache.generation = generation;
+        cache.width = width;
+        cache.join = join;
+        cache.miterLimit = miterLimit;
+    }
+    return cache.outline.contains(p);
 }
 
 // ---- press -------------------------------------------------------------------------

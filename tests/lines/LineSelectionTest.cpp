@@ -76,6 +76,15 @@ TEST_F(LineSelection, BodyHitsMeasureFromTheStroke)
     }
     // Beyond the flat end there is nothing.
     EXPECT_FALSE(line->HitTest(Param(103, 0), false));
+
+    // Moved or widened, the line is hit where it is now.
+    line->MoveBy(0, 50);
+    EXPECT_FALSE(line->HitTest(Param(50, 0), false));
+    EXPECT_TRUE(line->HitTest(Param(50, 50), false));
+    line->width = 20.0f;
+    auto wide = line->HitTest(Param(50, 59), false);
+    ASSERT_TRUE(wide);
+    EXPECT_FLOAT_EQ(wide->distance, 0.0f);
 }
 
 TEST_F(LineSelection, NearestSegmentPrefersTheLaterOnTies)
