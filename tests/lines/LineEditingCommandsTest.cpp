@@ -3,6 +3,8 @@
 
 #include "document/CArchive.h"
 #include "document/CCData.h"
+#include "items/CCItemFactory.h"
+#include "items/CCRectItemBase.h"
 #include "items/CCmdMsgResultItem.h"
 #include "lines/CCLineCommand.h"
 
@@ -328,6 +330,36 @@ TEST_F(LineEditingCommands, CoordinatesGiveAChangedCopy)
     editor.accept = true;
     editor.point = QPointF(10, 0);          // unchanged
     EXPECT_FALSE(line->EditCoordinates(editor));
+}
+
+// ---- conversion of framed shapes -------------------------------------------------------
+
+TEST_F(LineEditingCommands, TurnedRectangleConvertsWithItsTurnAndFill)
+{
+    auto rect = std::dynamic_pointer_cast<CCRectItemBase>(
+        CCItemFactory::CreateItemForLoad(CCTypeId::RectItem));
+    ASSERT_TRUE(rect);
+    rect->SetFrame(QRectF(0, 0, 40, 20));
+    rect->rotation = 9000.0f;
+    rect->fillOn = true;
+    rect->fill.kind = CCColorSpec::LinearGradient;
+    rect->fill.angle = 3000.0f;
+    rect->m_selected = true;
+    CCData data;
+    data.items = {rect};
+    data.selection = {0};
+    auto answer = rect->OnCommand(CCCommand::ConvertToPolygon);
+    ASSERT_TRUE(answer && answer->action);
+    ASSERT_TRUE(answer->action(data, 0));
+    auto polygon = std::dynamic_pointer_cast<CCPolygonItem>(data.items[0]);
+    ASSERT_TRUE(polygon);
+    // (x, y+H), (x, y), (x+W, y), (x+W, y+H) turned a quarter about (20, 10).
+    EXPECT_EQ(Points(*polygon), (std::vector<QPointF>{{10, -10}, {30, -10}, {30, 30}, {10, 30}}));
+    EXPECT_EQ(Kinds(*polygon), std::vector<int>(4, CCLineElementKind::Straight));
+    EXPECT_FLOAT_EQ(polygon->rotation, 9000.0f);
+    EXPECT_FLOAT_EQ(polygon->fill.angle, 3000.0f);    // measured on the canvas: unchanged
+    EXPECT_TRUE(polygon->m_selected);
+    EXPECT_EQ(data.selection, std::vector<int>{0});
 }
 
 // ---- cutting and joining whole lines -----------------------------------------------------
