@@ -263,8 +263,8 @@ std::shared_ptr<COnMouseSelectResultItem> CCLineItemBase::OnMouseSelect(
     if (h->pointIndex >= 0 && h->pointIndex < n) {
         if (segmentMode) {
             if (ctrl && SelectedSegmentCount() > 0) {
-                // Ctrl keeps the segment selection; the press only moves the
-                // item as a whole.
+                // Ctrl keeps the segment selection: no point becomes
+                // selected, so the drag that follows moves no point.
                 answer->handleDrag = true;
                 return answer;
             }
@@ -367,7 +367,7 @@ void Neighbours(const std::vector<LinePoint>& pts, int i, QPointF& previous, QPo
     next = pts[static_cast<size_t>((i + 1) % n)].Pos();
 }
 
-// A planned drag step: which points go where, or which handle goes where.
+// A planned point-drag step: which points go where.
 struct PlannedMove
 {
     std::vector<std::pair<size_t, QPointF>> points;
