@@ -196,9 +196,14 @@ std::shared_ptr<CCItem> CreateGridItem(int columns, int rows)
 }
 
 std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
-                                          const CCClosedShapeProperty& style)
+                                          const CCClosedShapeProperty& style, float rotation)
 {
-    return CCPolygonItem::Create(outline, style);
+    std::shared_ptr<CCPolygonItem> polygon = CCPolygonItem::Create(outline, style);
+    // The outline arrives already turned; only the record of the turn is
+    // carried over. A gradient's angle is measured on the canvas, so it stays.
+    if (polygon)
+        polygon->rotation = rotation;
+    return polygon;
 }
 
 } // namespace CCItemFactory

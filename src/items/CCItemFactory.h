@@ -42,10 +42,12 @@ constexpr int kGridTool = 29;
 std::shared_ptr<CCItem> CreateGridItem(int columns, int rows);
 
 // The free polygon a closed shape turns into (command "自由多角形に変換"): the
-// outline's points and segments on the canvas with the shape's style. Null
-// for an outline whose points and segments do not pair up (or with fewer
-// than two points).
+// outline's points and segments on the canvas with the shape's style, and the
+// shape's rotation (hundredths of a degree) as the rotation it has been
+// turned by. Null for an outline whose points and segments do not pair up
+// (or with fewer than two points).
 std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
-                                          const CCClosedShapeProperty& style);
+                                          const CCClosedShapeProperty& style,
+                                          float rotation = 0.0f);
 
 } // namespace CCItemFactory

@@ -852,12 +852,15 @@ std::shared_ptr<CCmdMsgResultItem> CCRectItemBase::OnCommand(int command)
     if (command == CCCommand::ConvertToPolygon) {
         const CCPolygonOutline outline = GetPolygonOutline();
         const CCClosedShapeProperty style = *this;
-        return CCmdMsgResultItem::MakeAction([outline, style](CCData& data, int index) {
+        const float turned = rotation;
+        return CCmdMsgResultItem::MakeAction([outline, style, turned](CCData& data, int index) {
             if (index < 0 || index >= static_cast<int>(data.items.size()))
                 return false;
-            std::shared_ptr<CCItem> polygon = CCItemFactory::CreatePolygonItem(outline, style);
+            std::shared_ptr<CCItem> polygon =
+                CCItemFactory::CreatePolygonItem(outline, style, turned);
             if (!polygon)
                 return false;
+            polygon->m_selected = data.items[static_cast<size_t>(index)]->m_selected;
             data.items[static_cast<size_t>(index)] = polygon;
             return true;
         });
