@@ -6,6 +6,7 @@
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLineItem.h"
 #include "lines/CCLinearLineElement.h"
+#include "items/CHitTestResultItem.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -125,7 +126,34 @@ void BM_DrawLinesSecondPass(benchmark::State& state)
         state.SkipWithError("the second pass rebuilt cached paths");
 }
 
+// The pointer sweeping across the canvas: every position asks the items from
+// the top down until one is hit, as the canvas does on each pointer move.
+void BM_HitTestPointerSweep(benchmark::State& state)
+{
+    const auto lines = MakeLines();
+    constexpr int kPositions = 200;
+    long hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (int k = 0; k < kPositions; ++k) {
+            CHitTestParam param;
+            param.x = kCanvas * (k + 0.5) / kPositions;
+            param.y = kCanvas * ((k * 7) % kPositions + 0.5) / kPositions;
+            param.tolerance = 4.0;
+            for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+                if ((*it)->HitTest(param, false)) {
+                    ++hits;
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+
 BENCHMARK(BM_DrawLinesFirstPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTestPointerSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawLinesSecondPass)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -91,6 +91,7 @@ std::shared_ptr<CCmdMsgResultItem> CCItem::OnCommand(int) { return nullptr; }
 void CCItem::ExecuteCommand(int) {}
 bool CCItem::UpdateCommandUI(int, CCmdUI&) const { return false; }
 int CCItem::GetContextMenu() const { return CCMenu::Default; }
+int CCItem::GetContextSubMenu() const { return 0; }
 
 std::shared_ptr<COleDropHitTestResultItem> CCItem::QueryDrop(const QMimeData&, const QPointF&) const
 {

@@ -125,6 +125,9 @@ public:
     virtual void ExecuteCommand(int command);
     virtual bool UpdateCommandUI(int command, CCmdUI& ui) const;
     virtual int GetContextMenu() const;
+    // Which pop-up of the GetContextMenu resource to show (0 unless the item
+    // offers several, as the line items do).
+    virtual int GetContextSubMenu() const;
 
     // ---- drag and drop onto the item (text items) ---------------------------
     virtual std::shared_ptr<COleDropHitTestResultItem> QueryDrop(const QMimeData& data,

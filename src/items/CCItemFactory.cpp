@@ -1,14 +1,22 @@
 #include "CCItemFactory.h"
 
 #include "items/CCBitmapItem.h"
+#include "items/CCBlockArrowItem.h"
 #include "items/CCClosedShapeProperty.h"
+#include "items/CCCurvedStarShapeItem.h"
+#include "items/CCEllipseItem.h"
+#include "items/CCExplosionShapeItem.h"
+#include "items/CCGridItem.h"
 #include "items/CCInsetItem.h"
 #include "items/CCLineProperty.h"
-#include "items/CCEllipseItem.h"
+#include "items/CCRectBalloonItem.h"
 #include "items/CCRectItem.h"
+#include "items/CCRegularNGonItem.h"
 #include "items/CCRhombusItem.h"
 #include "items/CCRoundRectItem.h"
+#include "items/CCSectorBalloonItem.h"
 #include "items/CCSectorItem.h"
+#include "items/CCStarShapeItem.h"
 #include "items/CCTrapezoidItem.h"
 #include "items/CCTriangleItem.h"
 #include "lines/CCLineItem.h"
@@ -115,6 +123,22 @@ std::shared_ptr<CCItem> CreateItemForLoad(int typeId)
         return std::make_shared<CCBitmapItem>();
     case CCTypeId::InsetItem:
         return std::make_shared<CCInsetItem>();
+    case CCTypeId::RegularNGonItem:
+        return std::make_shared<CCRegularNGonItem>();
+    case CCTypeId::StarShapeItem:
+        return std::make_shared<CCStarShapeItem>();
+    case CCTypeId::CurvedStarShapeItem:
+        return std::make_shared<CCCurvedStarShapeItem>();
+    case CCTypeId::ExplosionShapeItem:
+        return std::make_shared<CCExplosionShapeItem>();
+    case CCTypeId::BlockArrowItem:
+        return std::make_shared<CCBlockArrowItem>();
+    case CCTypeId::GridItem:
+        return std::make_shared<CCGridItem>();
+    case CCTypeId::RectBalloonItem:
+        return std::make_shared<CCRectBalloonItem>();
+    case CCTypeId::SectorBalloonItem:
+        return std::make_shared<CCSectorBalloonItem>();
     default:
         return nullptr;
     }
@@ -162,10 +186,24 @@ std::shared_ptr<CCItem> CreateItemForTool(int toolIndex)
     return item;
 }
 
-std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
-                                          const CCClosedShapeProperty& style)
+std::shared_ptr<CCItem> CreateGridItem(int columns, int rows)
 {
-    return CCPolygonItem::Create(outline, style);
+    std::shared_ptr<CCItem> item = CreateItemForTool(kGridTool);
+    auto grid = std::dynamic_pointer_cast<CCGridItem>(item);
+    if (!grid || !grid->SetCounts(columns, rows))
+        return nullptr;
+    return grid;
+}
+
+std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
+                                          const CCClosedShapeProperty& style, float rotation)
+{
+    std::shared_ptr<CCPolygonItem> polygon = CCPolygonItem::Create(outline, style);
+    // The outline arrives already turned; only the record of the turn is
+    // carried over. A gradient's angle is measured on the canvas, so it stays.
+    if (polygon)
+        polygon->rotation = rotation;
+    return polygon;
 }
 
 } // namespace CCItemFactory

@@ -34,11 +34,20 @@ constexpr int kToolCount = 37;
 // its class is missing, or InitForTool refused.
 std::shared_ptr<CCItem> CreateItemForTool(int toolIndex);
 
+// Tool 29 places a grid whose column and row counts the editor first asks
+// for in its "格子" dialog (Cancel cancels the placement). The dialog's caller
+// makes the prototype here with the counts it read: null unless each count is
+// 1 to 64. CreateItemForTool(29) alone gives a grid with the factory's 2 x 2.
+constexpr int kGridTool = 29;
+std::shared_ptr<CCItem> CreateGridItem(int columns, int rows);
+
 // The free polygon a closed shape turns into (command "自由多角形に変換"): the
-// outline's points and segments on the canvas with the shape's style. Null
-// for an outline whose points and segments do not pair up (or with fewer
-// than two points).
+// outline's points and segments on the canvas with the shape's style, and the
+// shape's rotation (hundredths of a degree) as the rotation it has been
+// turned by. Null for an outline whose points and segments do not pair up
+// (or with fewer than two points).
 std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
-                                          const CCClosedShapeProperty& style);
+                                          const CCClosedShapeProperty& style,
+                                          float rotation = 0.0f);
 
 } // namespace CCItemFactory

@@ -38,7 +38,7 @@ enum : int {
 
 // Mouse-message key flags passed to item operations.
 namespace CCKeys {
-enum : int { Shift = 0x4, Ctrl = 0x8 };
+enum : int { RButton = 0x2, Shift = 0x4, Ctrl = 0x8 };
 }
 
 // Windows virtual-key codes of the keys items answer.

@@ -228,10 +228,13 @@ void CCRectItemBase::Draw(QPainter& g, const CCDrawContext& ctx) const
         g.translate(-c);
     }
     const double m = lineWidth / 2.0 + 1.0;
-    if (!OverlapsMoreThanEpsilon(frame.normalized().adjusted(-m, -m, m, m), VisibleRect(g)))
+    const QRectF extent = ExtentFor(frame).normalized().adjusted(-m, -m, m, m);
+    if (!OverlapsMoreThanEpsilon(extent, VisibleRect(g)))
         return;
     PaintShape(g, frame);
 }
+
+QRectF CCRectItemBase::ExtentFor(const QRectF& frame) const { return frame; }
 
 QPainterPath CCRectItemBase::ShapePath(const QRectF& frame) const
 {
@@ -465,7 +468,8 @@ QRectF CCRectItemBase::GetRedrawRect(const CCHandleContext& view,
     const double handleHalf =
         (resources.handleSize + resources.handleOutlineAllowance) / scale / 2.0;
     const double margin = std::max(std::fabs(lineWidth) / 2.0, handleHalf) + 1.0;
-    const QRectF frame = PendingFrame(hot).normalized().adjusted(-margin, -margin, margin, margin);
+    const QRectF frame =
+        ExtentFor(PendingFrame(hot)).normalized().adjusted(-margin, -margin, margin, margin);
     if (rotation == 0.0f)
         return frame;
     return CCGeometry::RotatedBounds(frame, GetCenter(), rotation / 100.0);
@@ -848,12 +852,15 @@ std::shared_ptr<CCmdMsgResultItem> CCRectItemBase::OnCommand(int command)
     if (command == CCCommand::ConvertToPolygon) {
         const CCPolygonOutline outline = GetPolygonOutline();
         const CCClosedShapeProperty style = *this;
-        return CCmdMsgResultItem::MakeAction([outline, style](CCData& data, int index) {
+        const float turned = rotation;
+        return CCmdMsgResultItem::MakeAction([outline, style, turned](CCData& data, int index) {
             if (index < 0 || index >= static_cast<int>(data.items.size()))
                 return false;
-            std::shared_ptr<CCItem> polygon = CCItemFactory::CreatePolygonItem(outline, style);
+            std::shared_ptr<CCItem> polygon =
+                CCItemFactory::CreatePolygonItem(outline, style, turned);
             if (!polygon)
                 return false;
+            polygon->m_selected = data.items[static_cast<size_t>(index)]->m_selected;
             data.items[static_cast<size_t>(index)] = polygon;
             return true;
         });

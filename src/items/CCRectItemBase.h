@@ -138,6 +138,10 @@ protected:
     // True when the aspect command would change the frame.
     bool AspectDiffers() const;
 
+    // Unrotated box that drawing and repainting must cover for `frame`: the
+    // frame itself, or more for shapes whose outline or handles reach beyond
+    // it (balloon tips, star points).
+    virtual QRectF ExtentFor(const QRectF& frame) const;
     // A fresh hit record of the class's kind.
     virtual std::shared_ptr<CHitTestResultRectItemBase> NewHitResult() const;
     // Outline path of the shape for `frame`, unrotated canvas coordinates.

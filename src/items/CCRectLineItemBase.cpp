@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -120,6 +121,26 @@ void CCRectLineItemBase::SerializeOwn(CArchive& ar)
 }
 
 // ---- path and its cache ---------------------------------------------------------
+
+QRectF CCRectLineItemBase::ExtentFor(const QRectF& rawFrame) const
+{
+    const QRectF frame = rawFrame.normalized();
+    if (OutlineStaysInFrame())
+        return frame;
+    const CPathCache& c = PathFor(rawFrame);
+    double l = std::min(frame.left(), c.pathBounds.left());
+    double t = std::min(frame.top(), c.pathBounds.top());
+    double r = std::max(frame.right(), c.pathBounds.right());
+    double b = std::max(frame.bottom(), c.pathBounds.bottom());
+    for (const CCUnitPoint& u : c.outline.controlPoints) {
+        const QPointF p = MapUnit(rawFrame, u);
+        l = std::min(l, p.x());
+        t = std::min(t, p.y());
+        r = std::max(r, p.x());
+        b = std::max(b, p.y());
+    }
+    return QRectF(QPointF(l, t), QPointF(r, b));
+}
 
 const CCRectLineItemBase::CPathCache& CCRectLineItemBase::PathFor(const QRectF& frame) const
 {

@@ -87,6 +87,9 @@ protected:
 
     std::shared_ptr<CHitTestResultRectItemBase> NewHitResult() const override;
     QPainterPath ShapePath(const QRectF& frame) const override;
+    // The frame, widened to the outline and control points when they may
+    // leave it.
+    QRectF ExtentFor(const QRectF& frame) const override;
     bool HitTestBody(const QPointF& p, double tolerance, double& distance) const override;
     bool HitTestExtraHandles(const QPointF& p, double half,
                              CHitTestResultRectItemBase& result) const override;

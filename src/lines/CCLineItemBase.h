@@ -7,6 +7,20 @@
 #include <QPen>
 #include <vector>
 
+class CCData;
+class CHitTestResultLineItemBase;
+class CAllocationModeData_LineItemBase;
+
+// The coordinate dialogs of a line's context menu: the segment dialogs of
+// CCLineElementEditor and the point dialog.
+class CCLineCoordinateEditor : public CCLineElementEditor
+{
+public:
+    // x and y of one point and whether the whole line moves with it; true
+    // when the user pressed OK.
+    virtual bool EditPoint(QPointF& p, bool& moveWholeLine) = 0;
+};
+
 // One point of a line, in canvas units.
 struct LinePoint
 {
@@ -66,6 +80,73 @@ public:
     QRectF GetBounds() const override;
     void ClearSubSelection() override;
 
+    // ---- selection, dragging and placement (canvas side) ---------------------
+    // Dashed outline, selected segments, point squares and segment handles in
+    // window pixels.
+    std::shared_ptr<CDrawSelResultItem> DrawHandles(
+        QPainter& g, const CCHandleContext& view,
+        const std::shared_ptr<CHitTestResultItem>& hot) const override;
+    // withHandles: point and segment handles of the only selected item;
+    // without: the stroke (widened by the tolerance) and the nearest segment.
+    std::shared_ptr<CHitTestResultItem> HitTest(const CHitTestParam& param,
+                                                bool withHandles) const override;
+    // Press on a point, a segment handle or a segment: updates the point or
+    // segment selection and says whether a handle drag starts.
+    std::shared_ptr<COnMouseSelectResultItem> OnMouseSelect(
+        CPlexaDoc* doc, const CHitTestParam& param, int keys,
+        const std::shared_ptr<CHitTestResultItem>& hit) override;
+    bool WouldHandleDragChange(const QPointF& p, int keys,
+                               const std::shared_ptr<CHitTestResultItem>& hit) const override;
+    // Moves the selected points (or the dragged end) or a segment handle to
+    // follow canvas point p; the geometry changes at once.
+    std::shared_ptr<COnDragResultItem> TrackHandleDrag(
+        const QPointF& p, int keys, const std::shared_ptr<CHitTestResultItem>& hit) override;
+    bool OnDragKeyStateChanged(int keys, const std::shared_ptr<CHitTestResultItem>& hit) override;
+    // Ctrl during an end-point drag adds a corner; during a corner drag with
+    // Shift it steps the reference point.
+    bool WantsDragKey(const CCKeyInput& key,
+                      const std::shared_ptr<CHitTestResultItem>& hit) const override;
+    std::shared_ptr<COnDragResultItem> OnDragKey(
+        const CCKeyInput& key, const std::shared_ptr<CHitTestResultItem>& hit) override;
+    std::shared_ptr<COnDragResultItem> ApplyHandleDrag(
+        const std::shared_ptr<CHitTestResultItem>& hit) override;
+
+    std::shared_ptr<CAllocationModeData> BeginPlacement(const QPointF& p) override;
+    bool WouldPlacementChange(const std::shared_ptr<CAllocationModeData>& placement,
+                              const QPointF& p, int keys) const override;
+    std::shared_ptr<COnDragResultItem> TrackPlacement(
+        const std::shared_ptr<CAllocationModeData>& placement, const QPointF& p,
+        int keys) override;
+    // Ctrl while placing fixes the current end as a corner and goes on with a
+    // new straight segment.
+    bool OnPlacementKey(const std::shared_ptr<CAllocationModeData>& placement,
+                        const CCKeyInput& key) override;
+    // A click without a drag gives a 200 x 200 diagonal (and a polygon its
+    // third corner); the new item leaves placement in segment mode.
+    void EndPlacement(const std::shared_ptr<CAllocationModeData>& placement) override;
+
+    // ---- point and segment commands (context menu 361) -----------------------
+    std::shared_ptr<CCmdMsgResultItem> OnCommand(int command) override;
+    void ExecuteCommand(int command) override;
+    bool UpdateCommandUI(int command, CCmdUI& ui) const override;
+    // UpdateCommandUI knowing the drawing the item is in: joining a line end
+    // also needs another open line in it (or a line that can close itself).
+    bool UpdateCommandUI(int command, CCmdUI& ui, const CCData& data) const;
+    int GetContextSubMenu() const override;
+
+    // The point or segment coordinates edited through `editor`; a changed
+    // copy of the item, or null when the dialog was cancelled or nothing
+    // changed (or the selection does not name one point or one segment).
+    std::shared_ptr<CCItem> EditCoordinates(CCLineCoordinateEditor& editor) const;
+
+    // Action of "線を切る": replaces the line at `index` by the pieces between
+    // its selected points. False (nothing changed) when it cannot be cut.
+    static bool CutAtSelectedPoints(CCData& data, int index);
+    // Action of "最寄りの線の端とつなぐ": joins the selected end of the open line
+    // at `index` to the nearest end of another open line, or closes the line
+    // onto itself. False (nothing changed) when there is nothing to join.
+    static bool JoinToNearestEnd(CCData& data, int index);
+
     void MoveBy(double dx, double dy) override;
     QPointF GetPosition() const override;
     void SetPosition(const QPointF& p) override;
@@ -86,6 +167,30 @@ public:
     // Keeps a fill's direction when the item is mirrored left-right / top-bottom.
     virtual void FlipFillHorizontally();
     virtual void FlipFillVertically();
+
+    // ---- point editing helpers -------------------------------------------------
+    int SelectedPointCount() const;
+    int SelectedSegmentCount() const;
+    // Index of the only selected point / segment, or -1.
+    int SingleSelectedPoint() const;
+    int SingleSelectedSegment() const;
+    // Deletes the selected points; refused as a whole (false, nothing
+    // changed) when the item would be left invalid.
+    bool DeleteSelectedPoints();
+    // Deletes the selected segments with their end points.
+    bool CanDeleteSelectedSegments() const;
+    void DeleteSelectedSegments();
+    // Reverses the point order (a closed item keeps point 0 first).
+    void ReversePoints();
+    // Makes point `index` of a closed item point 0.
+    void MakeStartPoint(int index);
+    // The turn (degrees) that makes the only selected segment horizontal or
+    // vertical, and which of the two it is; false without one selected segment.
+    bool SegmentAlignment(double& degrees, bool& vertical) const;
+    // Mirrors left-right (horizontal) or top-bottom about the points' mean.
+    void Flip(bool horizontal);
+    // Open line whose selected end can be joined to its own other end.
+    bool CanCloseOntoItself() const;
 
     // ---- derived geometry (cached) ------------------------------------------
     // The outline: every segment in order, closed for a closed item; winding fill.
@@ -131,11 +236,26 @@ private:
         QRectF bounds;
     };
 
+    // The outline stroked with a pen of `width` (flat caps), kept while the
+    // geometry and the pen stay the same: hit tests run on every pointer move.
+    struct HitOutlineCache
+    {
+        int generation = -1;
+        qreal width = -1.0;
+        Qt::PenJoinStyle join = Qt::MiterJoin;
+        qreal miterLimit = 0.0;
+        QPainterPath outline;
+    };
+    bool OnStrokedOutline(HitOutlineCache& cache, const QPointF& p, qreal width,
+                          Qt::PenJoinStyle join, qreal miterLimit) const;
+
     bool OutlineIsCurrent() const;
     void RebuildOutline() const;
 
     bool m_closed;
     mutable OutlineCache m_outline;
     mutable StrokeCache m_stroke;
+    mutable HitOutlineCache m_hitWide;   // widened by the hit tolerance
+    mutable HitOutlineCache m_hitOwn;    // the item's own pen
     mutable int m_generation = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "items/CAllocationModeData.h"
 #include "items/CHitTestResultItem.h"
 
 #include <QPointF>
@@ -25,4 +26,15 @@ public:
     bool cornerDrag = false;           // the single selected point is any other point
     qint32 alignMode = 0;              // Shift reference: 0 previous, 1 next, 2 both
     qint32 lastKeyFlags = 0;           // mouse-key flags of the previous step
+};
+
+// Placement of a new line or polygon: the snapped press point and whether the
+// pointer has dragged the end point yet.
+class CAllocationModeData_LineItemBase : public CAllocationModeData
+{
+public:
+    PLEXA_RECORD_NAME(CAllocationModeData_LineItemBase, CAllocationModeData)
+
+    bool moved = false;
+    QPointF startPoint;
 };

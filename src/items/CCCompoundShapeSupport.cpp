@@ -1,0 +1,47 @@
+#include "CCCompoundShapeSupport.h"
+
+#include "items/CCRectLineItemBase.h"
+
+#include <cmath>
+
+namespace CCCompoundShape {
+
+double FoldAngle(double hundredths)
+{
+    if (!std::isfinite(hundredths))
+        return hundredths;
+    double a = std::fmod(hundredths, 36000.0);
+    if (a > 18000.0)
+        a -= 36000.0;
+    else if (a < -18000.0)
+        a += 36000.0;
+    return a;
+}
+
+double DirectionOf(const QRectF& frame, const QPointF& p)
+{
+    if (frame.height() == 0.0)
+        return 0.0;
+    const QPointF c = frame.center();
+    return std::atan2((p.y() - c.y()) * (frame.width() / frame.height()), p.x() - c.x()) * 180.0
+        / M_PI * 100.0;
+}
+
+QPointF DirectionVector(const QRectF& frame, double hundredths)
+{
+    const double r = hundredths / 100.0 * M_PI / 180.0;
+    return QPointF(std::cos(r) * frame.width() / 2.0, std::sin(r) * frame.height() / 2.0);
+}
+
+void SyncStoredLists(CCRectLineItemBase& item, QVector<float>& storedFor, const QVector<float>& key)
+{
+    if (storedFor == key)
+        return;
+    const CCRectLineItemBase::COutline outline = item.OutlineFor(item.GetFrame());
+    item.outlinePoints = outline.points;
+    item.outlineElements = outline.elements;
+    item.controlPoints = outline.controlPoints;
+    storedFor = key;
+}
+
+} // namespace CCCompoundShape

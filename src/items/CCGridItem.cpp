@@ -1,0 +1,141 @@
+#include "CCGridItem.h"
+
+#include "document/CArchive.h"
+#include "items/CHitTestResultItem.h"
+#include "output/CHtmlGenContext.h"
+
+#include <QJsonObject>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr quint8 kGridTag = 0x80;
+} // namespace
+
+bool CCGridItem::IsKindOf(int typeId) const
+{
+    return typeId == CCTypeId::GridItem || CCRectItemBase::IsKindOf(typeId);
+}
+
+bool CCGridItem::SetCounts(int columnCount, int rowCount)
+{
+    if (columnCount < kMinCount || columnCount > kMaxCount || rowCount < kMinCount
+        || rowCount > kMaxCount)
+        return false;
+    columns = columnCount;
+    rows = rowCount;
+    return true;
+}
+
+int CCGridItem::DrawnColumns() const { return std::clamp<int>(columns, kMinCount, kMaxCount); }
+int CCGridItem::DrawnRows() const { return std::clamp<int>(rows, kMinCount, kMaxCount); }
+
+void CCGridItem::SerializeOwn(CArchive& ar)
+{
+    SerializeRecordHeader(ar, kGridTag, 0);
+    ar.Serialize(columns);
+    ar.Serialize(rows);
+}
+
+std::shared_ptr<CHitTestResultRectItemBase> CCGridItem::NewHitResult() const
+{
+    return std::make_shared<CHitTestResultRectItem>();
+}
+
+QPainterPath CCGridItem::ShapePath(const QRectF& frame) const
+{
+    QPainterPath path;
+    path.addRect(frame);
+    const int c = DrawnColumns(), r = DrawnRows();
+    for (int i = 1; i < c; ++i) {
+        const double lx = frame.x() + i * frame.width() / c;
+        path.moveTo(lx, frame.top());
+        path.lineTo(lx, frame.bottom());
+    }
+    for (int j = 1; j < r; ++j) {
+        const double ly = frame.y() + j * frame.height() / r;
+        path.moveTo(frame.left(), ly);
+        path.lineTo(frame.right(), ly);
+    }
+    return path;
+}
+
+bool CCGridItem::HitTestBody(const QPointF& p, double tol, double& distance) const
+{
+    double band = 0.0;
+    const bool onBand = HitTestRectBand(p, tol, band);
+    if (onBand && band == 0.0) {
+        distance = 0.0;
+        return true;
+    }
+    const QRectF f = GetFrame().normalized();
+    if (!lineOn || !f.contains(p)) {
+        if (onBand)
+            distance = band;
+        return onBand;
+    }
+    const double hw = std::fabs(lineWidth) / 2.0;
+    double best = onBand ? band : tol;
+    bool hit = onBand;
+    const auto offer = [&](double offset) {
+        const double d = std::max(0.0, std::fabs(offset) - hw);
+        if (d < best || (d == 0.0 && !hit)) {
+            best = d;
+            hit = true;
+        }
+    };
+    const int c = DrawnColumns(), r = DrawnRows();
+    for (int i = 1; i < c; ++i)
+        offer(p.x() - (f.x() + i * f.width() / c));
+    for (int j = 1; j < r; ++j)
+        offer(p.y() - (f.y() + j * f.height() / r));
+    if (hit)
+        distance = best;
+    return hit;
+}
+
+void CCGridItem::PaintShape(QPainter& g, const QRectF& frame) const
+{
+    if (fillOn) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(CachedFillBrush(frame));
+        g.drawRect(frame);
+    }
+    if (lineOn) {
+        // The rectangle and the inner lines in one path, so that dashes run
+        // on and the lines share the outline's pen.
+        g.setPen(CachedPen());
+        g.setBrush(Qt::NoBrush);
+        g.drawPath(ShapePath(frame));
+    }
+}
+
+void CCGridItem::EmitHtml(CHtmlGenContext& writer) const
+{
+    const QRectF frame = GetFrame();
+    EmitHtmlStyle(writer, EmitHtmlStyleFlag(), frame, rotation);
+    const auto paint = [this, &writer, &frame] {
+        EmitHtmlPath(writer);
+        if (fillOn)
+            writer.Fill();
+        if (lineOn) {
+            writer.GridLines(frame, DrawnColumns(), DrawnRows());
+            writer.Stroke();
+        }
+    };
+    if (rotation == 0.0f) {
+        paint();
+        return;
+    }
+    CHtmlSavedState saved(writer);
+    writer.Transform(RotationTransform());
+    paint();
+}
+
+void CCGridItem::DescribeInfo(QJsonObject& out) const
+{
+    CCRectItemBase::DescribeInfo(out);
+    out.insert(QStringLiteral("columns"), columns);
+    out.insert(QStringLiteral("rows"), rows);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "items/CCSectorItem.h"
+
+// An elliptical speech balloon: the frame's ellipse without the gap between
+// the directions tau - beta and tau + beta, closed through a tip instead of
+// the centre. The tip lies in direction tau + delta at distance d from the
+// centre, in unit coordinates of the frame. The sector angles follow from tau
+// and beta and are kept up to date with them.
+class CCSectorBalloonItem : public CCSectorItem
+{
+public:
+    float tailAngle = 8000.0f;         // tau, hundredths of a degree
+    float tailHalfWidth = 1000.0f;     // beta
+    float tipAngleOffset = 0.0f;       // delta
+    float tipDistance = 0.66f;         // d, unit coordinates
+    float maxHalfWidth = 2000.0f;      // limit of a beta drag, never stored
+
+    static constexpr const char* kPlainDragText = "ドラッグ中";
+
+    CCSectorBalloonItem();
+
+    int GetTypeId() const override { return CCTypeId::SectorBalloonItem; }
+    bool IsKindOf(int typeId) const override;
+    std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
+    bool InitForTool(int toolIndex) override { return toolIndex == 18; }
+    void DescribeInfo(QJsonObject& out) const override;
+
+    // The sector outline with the tip in place of the centre; control points
+    // on the ellipse at tau and tau + beta, and the tip.
+    bool BuildOutline(const QRectF& frame, COutline& out) const override;
+    // The tail's control points (1 and 2) use the secondary brush.
+    QBrush GetControlPointBrush(int index) const override;
+
+    // Start = fold(tau + beta), end = fold(tau - beta).
+    void UpdateSectorAngles();
+
+protected:
+    // The sector's records (0x1F, 0x66), then tag 0xCF: tau, beta, delta, d.
+    void SerializeOwn(CArchive& ar) override;
+    void SyncStoredOutline() override;
+    CParameterList OutlineParameters() const override;
+    bool OutlineStaysInFrame() const override { return false; }
+    QString ControlPointStatusText(int index) const override;
+    bool DragControlPoint(int index, const QPointF& p, int keys, bool apply) override;
+
+private:
+    CCUnitPoint Tip() const;
+    QVector<float> StoredKey() const;
+    QVector<float> m_storedFor;
+};
