@@ -7,6 +7,14 @@
 
 #include "document/CCData.h"
 #include "items/CCBitmapItem.h"
+#include "items/CCBlockArrowItem.h"
+#include "items/CCCurvedStarShapeItem.h"
+#include "items/CCExplosionShapeItem.h"
+#include "items/CCGridItem.h"
+#include "items/CCRectBalloonItem.h"
+#include "items/CCRegularNGonItem.h"
+#include "items/CCSectorBalloonItem.h"
+#include "items/CCStarShapeItem.h"
 #include "items/CCEllipseItem.h"
 #include "items/CCImageItemTools.h"
 #include "items/CNBMSMan.h"
@@ -289,6 +297,22 @@ std::shared_ptr<CCLineItem> Line(std::initializer_list<std::pair<QPointF, std::s
 }
 
 const CDrawingCase kMoreDrawings[] = {
+    {"CompoundShapeKinds",
+     [](const QString&) {
+         auto d = Canvas(420, 230, CCColorSpec::SolidColor(0xFFFFFFFFu));
+         auto& items = d->items;
+         const CCColorSpec none = CCColorSpec::SolidColor(0);
+         items.push_back(Shape<CCStarShapeItem>(QRectF(10, 10, 90, 90), CCColorSpec::SolidColor(0xFFFFD000u), 0xFF000000u, 2.0f));
+         items.push_back(Shape<CCCurvedStarShapeItem>(QRectF(110, 10, 90, 90),
+                                                      Gradient(30, {{0.0f, 0xFFFF8080u}, {1.0f, 0xFF4040FFu}}), 0xFF202020u, 2.0f, 20.0f));
+         items.push_back(Shape<CCExplosionShapeItem>(QRectF(210, 10, 100, 90), CCColorSpec::SolidColor(0xFFFF6000u), 0xFF800000u, 3.0f));
+         items.push_back(Shape<CCBlockArrowItem>(QRectF(320, 20, 90, 60), CCColorSpec::SolidColor(0xFF40A040u), 0xFF004000u, 2.0f, -20.0f));
+         items.push_back(Shape<CCRectBalloonItem>(QRectF(10, 120, 100, 70), CCColorSpec::SolidColor(0xFFE0F0FFu), 0xFF2040A0u, 2.0f));
+         items.push_back(Shape<CCSectorBalloonItem>(QRectF(120, 120, 100, 70), CCColorSpec::SolidColor(0x80FFC0C0u), 0xFF800040u, 3.0f, 0.0f, 1));
+         items.push_back(Shape<CCRegularNGonItem>(QRectF(230, 115, 80, 80), CCColorSpec::SolidColor(0xFF80C0FFu), 0xFF000000u, 2.0f, 15.0f));
+         items.push_back(Shape<CCGridItem>(QRectF(320, 110, 90, 100), none, 0xFF404040u, 1.0f));
+         return d;
+     }},
     {"LinesArrowheadsPolygonsAndPictures",
      [](const QString& folder) {
          auto d = Canvas(320, 220, CCColorSpec::SolidColor(0xFFFFFFFFu));
