@@ -47,7 +47,7 @@ protected:
         item->InsertText(QString(spec).remove(u'|'), false);
         item->alignment = alignment;
         item->anchor = {10.0f, 20.0f};
-        // Cut the runs where the spec says by toggling a harmless style bit.
+        // Cut the runs at the wanted places by toggling a harmless style bit.
         const QStringList lines = spec.split(u'\n');
         for (int l = 0; l < lines.size(); ++l) {
             const QStringList runs = lines[l].split(u'|');
