@@ -14,6 +14,7 @@ qt6-image-formats-plugins
 libgl-dev
 zlib1g-dev
 fonts-noto-cjk
+fonts-dejavu-core
 libgtest-dev
 libgmock-dev
 libbenchmark-dev
