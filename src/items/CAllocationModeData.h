@@ -26,13 +26,3 @@ public:
     float startY = 0.0f;
     bool moved = false;        // the pointer has spanned a frame
 };
-
-// Base of per-item custom-position records (the text item keeps its caret
-// position in one).
-class CCustomPositionDataItem
-{
-public:
-    virtual ~CCustomPositionDataItem() = default;
-    virtual QString GetTypeName() const { return QStringLiteral("CCustomPositionDataItem"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"CCustomPositionDataItem"; }
-};

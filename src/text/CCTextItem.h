@@ -29,10 +29,7 @@ public:
     QString GetTypeName() const override { return QStringLiteral("CCustomPositionDataTextItem"); }
     bool IsTypeOf(QStringView name) const override
     {
-        // Also answers to the name of the custom-position record family it
-        // belongs to.
-        return name == u"CCustomPositionDataTextItem" || name == u"CCustomPositionDataItem"
-            || CCItemEditingState::IsTypeOf(name);
+        return name == u"CCustomPositionDataTextItem" || CCItemEditingState::IsTypeOf(name);
     }
 
     bool editing = false;
