@@ -33,6 +33,21 @@ int Nearest(const QRectF& frame, const QPointF& p, double half);
 // eighth turns.
 int CursorKind(int id, float rotation);
 
+// Fills hit record `r` for the handle Nearest() finds, with its turned
+// cursor kind; false, leaving `r` alone, when there is none.
+template <class Hit>
+bool OfferHandle(Hit& r, const QRectF& frame, const QPointF& p, double half, float rotation)
+{
+    const int id = Nearest(frame, p, half);
+    if (id == 0)
+        return false;
+    r.hit = true;
+    r.handleId = id;
+    r.distance = 0.0f;
+    r.cursorKind = CursorKind(id, rotation);
+    return true;
+}
+
 // Turns the painter by `rotation` (hundredths of a degree) about `centre`;
 // nothing when the rotation is 0.
 void Rotate(QPainter& g, const QPointF& centre, float rotation);

@@ -498,14 +498,8 @@ std::shared_ptr<CHitTestResultItem> CCImageItem::HitTest(const CHitTestParam& pa
     if (!param.moreThanOneSelected) {
         // The zoom is used as given: pictures have no fallback for a zero zoom.
         const double half = CCFrameHandles::HalfHandle(param.zoom / 100.0);
-        const int id = CCFrameHandles::Nearest(f, p, half);
-        if (id != 0) {
-            r->hit = true;
-            r->handleId = id;
-            r->distance = 0.0f;
-            r->cursorKind = CCFrameHandles::CursorKind(id, rotation);
+        if (CCFrameHandles::OfferHandle(*r, f, p, half, rotation))
             return r;
-        }
     }
 
     const HITTESTRECTFRAMERESULT border = CCRectItemBase::HitTestRectFrame(f, p, param.tolerance);

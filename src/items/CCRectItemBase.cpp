@@ -353,14 +353,8 @@ std::shared_ptr<CHitTestResultItem> CCRectItemBase::HitTest(const CHitTestParam&
             return r;
         }
 
-        const int id = CCFrameHandles::Nearest(GetFrame(), p, half);
-        if (id != 0) {
-            r->hit = true;
-            r->handleId = id;
-            r->distance = 0.0f;
-            r->cursorKind = CCFrameHandles::CursorKind(id, rotation);
+        if (CCFrameHandles::OfferHandle(*r, GetFrame(), p, half, rotation))
             return r;
-        }
     }
 
     const HITTESTRECTFRAMERESULT border = HitTestRectFrame(GetFrame(), p, tol);
