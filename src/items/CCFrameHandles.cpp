@@ -114,55 +114,53 @@ void PaintSelection(QPainter& g, const QRectF& window, bool withHandles)
 }
 
 namespace {
-// Shift on a corner: widens or heightens the frame until it has `k`, away
-// from the fixed corner or, with Ctrl, about the centre.
-void FitAspect(const CDrag& d, double cx, double cy, double& left, double& top, double& right,
-               double& bottom)
+// A dragged near edge (left or top) going to `to`: it stops at the far
+// committed edge or, with Ctrl, at the centre while the far edge mirrors it.
+void DragNear(double to, double farLimit, double centre, bool ctrl, double& nearEdge,
+              double& farEdge)
 {
-    const double k = d.aspect;
-    const double w = right - left;
-    const double h = bottom - top;
-    const bool grow = d.fit == CAspectFit::GrowShortSide;
-    if (h > k * w) {
-        const double nw = h / k;
-        if (grow) {
-            const double more = nw - w;
-            if (d.ctrl) {
-                left -= more / 2;
-                right += more / 2;
-            } else if (MovesLeft(d.handleId)) {
-                left -= more;
-            } else {
-                right += more;
-            }
-        } else if (d.ctrl) {
-            left = cx - nw / 2.0;
-            right = cx + nw / 2.0;
-        } else if (MovesLeft(d.handleId)) {
-            left = right - nw;
+    if (!ctrl) {
+        nearEdge = std::min(farLimit, to);
+        return;
+    }
+    nearEdge = std::min(centre, to);
+    farEdge = 2.0 * centre - nearEdge;
+}
+
+// The same for a far edge (right or bottom).
+void DragFar(double to, double nearLimit, double centre, bool ctrl, double& farEdge,
+             double& nearEdge)
+{
+    if (!ctrl) {
+        farEdge = std::max(nearLimit, to);
+        return;
+    }
+    farEdge = std::max(centre, to);
+    nearEdge = 2.0 * centre - farEdge;
+}
+
+// Brings the side between `lo` and `hi` (now `current` long) to `target`:
+// about `centre` with Ctrl, else away from the fixed corner.
+void FitSide(const CDrag& d, double target, double current, double centre, bool movesLo,
+             double& lo, double& hi)
+{
+    if (d.fit == CAspectFit::GrowShortSide) {
+        const double more = target - current;
+        if (d.ctrl) {
+            lo -= more / 2;
+            hi += more / 2;
+        } else if (movesLo) {
+            lo -= more;
         } else {
-            right = left + nw;
+            hi += more;
         }
+    } else if (d.ctrl) {
+        lo = centre - target / 2.0;
+        hi = centre + target / 2.0;
+    } else if (movesLo) {
+        lo = hi - target;
     } else {
-        const double nh = k * w;
-        if (grow) {
-            const double more = nh - h;
-            if (d.ctrl) {
-                top -= more / 2;
-                bottom += more / 2;
-            } else if (MovesTop(d.handleId)) {
-                top -= more;
-            } else {
-                bottom += more;
-            }
-        } else if (d.ctrl) {
-            top = cy - nh / 2.0;
-            bottom = cy + nh / 2.0;
-        } else if (MovesTop(d.handleId)) {
-            top = bottom - nh;
-        } else {
-            bottom = top + nh;
-        }
+        hi = lo + target;
     }
 }
 } // namespace
@@ -177,44 +175,25 @@ QRectF Dragged(const CDrag& d)
 
     double left = d.start.left, right = d.start.right, top = d.start.top,
            bottom = d.start.bottom;
-    if (MovesLeft(id)) {
-        const double l = grid.SnapX(c.left + d.dx);
-        if (!d.ctrl) {
-            left = std::min(c.right, l);
-        } else {
-            left = std::min(cx, l);
-            right = 2.0 * cx - left;
-        }
+    if (MovesLeft(id))
+        DragNear(grid.SnapX(c.left + d.dx), c.right, cx, d.ctrl, left, right);
+    if (MovesRight(id))
+        DragFar(grid.SnapX(c.right + d.dx), c.left, cx, d.ctrl, right, left);
+    if (MovesTop(id))
+        DragNear(grid.SnapY(c.top + d.dy), c.bottom, cy, d.ctrl, top, bottom);
+    if (MovesBottom(id))
+        DragFar(grid.SnapY(c.bottom + d.dy), c.top, cy, d.ctrl, bottom, top);
+
+    if (d.shift && IsCorner(id) && d.aspect != 0.0) {
+        // Keep the proportions: the side that falls short grows.
+        const double k = d.aspect;
+        const double w = right - left;
+        const double h = bottom - top;
+        if (h > k * w)
+            FitSide(d, h / k, w, cx, MovesLeft(id), left, right);
+        else
+            FitSide(d, k * w, h, cy, MovesTop(id), top, bottom);
     }
-    if (MovesRight(id)) {
-        const double r = grid.SnapX(c.right + d.dx);
-        if (!d.ctrl) {
-            right = std::max(c.left, r);
-        } else {
-            right = std::max(cx, r);
-            left = 2.0 * cx - right;
-        }
-    }
-    if (MovesTop(id)) {
-        const double t = grid.SnapY(c.top + d.dy);
-        if (!d.ctrl) {
-            top = std::min(c.bottom, t);
-        } else {
-            top = std::min(cy, t);
-            bottom = 2.0 * cy - top;
-        }
-    }
-    if (MovesBottom(id)) {
-        const double b = grid.SnapY(c.bottom + d.dy);
-        if (!d.ctrl) {
-            bottom = std::max(c.top, b);
-        } else {
-            bottom = std::max(cy, b);
-            top = 2.0 * cy - bottom;
-        }
-    }
-    if (d.shift && IsCorner(id) && d.aspect != 0.0)
-        FitAspect(d, cx, cy, left, top, right, bottom);
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
