@@ -2,6 +2,8 @@
 
 #include "document/CArchive.h"
 #include "items/CAllocationModeData_ImageItem.h"
+#include "items/CCFrameHandles.h"
+#include "items/CCFrameRecord.h"
 #include "items/CCGeometry.h"
 #include "items/CCRectItemBase.h"
 #include "items/CGridSettings.h"
@@ -30,20 +32,9 @@ double ClampedOpacity(float percent)
     return std::clamp(percent / 100.0, 0.0, 1.0);
 }
 
-// Clip bounds of the painter in its current logical coordinates.
-QRectF ClipBounds(const QPainter& g)
-{
-    if (g.hasClipping())
-        return g.clipBoundingRect();
-    const QPaintDevice* device = g.device();
-    if (!device)
-        return QRectF();
-    bool invertible = false;
-    const QTransform inverse = g.combinedTransform().inverted(&invertible);
-    if (!invertible)
-        return QRectF();
-    return inverse.mapRect(QRectF(0, 0, device->width(), device->height()));
-}
+// Clip bounds of the painter in its current logical coordinates; empty
+// (no culling) without a device.
+QRectF ClipBounds(const QPainter& g) { return CCFrameHandles::PaintableRect(g, QRectF()); }
 
 // Axis-aligned box of `rect` turned about `centre` by `degrees`.
 QRectF RotatedBoundsAbout(const QRectF& rect, const QPointF& centre, double degrees)
@@ -58,13 +49,7 @@ QRectF RotatedBoundsAbout(const QRectF& rect, const QPointF& centre, double degr
 
 } // namespace
 
-void CCImageItem::SetFrame(const QRectF& frame)
-{
-    x = static_cast<float>(frame.x());
-    y = static_cast<float>(frame.y());
-    width = static_cast<float>(frame.width());
-    height = static_cast<float>(frame.height());
-}
+void CCImageItem::SetFrame(const QRectF& frame) { CCFrameRecord::SetFrame(*this, frame); }
 
 bool CCImageItem::IsKindOf(int typeId) const
 {
@@ -91,11 +76,7 @@ void CCImageItem::Serialize(CArchive& ar)
 {
     SerializeProperty(ar);
     SerializeRecordHeader(ar, kFrameTag, 0);
-    ar.Serialize(x);
-    ar.Serialize(y);
-    ar.Serialize(width);
-    ar.Serialize(height);
-    ar.Serialize(rotation);
+    CCFrameRecord::Serialize(*this, ar);
     SerializeOwn(ar);
 }
 
@@ -109,10 +90,8 @@ std::shared_ptr<CCItem> CCImageItem::FinishPlacement(const std::shared_ptr<CCIte
 QRectF CCImageItem::FrameInUse(const std::shared_ptr<CHitTestResultItem>& hot) const
 {
     const auto hit = RecordAs<CHitTestResultImageItem>(hot, u"CHitTestResultImageItem");
-    if (hit && hit->pending) {
-        return QRectF(QPointF(hit->pendingLeft, hit->pendingTop),
-                      QPointF(hit->pendingRight, hit->pendingBottom));
-    }
+    if (hit && hit->pending)
+        return CCFrameHandles::PendingFrame(*hit);
     return GetFrame();
 }
 
@@ -138,11 +117,7 @@ void CCImageItem::Draw(QPainter& g, const CCDrawContext& ctx) const
     }
 
     g.save();
-    if (rotation != 0.0f) {
-        g.translate(centre);
-        g.rotate(rotation / 100.0);
-        g.translate(-centre);
-    }
+    CCFrameHandles::Rotate(g, centre, rotation);
     if (flipHorizontal || flipVertical) {
         const QPointF mirror = paintRect.center();
         g.translate(mirror);
@@ -267,21 +242,13 @@ QRectF CCImageItem::GetBounds() const
     return CCGeometry::RotatedBounds(GetPaintRect(), rotation / 100.0);
 }
 
-void CCImageItem::MoveBy(double dx, double dy)
-{
-    x = static_cast<float>(x + dx);
-    y = static_cast<float>(y + dy);
-}
+void CCImageItem::MoveBy(double dx, double dy) { CCFrameRecord::MoveBy(*this, dx, dy); }
 
 QPointF CCImageItem::GetPosition() const { return QPointF(x, y); }
 
-void CCImageItem::SetPosition(const QPointF& p)
-{
-    x = static_cast<float>(p.x());
-    y = static_cast<float>(p.y());
-}
+void CCImageItem::SetPosition(const QPointF& p) { CCFrameRecord::SetPosition(*this, p); }
 
-QPointF CCImageItem::GetCenter() const { return QPointF(x + width / 2.0, y + height / 2.0); }
+QPointF CCImageItem::GetCenter() const { return CCFrameRecord::Centre(*this); }
 
 bool CCImageItem::GetRotation(float& out) const
 {
@@ -291,18 +258,12 @@ bool CCImageItem::GetRotation(float& out) const
 
 void CCImageItem::RotateAbout(const QPointF& pivot, float angle)
 {
-    const QPointF c = CCGeometry::RotatePoint(GetCenter(), pivot, angle / 100.0);
-    x = static_cast<float>(c.x() - width / 2.0);
-    y = static_cast<float>(c.y() - height / 2.0);
-    rotation = CCGeometry::AddRotation(rotation, angle);
+    CCFrameRecord::RotateAbout(*this, pivot, angle);
 }
 
 void CCImageItem::ScaleAbout(const QPointF& pivot, double f)
 {
-    x = static_cast<float>((x - pivot.x()) * f + pivot.x());
-    y = static_cast<float>((y - pivot.y()) * f + pivot.y());
-    width = static_cast<float>(width * f);
-    height = static_cast<float>(height * f);
+    CCFrameRecord::ScaleAbout(*this, pivot, f);
 }
 
 std::shared_ptr<CUpdatePropertyResult> CCImageItem::ApplyPropertyUpdate(const CIPUP& update)
@@ -392,11 +353,7 @@ void CCImageItem::CollectPictureIds(QList<qint64>& ids) const
 
 void CCImageItem::DescribeInfo(QJsonObject& out) const
 {
-    out.insert(QStringLiteral("x"), x);
-    out.insert(QStringLiteral("y"), y);
-    out.insert(QStringLiteral("width"), width);
-    out.insert(QStringLiteral("height"), height);
-    out.insert(QStringLiteral("rotation"), rotation);
+    CCFrameRecord::Describe(*this, out);
     out.insert(QStringLiteral("opacity"), opacity);
     out.insert(QStringLiteral("flipHorizontal"), flipHorizontal);
     out.insert(QStringLiteral("flipVertical"), flipVertical);
@@ -512,13 +469,6 @@ namespace {
 constexpr const char* kImagePlacementText =
     "ドラッグ中  Ctrl:ドラッグ開始点を中心に配置  Alt:グリッド";
 
-bool IsCornerHandle(int id) { return id == 2 || id == 4 || id == 6 || id == 8; }
-
-double HalfHandleInCanvas(double zoom)
-{
-    return CDrawResources::Get().handleSize / (zoom / 100.0) / 2.0;
-}
-
 std::shared_ptr<CHitTestResultImageItem> AsImageHit(const std::shared_ptr<CHitTestResultItem>& hit)
 {
     return RecordAs<CHitTestResultImageItem>(hit, u"CHitTestResultImageItem");
@@ -546,47 +496,10 @@ std::shared_ptr<CHitTestResultItem> CCImageItem::HitTest(const CHitTestParam& pa
 
     const QRectF f = GetPaintRect();
     if (!param.moreThanOneSelected) {
-        const double half = HalfHandleInCanvas(param.zoom);
-        const double l = f.left(), t = f.top(), rt = f.right(), b = f.bottom();
-        const double cx = (l + rt) / 2.0, cy = (t + b) / 2.0;
-        if (p.x() >= l - half && p.x() <= rt + half && p.y() >= t - half && p.y() <= b + half) {
-            struct Candidate { int id; QPointF at; bool tested; };
-            const bool left = p.x() <= l + half;
-            const bool middle = std::fabs(p.x() - cx) <= half;
-            const bool right = p.x() >= rt - half;
-            const bool top = p.y() <= t + half;
-            const bool vmid = std::fabs(p.y() - cy) <= half;
-            const bool bottom = p.y() >= b - half;
-            // Test order decides ties: the first tested keeps them.
-            const Candidate candidates[8] = {
-                {2, {l, t}, left && top},       {1, {l, cy}, left && vmid},
-                {8, {l, b}, left && bottom},    {3, {cx, t}, middle && top},
-                {7, {cx, b}, middle && bottom}, {4, {rt, t}, right && top},
-                {5, {rt, cy}, right && vmid},   {6, {rt, b}, right && bottom},
-            };
-            int best = 0;
-            double bestDistance = 0.0;
-            for (const Candidate& c : candidates) {
-                if (!c.tested)
-                    continue;
-                const double d = std::hypot(p.x() - c.at.x(), p.y() - c.at.y());
-                if (best == 0 || d < bestDistance) {
-                    best = c.id;
-                    bestDistance = d;
-                }
-            }
-            if (best != 0) {
-                double rho = std::fmod(static_cast<double>(rotation), 36000.0);
-                if (rho < 0.0)
-                    rho += 36000.0;
-                const long turn = std::lround(rho / 4500.0);
-                r->hit = true;
-                r->handleId = best;
-                r->distance = 0.0f;
-                r->cursorKind = static_cast<int>(((best + turn - 1) % 8 + 8) % 8) + 1;
-                return r;
-            }
-        }
+        // The zoom is used as given: pictures have no fallback for a zero zoom.
+        const double half = CCFrameHandles::HalfHandle(param.zoom / 100.0);
+        if (CCFrameHandles::OfferHandle(*r, f, p, half, rotation))
+            return r;
     }
 
     const HITTESTRECTFRAMERESULT border = CCRectItemBase::HitTestRectFrame(f, p, param.tolerance);
@@ -613,29 +526,8 @@ std::shared_ptr<CDrawSelResultItem> CCImageItem::DrawHandles(
         return nullptr;
 
     g.save();
-    if (rotation != 0.0f) {
-        g.translate(centre);
-        g.rotate(rotation / 100.0);
-        g.translate(-centre);
-    }
-    g.setBrush(Qt::NoBrush);
-    g.setPen(resources.selectionBlackPen);
-    g.drawRect(window);
-    g.setPen(resources.selectionWhitePen);
-    g.drawRect(window);
-    if (!view.multipleSelected) {
-        const double l = window.left(), t = window.top(), r = window.right(), b = window.bottom();
-        const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
-        const double h = resources.handleSize / 2.0;
-        QPainterPath squares;
-        squares.setFillRule(Qt::WindingFill);
-        for (const QPointF& at : {QPointF(l, cy), QPointF(l, t), QPointF(cx, t), QPointF(r, t),
-                                  QPointF(r, cy), QPointF(r, b), QPointF(cx, b), QPointF(l, b)})
-            squares.addRect(QRectF(at.x() - h, at.y() - h, 2 * h, 2 * h));
-        g.setPen(resources.handlePen);
-        g.setBrush(resources.handleBrush);
-        g.drawPath(squares);
-    }
+    CCFrameHandles::Rotate(g, centre, rotation);
+    CCFrameHandles::PaintSelection(g, window, !view.multipleSelected);
     g.restore();
     return nullptr;
 }
@@ -649,7 +541,7 @@ std::shared_ptr<COnMouseSelectResultItem> CCImageItem::OnMouseSelect(
     auto answer = std::make_shared<COnMouseSelectResultItem>();
     answer->handleDrag = true;
     answer->undoOnFirstMove = true;
-    answer->statusText = QString::fromUtf8(IsCornerHandle(h->handleId)
+    answer->statusText = QString::fromUtf8(CCFrameHandles::IsCorner(h->handleId)
                                                ? CCRectItemBase::kCornerDragText
                                                : CCRectItemBase::kEdgeDragText);
     return answer;
@@ -658,78 +550,28 @@ std::shared_ptr<COnMouseSelectResultItem> CCImageItem::OnMouseSelect(
 QRectF CCImageItem::DraggedFrame(const CHitTestResultImageItem& hit, const QPointF& pointer,
                                  int keys) const
 {
-    const CGridSettings& grid = CGridSettings::Application();
     const QPointF p = ToUnrotated(pointer);
-    const double dx = p.x() - hit.pressX;
-    const double dy = p.y() - hit.pressY;
-    double left = x, right = x + width, top = y, bottom = y + height;
-    if (hit.pending) {
-        left = hit.pendingLeft;
-        right = hit.pendingRight;
-        top = hit.pendingTop;
-        bottom = hit.pendingBottom;
-    }
-    const double cx = (left + right) / 2.0;
-    const double cy = (top + bottom) / 2.0;
-    const bool ctrl = keys & CCKeys::Ctrl;
-    const int id = hit.handleId;
-    const bool movesLeft = id == 1 || id == 2 || id == 8;
-    const bool movesRight = id == 4 || id == 5 || id == 6;
-    const bool movesTop = id == 2 || id == 3 || id == 4;
-    const bool movesBottom = id == 6 || id == 7 || id == 8;
-
-    if (movesLeft) {
-        const double l = grid.SnapX(x + dx);
-        left = ctrl ? std::min(cx, l) : std::min<double>(x + width, l);
-        if (ctrl)
-            right = 2 * cx - left;
-    }
-    if (movesRight) {
-        const double r = grid.SnapX(x + width + dx);
-        right = ctrl ? std::max(cx, r) : std::max<double>(x, r);
-        if (ctrl)
-            left = 2 * cx - right;
-    }
-    if (movesTop) {
-        const double t = grid.SnapY(y + dy);
-        top = ctrl ? std::min(cy, t) : std::min<double>(y + height, t);
-        if (ctrl)
-            bottom = 2 * cy - top;
-    }
-    if (movesBottom) {
-        const double b = grid.SnapY(y + height + dy);
-        bottom = ctrl ? std::max(cy, b) : std::max<double>(y, b);
-        if (ctrl)
-            top = 2 * cy - bottom;
-    }
-
-    if ((keys & CCKeys::Shift) && IsCornerHandle(id) && width != 0.0f && height != 0.0f) {
-        const double k = double(height) / width;
-        const double w = right - left;
-        const double h = bottom - top;
-        if (h > k * w) {
-            const double grow = h / k - w;
-            if (ctrl) {
-                left -= grow / 2;
-                right += grow / 2;
-            } else if (movesLeft) {
-                left -= grow;
-            } else {
-                right += grow;
-            }
-        } else {
-            const double grow = k * w - h;
-            if (ctrl) {
-                top -= grow / 2;
-                bottom += grow / 2;
-            } else if (movesTop) {
-                top -= grow;
-            } else {
-                bottom += grow;
-            }
-        }
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    CCFrameHandles::CDrag drag;
+    drag.handleId = hit.handleId;
+    drag.dx = p.x() - hit.pressX;
+    drag.dy = p.y() - hit.pressY;
+    // The far edges are float sums, as the frame record holds them.
+    const float farRight = x + width;
+    const float farBottom = y + height;
+    drag.committed = {x, y, farRight, farBottom};
+    // Unlike rect-framed items, the edges the handle does not move carry on
+    // from the pending frame.
+    if (hit.pending)
+        drag.start = {hit.pendingLeft, hit.pendingTop, hit.pendingRight, hit.pendingBottom};
+    else
+        drag.start = drag.committed;
+    drag.centreOf = drag.start;
+    drag.ctrl = (keys & CCKeys::Ctrl) != 0;
+    drag.shift = (keys & CCKeys::Shift) != 0;
+    if (width != 0.0f && height != 0.0f)
+        drag.aspect = double(height) / width;
+    drag.fit = CCFrameHandles::CAspectFit::GrowShortSide;
+    return CCFrameHandles::Dragged(drag);
 }
 
 bool CCImageItem::WouldHandleDragChange(const QPointF& p, int keys,
@@ -749,10 +591,7 @@ std::shared_ptr<COnDragResultItem> CCImageItem::TrackHandleDrag(
         return nullptr;
     const QRectF f = DraggedFrame(*h, p, keys);
     h->pending = true;
-    h->pendingLeft = static_cast<float>(f.left());
-    h->pendingRight = static_cast<float>(f.right());
-    h->pendingTop = static_cast<float>(f.top());
-    h->pendingBottom = static_cast<float>(f.bottom());
+    CCFrameHandles::SetPendingFrame(*h, f);
     return COnDragResultItem::Repaint(h->cursorKind);
 }
 
@@ -763,13 +602,11 @@ std::shared_ptr<COnDragResultItem> CCImageItem::ApplyHandleDrag(
     if (!h || !h->pending)
         return nullptr;
     const QPointF oldCentre = GetCenter();
-    SetFrame(QRectF(QPointF(h->pendingLeft, h->pendingTop),
-                    QPointF(h->pendingRight, h->pendingBottom)));
+    SetFrame(CCFrameHandles::PendingFrame(*h));
     if (rotation != 0.0f) {
         // Keep the edges that did not move where they were on the canvas.
-        const QPointF m = GetCenter();
-        const QPointF turned = CCGeometry::RotatePoint(m, oldCentre, rotation / 100.0);
-        MoveBy(turned.x() - m.x(), turned.y() - m.y());
+        const QPointF shift = CCFrameHandles::RotationShift(GetCenter(), oldCentre, rotation);
+        MoveBy(shift.x(), shift.y());
     }
     h->pending = false;
     return COnDragResultItem::Repaint(h->cursorKind);

@@ -3,6 +3,8 @@
 #include "document/CArchive.h"
 #include "document/CCData.h"
 #include "items/CAllocationModeData.h"
+#include "items/CCFrameHandles.h"
+#include "items/CCFrameRecord.h"
 #include "items/CCGeometry.h"
 #include "items/CCItemFactory.h"
 #include "items/CCmdMsgResultItem.h"
@@ -37,19 +39,10 @@ private:
 };
 
 // The part of the painter's target that can still be painted, in the
-// painter's current logical coordinates.
+// painter's current logical coordinates; everything without a device.
 QRectF VisibleRect(const QPainter& g)
 {
-    if (g.hasClipping())
-        return g.clipBoundingRect();
-    const QPaintDevice* device = g.device();
-    if (!device)
-        return QRectF(-1e30, -1e30, 2e30, 2e30);
-    bool invertible = false;
-    const QTransform inverse = g.combinedTransform().inverted(&invertible);
-    if (!invertible)
-        return QRectF();
-    return inverse.mapRect(QRectF(0, 0, device->width(), device->height()));
+    return CCFrameHandles::PaintableRect(g, QRectF(-1e30, -1e30, 2e30, 2e30));
 }
 
 bool OverlapsMoreThanEpsilon(const QRectF& a, const QRectF& b)
@@ -61,39 +54,19 @@ bool OverlapsMoreThanEpsilon(const QRectF& a, const QRectF& b)
 
 double HalfHandleInCanvas(double zoom)
 {
-    const double scale = zoom > 0.0 ? zoom / 100.0 : 1.0;
-    return CDrawResources::Get().handleSize / scale / 2.0;
+    return CCFrameHandles::HalfHandle(zoom > 0.0 ? zoom / 100.0 : 1.0);
 }
 
-bool IsCornerHandle(int id) { return id == 2 || id == 4 || id == 6 || id == 8; }
-bool MovesLeft(int id) { return id == 1 || id == 2 || id == 8; }
-bool MovesRight(int id) { return id == 4 || id == 5 || id == 6; }
-bool MovesTop(int id) { return id == 2 || id == 3 || id == 4; }
-bool MovesBottom(int id) { return id == 6 || id == 7 || id == 8; }
-
-QRectF EdgesOf(const CHitTestResultRectItemBase& h)
+// Edges of a frame-handle drag as the shared drag rules take them.
+CCFrameHandles::CEdges EdgesFor(const QRectF& r)
 {
-    return QRectF(QPointF(h.pendingLeft, h.pendingTop), QPointF(h.pendingRight, h.pendingBottom));
-}
-
-void SetPendingEdges(CHitTestResultRectItemBase& h, const QRectF& r)
-{
-    h.pendingLeft = static_cast<float>(r.left());
-    h.pendingRight = static_cast<float>(r.right());
-    h.pendingTop = static_cast<float>(r.top());
-    h.pendingBottom = static_cast<float>(r.bottom());
+    return {r.left(), r.top(), r.right(), r.bottom()};
 }
 } // namespace
 
 CCRectItemBase::CCRectItemBase() = default;
 
-void CCRectItemBase::SetFrame(const QRectF& frame)
-{
-    x = static_cast<float>(frame.x());
-    y = static_cast<float>(frame.y());
-    width = static_cast<float>(frame.width());
-    height = static_cast<float>(frame.height());
-}
+void CCRectItemBase::SetFrame(const QRectF& frame) { CCFrameRecord::SetFrame(*this, frame); }
 
 bool CCRectItemBase::IsKindOf(int typeId) const
 {
@@ -114,11 +87,7 @@ void CCRectItemBase::Serialize(CArchive& ar)
 {
     SerializeProperty(ar);
     SerializeRecordHeader(ar, kFrameTag, 0);
-    ar.Serialize(x);
-    ar.Serialize(y);
-    ar.Serialize(width);
-    ar.Serialize(height);
-    ar.Serialize(rotation);
+    CCFrameRecord::Serialize(*this, ar);
     SerializeOwn(ar);
 }
 
@@ -137,7 +106,7 @@ QRectF CCRectItemBase::PendingFrame(const std::shared_ptr<CHitTestResultItem>& h
 {
     const auto h = RecordAs<CHitTestResultRectItemBase>(hot, u"CHitTestResultRectItemBase");
     if (h && h->pending)
-        return EdgesOf(*h);
+        return CCFrameHandles::PendingFrame(*h);
     return GetFrame();
 }
 
@@ -219,14 +188,9 @@ void CCRectItemBase::Draw(QPainter& g, const CCDrawContext& ctx) const
 {
     const QRectF frame = PendingFrame(ctx.dragHit);
     CPainterStateGuard guard(g);
-    if (rotation != 0.0f) {
-        // Always about the committed centre: a pending frame drawn this way
-        // lands exactly where ApplyHandleDrag will put it.
-        const QPointF c = GetCenter();
-        g.translate(c);
-        g.rotate(rotation / 100.0);
-        g.translate(-c);
-    }
+    // Always about the committed centre: a pending frame drawn this way
+    // lands exactly where ApplyHandleDrag will put it.
+    CCFrameHandles::Rotate(g, GetCenter(), rotation);
     const double m = lineWidth / 2.0 + 1.0;
     const QRectF extent = ExtentFor(frame).normalized().adjusted(-m, -m, m, m);
     if (!OverlapsMoreThanEpsilon(extent, VisibleRect(g)))
@@ -255,8 +219,7 @@ void CCRectItemBase::PaintShape(QPainter& g, const QRectF& frame) const
 
 void CCRectItemBase::AddHandleSquare(QPainterPath& path, const QPointF& p)
 {
-    const double s = CDrawResources::Get().handleSize;
-    path.addRect(QRectF(p.x() - s / 2.0, p.y() - s / 2.0, s, s));
+    CCFrameHandles::AddHandleSquare(path, p);
 }
 
 std::shared_ptr<CDrawSelResultItem> CCRectItemBase::DrawHandles(
@@ -278,30 +241,10 @@ std::shared_ptr<CDrawSelResultItem> CCRectItemBase::DrawHandles(
         return nullptr;
 
     CPainterStateGuard guard(g);
-    if (rotation != 0.0f) {
-        g.translate(wc);
-        g.rotate(rotation / 100.0);
-        g.translate(-wc);
-    }
-    g.setBrush(Qt::NoBrush);
-    g.setPen(res.selectionBlackPen);
-    g.drawRect(wf);
-    g.setPen(res.selectionWhitePen);
-    g.drawRect(wf);
-
+    CCFrameHandles::Rotate(g, wc, rotation);
+    CCFrameHandles::PaintSelection(g, wf, !view.multipleSelected);
     if (view.multipleSelected)
         return nullptr;
-    const double l = wf.left(), r = wf.right(), t = wf.top(), b = wf.bottom();
-    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
-    const QPointF handles[8] = {{l, cy}, {l, t}, {cx, t}, {r, t}, {r, cy}, {r, b}, {cx, b}, {l, b}};
-    QPainterPath squares;
-    squares.setFillRule(Qt::WindingFill);
-    for (const QPointF& h : handles)
-        AddHandleSquare(squares, h);
-    g.setPen(res.handlePen);
-    g.setBrush(res.handleBrush);
-    g.drawPath(squares);
-
     DrawExtraHandles(g, QTransform::fromScale(z, z));
     return nullptr;
 }
@@ -410,47 +353,8 @@ std::shared_ptr<CHitTestResultItem> CCRectItemBase::HitTest(const CHitTestParam&
             return r;
         }
 
-        const QRectF f = GetFrame();
-        const double l = f.left(), t = f.top(), rt = f.right(), b = f.bottom();
-        const double cx = (l + rt) / 2.0, cy = (t + b) / 2.0;
-        if (p.x() >= l - half && p.x() <= rt + half && p.y() >= t - half && p.y() <= b + half) {
-            struct Candidate { int id; QPointF at; bool tested; };
-            const bool left = p.x() <= l + half;
-            const bool middle = std::fabs(p.x() - cx) <= half;
-            const bool right = p.x() >= rt - half;
-            const bool top = p.y() <= t + half;
-            const bool vmid = std::fabs(p.y() - cy) <= half;
-            const bool bottom = p.y() >= b - half;
-            // Test order decides ties: the first tested keeps them.
-            const Candidate candidates[8] = {
-                {2, {l, t}, left && top},     {1, {l, cy}, left && vmid},
-                {8, {l, b}, left && bottom},  {3, {cx, t}, middle && top},
-                {7, {cx, b}, middle && bottom}, {4, {rt, t}, right && top},
-                {5, {rt, cy}, right && vmid}, {6, {rt, b}, right && bottom},
-            };
-            int best = 0;
-            double bestDistance = 0.0;
-            for (const Candidate& c : candidates) {
-                if (!c.tested)
-                    continue;
-                const double d = std::hypot(p.x() - c.at.x(), p.y() - c.at.y());
-                if (best == 0 || d < bestDistance) {
-                    best = c.id;
-                    bestDistance = d;
-                }
-            }
-            if (best != 0) {
-                double rho = std::fmod(static_cast<double>(rotation), 36000.0);
-                if (rho < 0.0)
-                    rho += 36000.0;
-                const long turn = std::lround(rho / 4500.0);
-                r->hit = true;
-                r->handleId = best;
-                r->distance = 0.0f;
-                r->cursorKind = static_cast<int>(((best + turn - 1) % 8 + 8) % 8) + 1;
-                return r;
-            }
-        }
+        if (CCFrameHandles::OfferHandle(*r, GetFrame(), p, half, rotation))
+            return r;
     }
 
     const HITTESTRECTFRAMERESULT border = HitTestRectFrame(GetFrame(), p, tol);
@@ -493,7 +397,7 @@ std::shared_ptr<COnMouseSelectResultItem> CCRectItemBase::OnMouseSelect(
         answer->handleDrag = true;
         answer->undoOnFirstMove = true;
         answer->repaint = true;
-        answer->statusText = QString::fromUtf8(IsCornerHandle(h->handleId) ? kCornerDragText
+        answer->statusText = QString::fromUtf8(CCFrameHandles::IsCorner(h->handleId) ? kCornerDragText
                                                                            : kEdgeDragText);
         return answer;
     }
@@ -514,83 +418,22 @@ bool CCRectItemBase::DragExtraHandle(const QPointF&, int, const CHitTestResultRe
 QRectF CCRectItemBase::DraggedFrame(const CHitTestResultRectItemBase& hit, const QPointF& p,
                                     int keys) const
 {
-    const CGridSettings& grid = CGridSettings::Application();
     const QPointF q = ToUnrotated(p);
-    const double dx = q.x() - hit.pressX;
-    const double dy = q.y() - hit.pressY;
-    const QRectF pendingEdges = hit.pending ? EdgesOf(hit) : GetFrame();
-    const double cx = (pendingEdges.left() + pendingEdges.right()) / 2.0;
-    const double cy = (pendingEdges.top() + pendingEdges.bottom()) / 2.0;
-    const bool ctrl = (keys & CCKeys::Ctrl) != 0;
-    const int id = hit.handleId;
-
-    double left = x, right = x + double(width), top = y, bottom = y + double(height);
-    if (MovesLeft(id)) {
-        const double l = grid.SnapX(x + dx);
-        if (!ctrl) {
-            left = std::min(x + double(width), l);
-        } else {
-            left = std::min(cx, l);
-            right = 2.0 * cx - left;
-        }
-    }
-    if (MovesRight(id)) {
-        const double r = grid.SnapX(x + double(width) + dx);
-        if (!ctrl) {
-            right = std::max(double(x), r);
-        } else {
-            right = std::max(cx, r);
-            left = 2.0 * cx - right;
-        }
-    }
-    if (MovesTop(id)) {
-        const double t = grid.SnapY(y + dy);
-        if (!ctrl) {
-            top = std::min(y + double(height), t);
-        } else {
-            top = std::min(cy, t);
-            bottom = 2.0 * cy - top;
-        }
-    }
-    if (MovesBottom(id)) {
-        const double b = grid.SnapY(y + double(height) + dy);
-        if (!ctrl) {
-            bottom = std::max(double(y), b);
-        } else {
-            bottom = std::max(cy, b);
-            top = 2.0 * cy - bottom;
-        }
-    }
-
-    if ((keys & CCKeys::Shift) && IsCornerHandle(id) && width != 0.0f && height != 0.0f) {
-        // Keep the committed frame's proportions; grow whichever side falls
-        // short, away from the fixed corner (or about the centre with Ctrl).
-        const double k = double(height) / double(width);
-        const double w = right - left;
-        const double h = bottom - top;
-        if (h > k * w) {
-            const double nw = h / k;
-            if (ctrl) {
-                left = cx - nw / 2.0;
-                right = cx + nw / 2.0;
-            } else if (MovesLeft(id)) {
-                left = right - nw;
-            } else {
-                right = left + nw;
-            }
-        } else {
-            const double nh = k * w;
-            if (ctrl) {
-                top = cy - nh / 2.0;
-                bottom = cy + nh / 2.0;
-            } else if (MovesTop(id)) {
-                top = bottom - nh;
-            } else {
-                bottom = top + nh;
-            }
-        }
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    CCFrameHandles::CDrag drag;
+    drag.handleId = hit.handleId;
+    drag.dx = q.x() - hit.pressX;
+    drag.dy = q.y() - hit.pressY;
+    // Edges the handle does not move stay where the committed frame has them.
+    drag.committed = {x, y, x + double(width), y + double(height)};
+    drag.start = drag.committed;
+    drag.centreOf = EdgesFor(hit.pending ? CCFrameHandles::PendingFrame(hit) : GetFrame());
+    drag.ctrl = (keys & CCKeys::Ctrl) != 0;
+    drag.shift = (keys & CCKeys::Shift) != 0;
+    // Shift keeps the committed frame's proportions.
+    if (width != 0.0f && height != 0.0f)
+        drag.aspect = double(height) / double(width);
+    drag.fit = CCFrameHandles::CAspectFit::SetFromFixedSide;
+    return CCFrameHandles::Dragged(drag);
 }
 
 bool CCRectItemBase::WouldHandleDragChange(const QPointF& p, int keys,
@@ -601,7 +444,7 @@ bool CCRectItemBase::WouldHandleDragChange(const QPointF& p, int keys,
         return false;
     if (h->handleId >= 1 && h->handleId <= 8) {
         const QRectF next = DraggedFrame(*h, p, keys);
-        const QRectF current = h->pending ? EdgesOf(*h) : GetFrame();
+        const QRectF current = h->pending ? CCFrameHandles::PendingFrame(*h) : GetFrame();
         // Compare as the float edges the record would hold.
         auto f = [](double v) { return static_cast<float>(v); };
         return f(next.left()) != f(current.left()) || f(next.right()) != f(current.right())
@@ -619,10 +462,10 @@ std::shared_ptr<COnDragResultItem> CCRectItemBase::TrackHandleDrag(
         return nullptr;
     if (h->handleId >= 1 && h->handleId <= 8) {
         if (!h->pending) {
-            SetPendingEdges(*h, GetFrame());
+            CCFrameHandles::SetPendingFrame(*h, GetFrame());
             h->pending = true;
         }
-        SetPendingEdges(*h, DraggedFrame(*h, p, keys));
+        CCFrameHandles::SetPendingFrame(*h, DraggedFrame(*h, p, keys));
         return COnDragResultItem::Repaint(h->cursorKind);
     }
     auto answer = std::make_shared<COnDragResultItem>();
@@ -644,12 +487,10 @@ std::shared_ptr<COnDragResultItem> CCRectItemBase::ApplyHandleDrag(
         answer->cursorKind = h->cursorKind;
         return answer;
     }
-    QRectF next = EdgesOf(*h);
+    QRectF next = CCFrameHandles::PendingFrame(*h);
     if (rotation != 0.0f) {
         // Keep the edges that did not move where they are on the canvas.
-        const QPointF m = next.center();
-        const QPointF turned = CCGeometry::RotatePoint(m, GetCenter(), rotation / 100.0);
-        next.translate(turned - m);
+        next.translate(CCFrameHandles::RotationShift(next.center(), GetCenter(), rotation));
     }
     SetFrame(next);
     h->pending = false;
@@ -731,24 +572,13 @@ void CCRectItemBase::EndPlacement(const std::shared_ptr<CAllocationModeData>& pl
 
 // ---- position, rotation, scale ---------------------------------------------------
 
-void CCRectItemBase::MoveBy(double dx, double dy)
-{
-    x = static_cast<float>(x + dx);
-    y = static_cast<float>(y + dy);
-}
+void CCRectItemBase::MoveBy(double dx, double dy) { CCFrameRecord::MoveBy(*this, dx, dy); }
 
 QPointF CCRectItemBase::GetPosition() const { return QPointF(x, y); }
 
-void CCRectItemBase::SetPosition(const QPointF& p)
-{
-    x = static_cast<float>(p.x());
-    y = static_cast<float>(p.y());
-}
+void CCRectItemBase::SetPosition(const QPointF& p) { CCFrameRecord::SetPosition(*this, p); }
 
-QPointF CCRectItemBase::GetCenter() const
-{
-    return QPointF(x + width / 2.0, y + height / 2.0);
-}
+QPointF CCRectItemBase::GetCenter() const { return CCFrameRecord::Centre(*this); }
 
 bool CCRectItemBase::GetRotation(float& out) const
 {
@@ -758,20 +588,14 @@ bool CCRectItemBase::GetRotation(float& out) const
 
 void CCRectItemBase::RotateAbout(const QPointF& pivot, float angle)
 {
-    const QPointF c = CCGeometry::RotatePoint(GetCenter(), pivot, angle / 100.0);
-    x = static_cast<float>(c.x() - width / 2.0);
-    y = static_cast<float>(c.y() - height / 2.0);
-    rotation = CCGeometry::AddRotation(rotation, angle);
+    CCFrameRecord::RotateAbout(*this, pivot, angle);
     if (fill.kind == CCColorSpec::LinearGradient)
         fill.angle = CCGeometry::AddRotation(fill.angle, angle);
 }
 
 void CCRectItemBase::ScaleAbout(const QPointF& pivot, double f)
 {
-    x = static_cast<float>((x - pivot.x()) * f + pivot.x());
-    y = static_cast<float>((y - pivot.y()) * f + pivot.y());
-    width = static_cast<float>(width * f);
-    height = static_cast<float>(height * f);
+    CCFrameRecord::ScaleAbout(*this, pivot, f);
     lineWidth = static_cast<float>(lineWidth * f);
 }
 
@@ -898,9 +722,5 @@ int CCRectItemBase::GetContextMenu() const { return CCMenu::RectFramed; }
 
 void CCRectItemBase::DescribeInfo(QJsonObject& out) const
 {
-    out.insert(QStringLiteral("x"), x);
-    out.insert(QStringLiteral("y"), y);
-    out.insert(QStringLiteral("width"), width);
-    out.insert(QStringLiteral("height"), height);
-    out.insert(QStringLiteral("rotation"), rotation);
+    CCFrameRecord::Describe(*this, out);
 }

@@ -76,6 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"Shift and Ctrl on the opposite corner", 8, {40, 230}, kShift | kCtrl,
                  {40, 70, 320, 160}}));
 
+TEST_F(ItemTest, EdgesLeftAloneReturnToTheCommittedFrameWhenCtrlIsReleased)
+{
+    auto rect = MakeShape<CCRectItem>(QRectF(100, 100, 200, 100));
+    auto hit = std::make_shared<CHitTestResultRectItem>();
+    hit->handleId = 5;
+    hit->pressX = 300;
+    hit->pressY = 150;
+    rect->TrackHandleDrag({350, 150}, kCtrl, hit);
+    EXPECT_EQ(hit->pendingLeft, 50.0f);
+    rect->TrackHandleDrag({360, 150}, 0, hit);
+    EXPECT_EQ(hit->pendingLeft, 100.0f);
+    EXPECT_EQ(hit->pendingRight, 360.0f);
+}
+
 TEST_F(ItemTest, FrameDragSnapsEdgesToTheGrid)
 {
     CGridSettings::Application().gridOn = true;   // preset (8, 8)

@@ -138,6 +138,23 @@ TEST_F(ImageInteractionTest, HandleDragProposesThenCommitsTheFrame)
     EXPECT_FALSE(hit->pending);
 }
 
+// Unlike rect-framed items, a picture keeps the edges Ctrl mirrored when Ctrl
+// is released during the same drag.
+TEST_F(ImageInteractionTest, EdgesLeftAloneCarryOnFromThePendingFrame)
+{
+    auto item = Bitmap(CornerPicture(200, 100));
+    item->SetFrame(QRectF(100, 100, 200, 100));
+    auto hit = std::make_shared<CHitTestResultImageItem>();
+    hit->handleId = 5;   // right
+    hit->pressX = 300;
+    hit->pressY = 150;
+    item->TrackHandleDrag({350, 150}, CCKeys::Ctrl, hit);
+    EXPECT_EQ(hit->pendingLeft, 50.0f);
+    item->TrackHandleDrag({360, 150}, 0, hit);
+    EXPECT_EQ(hit->pendingLeft, 50.0f);
+    EXPECT_EQ(hit->pendingRight, 360.0f);
+}
+
 TEST_F(ImageInteractionTest, PlacementDraggedUpLeftMirrorsAndAClickGivesTheNaturalSize)
 {
     auto item = Bitmap(CornerPicture(200, 100));
