@@ -440,9 +440,13 @@ void CCImageItem::BuildPreview(qint64 budget)
         CProfile profile;
         budget = CPixelsRealTime::Get(profile);
     }
-    const double f = CPixelsRealTime::PreviewFactor(natural.width(), natural.height(), budget);
+    double f = CPixelsRealTime::PreviewFactor(natural.width(), natural.height(), budget);
     if (f == 0.0)
         return;
+    const qint64 limit = PreviewPixelLimit();
+    const double previewPixels = f * natural.width() * f * natural.height();
+    if (limit > 0 && previewPixels > double(limit))
+        f *= std::sqrt(double(limit) / previewPixels);
     const double pw = f * natural.width();
     const double ph = f * natural.height();
     QImage image(static_cast<int>(std::ceil(pw)), static_cast<int>(std::ceil(ph)),

@@ -154,6 +154,9 @@ protected:
 
     // The subclass's own records after the frame record.
     virtual void SerializeOwn(CArchive& ar) = 0;
+    // Most pixels a preview may have; 0 means the preview factor alone
+    // decides.
+    virtual qint64 PreviewPixelLimit() const { return 0; }
     // The frame a pending handle drag in `hot` proposes, or the current one.
     QRectF FrameInUse(const std::shared_ptr<CHitTestResultItem>& hot) const;
     // Paints the chosen way (preview, cache or directly) into the frame in

@@ -55,6 +55,9 @@ public:
 protected:
     // Tag 0xE5 version 0, then the embedded canvas record.
     void SerializeOwn(CArchive& ar) override;
+    // An embedded drawing's size comes from its file and may be huge; its
+    // preview is held to the size of its reduced rendering.
+    qint64 PreviewPixelLimit() const override { return kMaxRenderPixels; }
 
 private:
     // Rendering, mask and preview from the embedded drawing.

@@ -408,6 +408,18 @@ TEST_F(ImageItemTest, InsetWithOpaqueBackgroundCoversAndHasNoMask)
     EXPECT_TRUE(NearColor(shown.pixel(29, 19), qRgb(0, 255, 0)));
 }
 
+TEST_F(ImageItemTest, HugeInsetCanvasKeepsRenderingAndPreviewSmall)
+{
+    // The canvas size of an embedded drawing comes from its file; a huge one
+    // must not make the preview (or the rendering) allocate for every pixel.
+    CCInsetItem inset;
+    ASSERT_TRUE(inset.TakeData(Drawing(60000, 60000, 0xFF00FF00u), 1));
+    EXPECT_LE(qint64(inset.rendered.width()) * inset.rendered.height(), CCInsetItem::kMaxRenderPixels);
+    ASSERT_TRUE(inset.hasPreview);
+    EXPECT_LE(qint64(inset.preview.width()) * inset.preview.height(),
+              CCInsetItem::kMaxRenderPixels + inset.preview.width() + inset.preview.height() + 1);
+}
+
 TEST_F(ImageItemTest, FullyTransparentColours)
 {
     CCColorSpec gradient;
