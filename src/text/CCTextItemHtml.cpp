@@ -124,6 +124,34 @@ private:
         }
     }
 
+    enum class Direction { Forward, Backward };
+
+    // One run of a left-aligned line (drawn forward from p) or a
+    // right-aligned line (drawn backward from p). The pen position moves past
+    // the run unless it is the line's final run in that direction.
+    void AdvancingRun(const CCTextElement& run, bool final, Direction direction, double baseline,
+                      const QString& y)
+    {
+        const bool forward = direction == Direction::Forward;
+        const QString step = forward ? QStringLiteral("p+=") : QStringLiteral("p-=");
+        FontAndFill(run);
+        if (IsDecorated(*run.style)) {
+            m_w.Variable(u"s", Literal(run.GetText()));
+            m_w.FillText(u"s", u"p", y);
+            m_w.Measure();
+            Strokes(run, forward ? QStringLiteral("p") : QStringLiteral("p-w"),
+                    forward ? QStringLiteral("p+w") : QStringLiteral("p"), baseline);
+            if (!final)
+                m_w.Script(step + QStringLiteral("w;\r\n"));
+        } else if (!final) {
+            m_w.Variable(u"s", Literal(run.GetText()));
+            m_w.FillText(u"s", u"p", y);
+            m_w.Script(step + QStringLiteral("x.measureText(s).width;\r\n"));
+        } else {
+            m_w.FillText(Literal(run.GetText()), u"p", y);
+        }
+    }
+
     void LeftLine(const CCTextLine& line, double baseline, const QString& y)
     {
         m_w.TextAlign(u"start");
@@ -134,25 +162,8 @@ private:
             return;
         }
         m_w.Variable(u"p", m_x);
-        for (size_t i = 0; i < runs.size(); ++i) {
-            const CCTextElement& run = *runs[i];
-            const bool last = i + 1 == runs.size();
-            FontAndFill(run);
-            if (IsDecorated(*run.style)) {
-                m_w.Variable(u"s", Literal(run.GetText()));
-                m_w.FillText(u"s", u"p", y);
-                m_w.Measure();
-                Strokes(run, QStringLiteral("p"), QStringLiteral("p+w"), baseline);
-                if (!last)
-                    m_w.Script(QStringLiteral("p+=w;\r\n"));
-            } else if (!last) {
-                m_w.Variable(u"s", Literal(run.GetText()));
-                m_w.FillText(u"s", u"p", y);
-                m_w.Script(QStringLiteral("p+=x.measureText(s).width;\r\n"));
-            } else {
-                m_w.FillText(Literal(run.GetText()), u"p", y);
-            }
-        }
+        for (size_t i = 0; i < runs.size(); ++i)
+            AdvancingRun(*runs[i], i + 1 == runs.size(), Direction::Forward, baseline, y);
     }
 
     void CentreLine(const CCTextLine& line, double baseline, const QString& y)
@@ -220,25 +231,8 @@ private:
             return;
         }
         m_w.Variable(u"p", m_x);
-        for (size_t k = runs.size(); k-- > 0;) {
-            const CCTextElement& run = *runs[k];
-            const bool first = k == 0;
-            FontAndFill(run);
-            if (IsDecorated(*run.style)) {
-                m_w.Variable(u"s", Literal(run.GetText()));
-                m_w.FillText(u"s", u"p", y);
-                m_w.Measure();
-                Strokes(run, QStringLiteral("p-w"), QStringLiteral("p"), baseline);
-                if (!first)
-                    m_w.Script(QStringLiteral("p-=w;\r\n"));
-            } else if (!first) {
-                m_w.Variable(u"s", Literal(run.GetText()));
-                m_w.FillText(u"s", u"p", y);
-                m_w.Script(QStringLiteral("p-=x.measureText(s).width;\r\n"));
-            } else {
-                m_w.FillText(Literal(run.GetText()), u"p", y);
-            }
-        }
+        for (size_t k = runs.size(); k-- > 0;)
+            AdvancingRun(*runs[k], k == 0, Direction::Backward, baseline, y);
     }
 
     // One call of the page's helper d(F,r,l,z,C), which lays the text out and
