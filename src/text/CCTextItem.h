@@ -181,6 +181,11 @@ public:
     void SaveAsDefaults(CProfile& profile) const;
 
 private:
+    // Replaces line `lineIndex` by `built`, appends `tail` to the last of
+    // them and puts the caret before the tail.
+    bool SpliceLines(int lineIndex, std::vector<CCTextLinePtr> built,
+                     const std::vector<CCTextElementPtr>& tail, const CCTextDeco& style,
+                     bool select);
     // Positions kept inside the text (the lines may have been replaced
     // under an old caret).
     CCTextPosition ClampPosition(const CCTextPosition& p) const;

@@ -598,6 +598,15 @@ bool CCTextItem::InsertText(const QString& text, bool select)
             newLine->runs.push_back(std::make_shared<CCTextElement>(pieces[i], style));
         built.push_back(std::move(newLine));
     }
+    return SpliceLines(lineIndex, std::move(built), tail, style, select);
+}
+
+bool CCTextItem::SpliceLines(int lineIndex, std::vector<CCTextLinePtr> built,
+                             const std::vector<CCTextElementPtr>& tail, const CCTextDeco& style,
+                             bool select)
+{
+    // The runs after the caret follow the last new line; the caret lands
+    // between them. Lines left without runs get one empty run in `style`.
     const int caretCh = built.back()->Length();
     built.back()->runs.insert(built.back()->runs.end(), tail.begin(), tail.end());
     for (const CCTextLinePtr& l : built) {
@@ -605,9 +614,10 @@ bool CCTextItem::InsertText(const QString& text, bool select)
             l->runs.push_back(std::make_shared<CCTextElement>(QString(), style));
         l->Normalize();
     }
+    const int count = static_cast<int>(built.size());
     lines.erase(lines.begin() + lineIndex);
     lines.insert(lines.begin() + lineIndex, built.begin(), built.end());
-    MoveCaret(CCTextPosition{lineIndex + n - 1, caretCh}, select);
+    MoveCaret(CCTextPosition{lineIndex + count - 1, caretCh}, select);
     return true;
 }
 
@@ -645,15 +655,5 @@ bool CCTextItem::InsertStyledLines(const std::vector<CCTextLinePtr>& newLines, b
             newLine->runs.push_back(run->DeepCopy());
         built.push_back(std::move(newLine));
     }
-    const int caretCh = built.back()->Length();
-    built.back()->runs.insert(built.back()->runs.end(), tail.begin(), tail.end());
-    for (const CCTextLinePtr& l : built) {
-        if (l->runs.empty())
-            l->runs.push_back(std::make_shared<CCTextElement>(QString(), style));
-        l->Normalize();
-    }
-    lines.erase(lines.begin() + lineIndex);
-    lines.insert(lines.begin() + lineIndex, built.begin(), built.end());
-    MoveCaret(CCTextPosition{lineIndex + n - 1, caretCh}, select);
-    return true;
+    return SpliceLines(lineIndex, std::move(built), tail, style, select);
 }
