@@ -433,14 +433,25 @@ private:
 
 void CCData::SaveCleanup()
 {
-    SetFlagsFromSelection();
+    // This drawing is a shallow copy: its items are shared with the live
+    // drawing and the undo snapshots. Nothing here may change a shared item,
+    // so selected flags are not touched and an item whose sub-selection must
+    // be cleared is cloned first.
     if (items.empty())
         return;
 
+    std::vector<bool> selected(items.size(), false);
+    for (int index : selection) {
+        if (index >= 0 && index < static_cast<int>(items.size()))
+            selected[static_cast<size_t>(index)] = true;
+    }
+
     const QRectF canvas = GetCanvasRect();
     std::vector<std::shared_ptr<CCItem>> kept;
+    std::vector<int> keptSelection;
     kept.reserve(items.size());
-    for (const std::shared_ptr<CCItem>& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::shared_ptr<CCItem>& item = items[i];
         if (item->IsInvisible())
             continue;
         const QRectF b = item->GetBounds();
@@ -448,12 +459,21 @@ void CCData::SaveCleanup()
             && canvas.x() < b.x() + b.width() && canvas.y() < b.y() + b.height();
         if (!overlaps)
             continue;
-        if (std::shared_ptr<CCItem> survivor = item->FinishPlacement(item))
-            kept.push_back(std::move(survivor));
+        std::shared_ptr<CCItem> survivor = item->FinishPlacement(item);
+        if (!survivor)
+            continue;
+        if (selected[i]) {
+            // The file keeps which items are selected, not which of their
+            // points or segments.
+            if (survivor == item)
+                survivor = item->Clone();
+            survivor->ClearSubSelection();
+            keptSelection.push_back(static_cast<int>(kept.size()));
+        }
+        kept.push_back(std::move(survivor));
     }
-    ClearSelection();
     items = std::move(kept);
-    SetSelectionFromFlags();
+    selection = std::move(keptSelection);
 }
 
 bool CCData::IsBackgroundOpaque() const

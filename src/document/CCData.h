@@ -120,7 +120,9 @@ public:
 
     // ---- saving and output --------------------------------------------------
     // Drops items that draw nothing, degenerate items and items wholly
-    // outside the canvas; selected survivors stay selected. Run on a copy.
+    // outside the canvas; selected survivors stay selected, with their
+    // points and segments unselected. Run on a copy: items shared with other
+    // drawings are cloned before anything on them changes.
     void SaveCleanup();
     // The whole canvas, or (when whole is false and something is selected)
     // the selected items cut to the canvas, as a 32-bit image: ARGB32 with
