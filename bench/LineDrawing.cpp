@@ -1,12 +1,12 @@
 // Drawing many line items: the first pass builds every outline path,
 // arrowhead and element cache; a second pass over unchanged lines must reuse
 // them all. "rebuilds" counts the cache builds of the measured pass.
+#include "items/CHitTestResultItem.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCArrowHead.h"
 #include "lines/CCBezierLineElement.h"
-#include "lines/CCLineItem.h"
 #include "lines/CCLinearLineElement.h"
-#include "items/CHitTestResultItem.h"
+#include "lines/CCLineItem.h"
 
 #include <QGuiApplication>
 #include <QImage>

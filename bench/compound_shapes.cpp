@@ -2,8 +2,8 @@
 // arrows rebuild their outline whenever the frame changes, so a resize drag
 // rebuilds it on every mouse move; this measures one rebuild per frame size
 // for each class, over 1,000 sizes.
-#include "items/CCItemFactory.h"
 #include "items/CCRectLineItemBase.h"
+#include "model/CCItemFactory.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

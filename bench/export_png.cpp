@@ -4,16 +4,16 @@
 //
 //   bench_export_png                    Google Benchmark of render + PNG encode
 //   bench_export_png --write-fixture D  writes D/shapes.PlexaProject and D/shapes.svg
-#include "document/CArchive.h"
-#include "document/CCData.h"
-#include "document/CProjectData.h"
+#include "archive/CArchive.h"
 #include "items/CCEllipseItem.h"
 #include "items/CCRectItem.h"
 #include "items/CCRhombusItem.h"
 #include "items/CCRoundRectItem.h"
 #include "items/CCTriangleItem.h"
-#include "lines/CCLineItem.h"
 #include "lines/CCLinearLineElement.h"
+#include "lines/CCLineItem.h"
+#include "model/CCData.h"
+#include "model/CProjectData.h"
 #include "output/CImageExport.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Throughput of the page-script path: path statements through the minifier,
 // line assembly and UTF-8 encoding into memory.
-#include "output/CHtmlGenContext.h"
-#include "output/CHtmlOutputFile.h"
+#include "htmlwriter/CHtmlGenContext.h"
+#include "htmlwriter/CHtmlOutputFile.h"
 
 #include <QBuffer>
 #include <QString>
@@ -46,7 +46,7 @@ void BM_EmitPathStatements(benchmark::State& state)
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         CHtmlOutputFile file(buffer);
-        CHtmlGenContext x(file, QStringLiteral("c"), nullptr);
+        CHtmlGenContext x(file, QStringLiteral("c"), std::nullopt);
         for (int i = 0; i < kStatements; ++i) {
             const QPointF p(i * 0.37, i % 977 - 300.5);
             if (i % 2)

@@ -2,9 +2,9 @@
 // (fills, outlines, some gradients, some rotated) painted into a 2000 x 2000
 // image, and 10,000 random points hit-tested against them top-down the way
 // the canvas looks for the item under the pointer.
-#include "items/CCItemFactory.h"
 #include "items/CCRectItemBase.h"
 #include "items/CHitTestResultItem.h"
+#include "model/CCItemFactory.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,9 +1,9 @@
 // Drawing a drawing of 1,000 text items: the first frame measures every run,
 // later frames of the unchanged text measure nothing. The counters report the
 // measurements made per frame.
+#include "platform/CProfile.h"
 #include "text/CCTextItem.h"
 #include "text/CTextFonts.h"
-#include "platform/CProfile.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,9 +1,9 @@
 // Cost of opening an undo step on large drawings, beside the cost of copying
 // a vector of as many shared pointers (the floor for a shallow copy). A push
 // should stay within a small factor of that copy at every size.
-#include "document/CCData.h"
 #include "document/CUndoBuffer.h"
-#include "items/CCItemFactory.h"
+#include "model/CCData.h"
+#include "model/CCItemFactory.h"
 
 #include <benchmark/benchmark.h>
 

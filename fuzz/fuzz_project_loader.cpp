@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the project loader. A load must either fail with an
 // archive error or give a project whose stored form loads back to the same
 // bytes.
-#include "document/CArchive.h"
-#include "document/CArchiveBlob.h"
-#include "document/CProjectData.h"
+#include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
 #include "items/CNBMSMan.h"
+#include "model/CProjectData.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

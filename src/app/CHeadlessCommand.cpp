@@ -1,9 +1,9 @@
 #include "CHeadlessCommand.h"
 
 #include "document/CPlexaDoc.h"
-#include "document/CProjectData.h"
-#include "document/CProjectInfo.h"
 #include "items/CNBMSMan.h"
+#include "model/CProjectData.h"
+#include "model/CProjectInfo.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "platform/CUserMessage.h"

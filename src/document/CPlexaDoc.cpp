@@ -1,17 +1,15 @@
 #include "CPlexaDoc.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
-#include "document/CCSavedViewState.h"
+#include "archive/CArchive.h"
 #include "document/CDefaultCanvas.h"
 #include "document/CDefaultFolders.h"
 #include "document/CDocRecoveryHook.h"
 #include "document/CPlexaDocView.h"
-#include "document/CProjectData.h"
 #include "document/CUndoBuffer.h"
 #include "items/CNBMSMan.h"
-#include "output/CHtmlExport.h"
-#include "output/CImageExport.h"
+#include "model/CCData.h"
+#include "model/CCSavedViewState.h"
+#include "model/CProjectData.h"
 #include "platform/CAppMessage.h"
 #include "platform/CProfile.h"
 #include "platform/CUserMessage.h"
@@ -354,8 +352,6 @@ bool CPlexaDoc::OnCommand(int id)
     case ID_EDIT_CLEAR: OnEditDelete(); return true;
     case ID_BRING_TO_FRONT: OnBringToFront(); return true;
     case ID_SEND_TO_BACK: OnSendToBack(); return true;
-    case ID_EXPORT_IMAGE: OnExportImage(); return true;
-    case ID_EXPORT_HTML: OnExportHtml(); return true;
     default: return false;
     }
 }
@@ -366,8 +362,6 @@ bool CPlexaDoc::UpdateCommandUI(int id, CCmdUI& ui) const
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_EDIT_SELECT_ALL:
-    case ID_EXPORT_IMAGE:
-    case ID_EXPORT_HTML:
         ui.Enable(true);
         return true;
     case ID_EDIT_UNDO:
@@ -384,42 +378,6 @@ bool CPlexaDoc::UpdateCommandUI(int id, CCmdUI& ui) const
     default:
         return false;
     }
-}
-
-void CPlexaDoc::OnExportImage()
-{
-    const QString written =
-        CImageExport::RunCommand(*GetData(), m_imageExportPath, m_pathName, m_saveDialog);
-    if (!written.isEmpty())
-        m_imageExportPath = written;
-}
-
-void CPlexaDoc::OnExportHtml()
-{
-    if (!m_saveDialog)
-        return;
-    const QString path = m_saveDialog(CHtmlExport::DialogRequest(m_htmlExportPath));
-    if (path.isEmpty())
-        return;   // cancelled
-    m_htmlExportPath = path;
-
-    const CHtmlExport::CPageResult result = CHtmlExport::Export(*GetData(), path);
-    const QString message = CHtmlExport::MessageFor(result);
-    if (!message.isEmpty())
-        CUserMessage::Show(message, CUserMessage::Icon::Warning);
-    // A page that could not be written is not opened: the shell would show
-    // an error or an older page under that name.
-    if (result.written && CHtmlExport::OpenPageAfterExport()) {
-        if (m_openPage)
-            m_openPage(path);
-        else
-            CHtmlExport::OpenPage(path);
-    }
-}
-
-void CPlexaDoc::SetOpenPageHandler(std::function<void(const QString&)> handler)
-{
-    m_openPage = std::move(handler);
 }
 
 bool CPlexaDoc::OnFileSave()

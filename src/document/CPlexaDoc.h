@@ -36,8 +36,6 @@ public:
         ID_EDIT_REDO = 57644,
         ID_BRING_TO_FRONT = 32794,
         ID_SEND_TO_BACK = 32795,
-        ID_EXPORT_IMAGE = 32875,
-        ID_EXPORT_HTML = 32876,
     };
 
     // View hints.
@@ -125,12 +123,6 @@ public:
     void OnBringToFront();
     void OnSendToBack();
     bool HasSelection() const;
-    // Export commands: the whole canvas as a PNG, JPEG or BMP file, or as an
-    // HTML page. Each asks for the file through the save dialog and remembers
-    // the chosen path (without marking the document modified); the HTML page
-    // is opened afterwards when "Settings"/"OpenHTMLFile" is on.
-    void OnExportImage();
-    void OnExportHtml();
 
     // ---- change protocol ----------------------------------------------------
     // Opens a change of `kind`. A non-zero kind equal to the current one
@@ -179,9 +171,8 @@ public:
     // empty string when cancelled. Without one, saving needs a path.
     using SaveDialog = std::function<QString(const CFileDialogDFRequest&)>;
     void SetSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+    const SaveDialog& GetSaveDialog() const { return m_saveDialog; }
     void SetPicturesInUseHandler(std::function<void(const QList<qint64>&)> handler);
-    // Opens an exported HTML page; by default the system's handler for it.
-    void SetOpenPageHandler(std::function<void(const QString&)> handler);
 
     // ---- helpers ----------------------------------------------------------
     // True when path ends in ".PlexaProject", ignoring case.
@@ -224,5 +215,4 @@ private:
     CDocRecoveryHook* m_recovery = nullptr;
     SaveDialog m_saveDialog;
     std::function<void(const QList<qint64>&)> m_picturesInUse;
-    std::function<void(const QString&)> m_openPage;
 };

@@ -1,7 +1,7 @@
 #include "CUndoBuffer.h"
 
-#include "document/CCData.h"
 #include "items/CCItemEditingState.h"
+#include "model/CCData.h"
 
 CUndoBuffer::CUndoBuffer(std::shared_ptr<CCData> data)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/CNCacheMan.h"
+#include "archive/CNCacheMan.h"
 
 #include <QList>
 #include <functional>

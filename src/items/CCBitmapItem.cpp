@@ -1,10 +1,10 @@
 #include "CCBitmapItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CNBMSItem.h"
 #include "items/CNBMSMan.h"
 #include "items/CTransparencyMap.h"
-#include "output/CHtmlGenContext.h"
 
 #include <QJsonObject>
 #include <QPainter>
@@ -113,12 +113,12 @@ void CCBitmapItem::EmitHtmlContent(CHtmlGenContext& writer) const
 {
     if (opacity != 100.0f)
         writer.GlobalAlpha(opacity / 100.0f);
-    writer.DrawImage(*this, GetPaintRect());
+    writer.DrawImage(this, GetPaintRect());
 }
 
 void CCBitmapItem::PrepareHtml(CHtmlGenContext& writer) const
 {
     if (picture)
-        writer.RegisterImage(*this, picture->GetFilePath(),
+        writer.RegisterImage(this, picture->GetFilePath(),
                              picture->GetStem() + picture->GetExtension());
 }

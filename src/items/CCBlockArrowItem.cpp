@@ -1,6 +1,6 @@
 #include "CCBlockArrowItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CCCompoundShapeSupport.h"
 
 #include <QJsonObject>

@@ -1,10 +1,10 @@
 #include "CCClosedShapeProperty.h"
 
-#include "document/CArchive.h"
-#include "document/CArchiveBlob.h"
+#include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCStylePen.h"
 #include "items/CIPUP.h"
-#include "output/CHtmlGenContext.h"
 #include "platform/CProfile.h"
 
 namespace {
@@ -37,7 +37,8 @@ QPen CCClosedShapeProperty::CreatePen() const
     return CCStylePen::Make(lineColor, lineWidth, dash, roundJoins);
 }
 
-void CCClosedShapeProperty::EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag) const
+void CCClosedShapeProperty::EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag,
+                                          const CCColorSpec::CGradientGeometry& gradient) const
 {
     if (lineOn) {
         writer.LineWidth(lineWidth);
@@ -46,15 +47,15 @@ void CCClosedShapeProperty::EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag
         writer.LineJoin(roundJoins ? u"round" : u"miter", lineWidth, miterFlag != 0);
     }
     if (fillOn)
-        fill.EmitHtmlFill(writer);
+        fill.EmitHtmlFill(writer, gradient);
 }
 
 void CCClosedShapeProperty::EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag,
                                           const QRectF& frame, float rotation) const
 {
-    if (fillOn && fill.kind == CCColorSpec::LinearGradient)
-        fill.CreateBrush(frame, rotation, true);
-    EmitHtmlStyle(writer, miterFlag);
+    const bool gradient = fillOn && fill.kind == CCColorSpec::LinearGradient;
+    EmitHtmlStyle(writer, miterFlag,
+                  gradient ? fill.GradientGeometry(frame, rotation) : CCColorSpec::CGradientGeometry());
 }
 
 std::shared_ptr<CUpdatePropertyResult>

@@ -34,10 +34,11 @@ public:
 
     // Page script styles: with the outline on, its width, dash array, colour
     // and join (a non-zero `miterFlag` also sets the miter limit of a miter
-    // join); with the fill on, the fill's style. A gradient fill uses the line
-    // the fill last built for HTML output.
-    void EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag) const;
-    // The same, building the gradient line for `frame` under `rotation` first.
+    // join); with the fill on, the fill's style. A gradient fill runs along
+    // `gradient`.
+    void EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag,
+                       const CCColorSpec::CGradientGeometry& gradient) const;
+    // The same with the fill's gradient for `frame` under `rotation`.
     void EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag, const QRectF& frame,
                        float rotation) const;
 

@@ -1,9 +1,10 @@
 #include "CCColorSpec.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCGeometry.h"
-#include "output/CHtmlGenContext.h"
 
+#include <QJsonArray>
 #include <QLinearGradient>
 
 namespace {
@@ -53,6 +54,26 @@ void CCColorSpec::Serialize(CArchive& ar)
     }
 }
 
+QString CCColorSpec::FormatArgb(quint32 argb)
+{
+    return QLatin1Char('#') + QString::number(argb, 16).rightJustified(8, QLatin1Char('0')).toUpper();
+}
+
+QJsonObject CCColorSpec::DescribeInfo() const
+{
+    QJsonObject out;
+    out.insert(QStringLiteral("kind"), kind);
+    out.insert(QStringLiteral("color"), FormatArgb(color));
+    QJsonArray stops;
+    for (const CGradPoint& p : points) {
+        stops.append(QJsonObject{{QStringLiteral("position"), p.position},
+                                 {QStringLiteral("color"), FormatArgb(p.color)}});
+    }
+    out.insert(QStringLiteral("stops"), stops);
+    out.insert(QStringLiteral("angle"), angle);
+    return out;
+}
+
 CCColorSpec::CGradPointArray CCColorSpec::NormalizedStops() const
 {
     CGradPointArray stops;
@@ -83,9 +104,50 @@ CCColorSpec::CGradPointArray CCColorSpec::LengthenedStops() const
     return longStops;
 }
 
-void CCColorSpec::EmitHtmlFill(CHtmlGenContext& writer) const
+namespace {
+
+CHtmlColorStops HtmlStops(const CCColorSpec::CGradPointArray& stops)
 {
-    writer.FillColorSpec(*this);
+    CHtmlColorStops out;
+    out.reserve(stops.size());
+    for (const CCColorSpec::CGradPoint& p : stops)
+        out.append({p.position, p.color});
+    return out;
+}
+
+} // namespace
+
+void CCColorSpec::EmitHtmlFill(CHtmlGenContext& writer, const CGradientGeometry& geometry) const
+{
+    if (kind == Solid)
+        writer.FillStyle(color);
+    else if (kind == LinearGradient)
+        writer.FillLinearGradient(geometry.start, geometry.end, HtmlStops(geometry.stops));
+}
+
+void CCColorSpec::EmitHtmlFill(CHtmlGenContext& writer, const QRectF& frame, float itemRotation) const
+{
+    if (kind == LinearGradient)
+        EmitHtmlFill(writer, GradientGeometry(frame, itemRotation));
+    else
+        EmitHtmlSolidFill(writer);
+}
+
+void CCColorSpec::EmitHtmlSolidFill(CHtmlGenContext& writer) const
+{
+    if (kind == Solid)
+        writer.FillStyle(color);
+}
+
+void CCColorSpec::RegisterHtmlGradient(CHtmlGenContext& writer) const
+{
+    if (kind == LinearGradient)
+        writer.RegisterGradient(HtmlStops(LengthenedStops()));
+}
+
+int CCColorSpec::HtmlGradientIndex(const CHtmlGenContext& writer) const
+{
+    return kind == LinearGradient ? writer.GradientIndex(HtmlStops(LengthenedStops())) : -1;
 }
 
 void CCColorSpec::GradientLine(const QRectF& frame, float itemRotation, QPointF& start,
@@ -109,43 +171,42 @@ void CCColorSpec::GradientLine(const QRectF& frame, float itemRotation, QPointF&
     end = CCGeometry::RotatePoint(QPointF(maxCorner.x(), minCorner.y()), c, d);
 }
 
-QBrush CCColorSpec::CreateBrush(const QRectF& frame, float itemRotation, bool forHtml) const
+CCColorSpec::CGradientGeometry CCColorSpec::GradientGeometry(const QRectF& frame, float itemRotation) const
 {
-    if (kind == Solid)
-        return QBrush(QColor::fromRgba(color));
-    if (kind != LinearGradient)
-        return QBrush(Qt::NoBrush);
-
     QPointF start, end;
     GradientLine(frame, itemRotation, start, end);
-    return CreateLineBrush(start, end, forHtml);
+    return LineGradientGeometry(start, end);
 }
 
-QBrush CCColorSpec::CreateLineBrush(const QPointF& start, const QPointF& end, bool forHtml) const
+CCColorSpec::CGradientGeometry CCColorSpec::LineGradientGeometry(const QPointF& start, const QPointF& end) const
 {
-    if (kind == Solid)
-        return QBrush(QColor::fromRgba(color));
-    if (kind != LinearGradient)
-        return QBrush(Qt::NoBrush);
-
-    // Lengthen three-fold about the middle so the end colours extend flat
-    // beyond the frame instead of repeating.
     const QPointF span = end - start;
-    const QPointF longStart = start - span;
-    const QPointF longEnd = end + span;
-    const CGradPointArray longStops = LengthenedStops();
+    return {start - span, end + span, LengthenedStops()};
+}
 
-    if (forHtml) {
-        lastBuilt.start = longStart;
-        lastBuilt.end = longEnd;
-        lastBuilt.stops = longStops;
-    }
+QBrush CCColorSpec::CreateBrush(const QRectF& frame, float itemRotation) const
+{
+    if (kind != LinearGradient)
+        return CreateSolidBrush();
+    return CreateBrush(GradientGeometry(frame, itemRotation));
+}
 
-    QLinearGradient gradient(longStart, longEnd);
+QBrush CCColorSpec::CreateLineBrush(const QPointF& start, const QPointF& end) const
+{
+    if (kind != LinearGradient)
+        return CreateSolidBrush();
+    return CreateBrush(LineGradientGeometry(start, end));
+}
+
+QBrush CCColorSpec::CreateBrush(const CGradientGeometry& geometry) const
+{
+    if (kind != LinearGradient)
+        return CreateSolidBrush();
+    QLinearGradient gradient(geometry.start, geometry.end);
     gradient.setSpread(QGradient::RepeatSpread);
     QGradientStops qtStops;
-    qtStops.reserve(longStops.size());
-    for (const CGradPoint& p : longStops)
+    qtStops.reserve(geometry.stops.size());
+    for (const CGradPoint& p : geometry.stops)
         qtStops.append({qBound(0.0, static_cast<double>(p.position), 1.0), QColor::fromRgba(p.color)});
     gradient.setStops(qtStops);
     return QBrush(gradient);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QJsonObject>
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
@@ -26,8 +27,11 @@ public:
     };
     using CGradPointArray = QVector<CGradPoint>;
 
-    // Gradient line and stops last built for HTML output (never stored).
-    struct CHtmlCache
+    // The linear gradient a fill paints: the line it runs along, lengthened
+    // three-fold about its middle so that the end colours extend flat beyond
+    // the frame, and the stops spread over that line. The painter's brush and
+    // the page's gradient are both made from it, so they cannot drift apart.
+    struct CGradientGeometry
     {
         QPointF start;
         QPointF end;
@@ -38,32 +42,51 @@ public:
     quint32 color = 0xFF000000u;   // solid colour (kind 0)
     CGradPointArray points;        // gradient stops (kind 1)
     float angle = 0.0f;            // gradient direction
-    mutable CHtmlCache lastBuilt;
 
     static CCColorSpec SolidColor(quint32 argb);
 
-    // Stored fields only; the HTML cache is not part of a colour's identity.
     bool operator==(const CCColorSpec& other) const;
 
     // Record tag 0x7A, version 0.
     void Serialize(CArchive& ar);
 
-    // Kind 0: the colour; kind 1: a linear gradient across `frame` seen along
-    // `angle` on the canvas for an item painted under a rotation of
-    // `itemRotation` about the frame centre; other kinds: Qt::NoBrush.
-    // With forHtml the built line and stops are remembered in lastBuilt.
-    QBrush CreateBrush(const QRectF& frame, float itemRotation, bool forHtml = false) const;
-    // Kind 1: the gradient along the line start-end (lengthened as CreateBrush
-    // does); kind 0 its colour; other kinds Qt::NoBrush.
-    QBrush CreateLineBrush(const QPointF& start, const QPointF& end, bool forHtml = false) const;
+    // The gradient across `frame` seen along `angle` on the canvas, for an
+    // item painted under a rotation of `itemRotation` about the frame centre.
+    // A pure function of its inputs (any kind gives the geometry its stops
+    // would have).
+    CGradientGeometry GradientGeometry(const QRectF& frame, float itemRotation) const;
+    // The gradient along the line start-end, lengthened as above.
+    CGradientGeometry LineGradientGeometry(const QPointF& start, const QPointF& end) const;
+
+    // Kind 0: the colour; kind 1: the linear gradient of GradientGeometry;
+    // other kinds: Qt::NoBrush.
+    QBrush CreateBrush(const QRectF& frame, float itemRotation) const;
+    // Kind 1: the gradient of LineGradientGeometry; kind 0 its colour; other
+    // kinds Qt::NoBrush.
+    QBrush CreateLineBrush(const QPointF& start, const QPointF& end) const;
+    // Kind 0: the colour; kind 1: the gradient `geometry` describes; other
+    // kinds Qt::NoBrush.
+    QBrush CreateBrush(const CGradientGeometry& geometry) const;
     // Kind 0 its colour, kind 1 the first stop's colour; other kinds Qt::NoBrush.
     QBrush CreateSolidBrush() const;
 
+    // The description `plexa --info` prints: kind, colour, stops, angle.
+    QJsonObject DescribeInfo() const;
+    // "#AARRGGBB"
+    static QString FormatArgb(quint32 argb);
+
     // The stop list of step 3 of the gradient algorithm: explicit ends at 0 and 1.
     CGradPointArray NormalizedStops() const;
-    // The page script's fill style for this colour: a solid colour, or the
-    // gradient last built with CreateBrush(..., forHtml = true).
-    void EmitHtmlFill(CHtmlGenContext& writer) const;
+    // The page script's fill style: kind 0 its colour, kind 1 the gradient
+    // `geometry` describes, other kinds nothing.
+    void EmitHtmlFill(CHtmlGenContext& writer, const CGradientGeometry& geometry) const;
+    void EmitHtmlFill(CHtmlGenContext& writer, const QRectF& frame, float itemRotation) const;
+    // Kind 0 only: the page's fill style for the colour.
+    void EmitHtmlSolidFill(CHtmlGenContext& writer) const;
+    // A gradient's stop list goes into the page's table once (kind 1 only).
+    void RegisterHtmlGradient(CHtmlGenContext& writer) const;
+    // Index of this gradient's stop list in the page's table, or -1.
+    int HtmlGradientIndex(const CHtmlGenContext& writer) const;
     // NormalizedStops spread over the three-fold line of the built gradient:
     // positions mapped into [1/3, 2/3] with flat ends at 0 and 1.
     CGradPointArray LengthenedStops() const;

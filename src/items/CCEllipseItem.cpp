@@ -1,6 +1,6 @@
 #include "CCEllipseItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "CCExplosionShapeItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>

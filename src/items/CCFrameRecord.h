@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CCGeometry.h"
 
 #include <QJsonObject>

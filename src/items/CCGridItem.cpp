@@ -1,8 +1,8 @@
 #include "CCGridItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CHitTestResultItem.h"
-#include "output/CHtmlGenContext.h"
 
 #include <QJsonObject>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "CCImageProperty.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CIPUP.h"
 
 void CCImageProperty::SerializeProperty(CArchive& ar)

@@ -3,7 +3,7 @@
 // Forward declarations of the records items exchange with the canvas, the
 // document and the exporters. Each is defined by the code that owns it.
 class CArchive;
-class CCData;
+class CCItemList;
 class CCItem;
 class CCItemProperty;
 class CCustomPositionDataItem;

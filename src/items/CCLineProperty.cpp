@@ -1,10 +1,10 @@
 #include "CCLineProperty.h"
 
-#include "document/CArchive.h"
-#include "document/CArchiveBlob.h"
+#include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCStylePen.h"
 #include "items/CIPUP.h"
-#include "output/CHtmlGenContext.h"
 #include "platform/CProfile.h"
 
 namespace {

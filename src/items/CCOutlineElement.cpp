@@ -1,7 +1,7 @@
 #include "CCOutlineElement.h"
 
-#include "document/CArchive.h"
-#include "output/CHtmlGenContext.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 
 #include <QPainterPath>
 #include <cmath>

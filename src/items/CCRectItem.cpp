@@ -1,6 +1,6 @@
 #include "CCRectItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CHitTestResultItem.h"
 
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "CCRectItemBase.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CAllocationModeData.h"
 #include "items/CCFrameHandles.h"
 #include "items/CCFrameRecord.h"
 #include "items/CCGeometry.h"
-#include "items/CCItemFactory.h"
+#include "items/CCItemList.h"
 #include "items/CCmdMsgResultItem.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
@@ -14,7 +14,6 @@
 #include "items/CIPUP.h"
 #include "items/COnDragResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
-#include "output/CHtmlGenContext.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -617,7 +616,7 @@ void CCRectItemBase::EmitHtmlPath(CHtmlGenContext& writer) const
 void CCRectItemBase::PrepareHtml(CHtmlGenContext& writer) const
 {
     if (fillOn)
-        writer.RegisterGradient(fill);
+        fill.RegisterHtmlGradient(writer);
 }
 
 void CCRectItemBase::EmitHtml(CHtmlGenContext& writer) const
@@ -677,11 +676,10 @@ std::shared_ptr<CCmdMsgResultItem> CCRectItemBase::OnCommand(int command)
         const CCPolygonOutline outline = GetPolygonOutline();
         const CCClosedShapeProperty style = *this;
         const float turned = rotation;
-        return CCmdMsgResultItem::MakeAction([outline, style, turned](CCData& data, int index) {
+        return CCmdMsgResultItem::MakeAction([outline, style, turned](CCItemList& data, int index) {
             if (index < 0 || index >= static_cast<int>(data.items.size()))
                 return false;
-            std::shared_ptr<CCItem> polygon =
-                CCItemFactory::CreatePolygonItem(outline, style, turned);
+            std::shared_ptr<CCItem> polygon = data.CreatePolygonItem(outline, style, turned);
             if (!polygon)
                 return false;
             polygon->m_selected = data.items[static_cast<size_t>(index)]->m_selected;

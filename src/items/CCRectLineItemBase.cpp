@@ -1,10 +1,10 @@
 #include "CCRectLineItemBase.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CDrawResources.h"
 #include "items/CHitTestResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
-#include "output/CHtmlGenContext.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "CCRegularNGonItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 
 #include <QJsonObject>
 #include <algorithm>

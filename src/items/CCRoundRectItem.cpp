@@ -1,11 +1,11 @@
 #include "CCRoundRectItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
 #include "items/CHitTestResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
-#include "output/CHtmlGenContext.h"
 
 #include <QJsonObject>
 #include <QPainter>

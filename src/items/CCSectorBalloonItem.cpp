@@ -1,6 +1,6 @@
 #include "CCSectorBalloonItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CCCompoundShapeSupport.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"

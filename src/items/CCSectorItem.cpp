@@ -1,6 +1,6 @@
 #include "CCSectorItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 
 #include <QJsonObject>
 #include <cmath>

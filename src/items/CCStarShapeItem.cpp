@@ -1,6 +1,6 @@
 #include "CCStarShapeItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CCCompoundShapeSupport.h"
 #include "items/CCGeometry.h"
 #include "items/CCmdMsgResultItem.h"

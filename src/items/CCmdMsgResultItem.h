@@ -15,9 +15,9 @@
 class CCmdMsgResultItem
 {
 public:
-    // Runs an immediate action on `data` for the item at `itemIndex`; answers
-    // whether the drawing changed.
-    using Action = std::function<bool(CCData& data, int itemIndex)>;
+    // Runs an immediate action on the drawing's items for the item at
+    // `itemIndex`; answers whether the drawing changed.
+    using Action = std::function<bool(CCItemList& drawing, int itemIndex)>;
 
     virtual ~CCmdMsgResultItem() = default;
     virtual QString GetTypeName() const { return QStringLiteral("CCmdMsgResultItem"); }

@@ -1,7 +1,7 @@
 #include "CGridSettings.h"
 
-#include "document/CArchive.h"
-#include "document/CArchiveBlob.h"
+#include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
 #include "platform/CProfile.h"
 
 #include <cmath>

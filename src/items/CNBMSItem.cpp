@@ -1,6 +1,6 @@
 #include "CNBMSItem.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "CCLineElement.h"
 
+#include "items/CCOutlineElement.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
-#include "items/CCOutlineElement.h"
 
 #include <algorithm>
 #include <cstring>

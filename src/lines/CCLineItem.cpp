@@ -1,13 +1,12 @@
 #include "CCLineItem.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
-#include "document/CProjectInfo.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
+#include "items/CCColorSpec.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCArrowHead.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
-#include "output/CHtmlGenContext.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -214,8 +213,8 @@ void CCLineItem::EmitHtml(CHtmlGenContext& writer) const
     {
         CHtmlSavedState saved(writer);
         writer.BeginPath();
-        if (const CCData* drawing = writer.Drawing()) {
-            writer.Rect(-0.5, -0.5, drawing->width, drawing->height);
+        if (const std::optional<QRectF>& canvas = writer.CanvasRect()) {
+            writer.Rect(*canvas);
         } else {
             // Without a drawing, a rectangle holding the stroke and the heads.
             QRectF area = GetStrokeBounds();
@@ -268,7 +267,7 @@ void CCLineItem::DescribeInfo(QJsonObject& out) const
     CCLineItemBase::DescribeInfo(out);
     out.insert(QStringLiteral("width"), width);
     out.insert(QStringLiteral("dash"), dash);
-    out.insert(QStringLiteral("color"), CProjectInfo::FormatArgb(color));
+    out.insert(QStringLiteral("color"), CCColorSpec::FormatArgb(color));
     out.insert(QStringLiteral("roundJoins"), roundJoins);
     out.insert(QStringLiteral("startArrow"), startArrow);
     out.insert(QStringLiteral("endArrow"), endArrow);

@@ -1,9 +1,9 @@
 #include "CCLineItemBase.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCGeometry.h"
 #include "items/CDrawResources.h"
-#include "output/CHtmlGenContext.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"

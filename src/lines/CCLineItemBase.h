@@ -7,7 +7,7 @@
 #include <QPen>
 #include <vector>
 
-class CCData;
+class CCItemList;
 class CHitTestResultLineItemBase;
 class CAllocationModeData_LineItemBase;
 
@@ -131,7 +131,7 @@ public:
     bool UpdateCommandUI(int command, CCmdUI& ui) const override;
     // UpdateCommandUI knowing the drawing the item is in: joining a line end
     // also needs another open line in it (or a line that can close itself).
-    bool UpdateCommandUI(int command, CCmdUI& ui, const CCData& data) const;
+    bool UpdateCommandUI(int command, CCmdUI& ui, const CCItemList& data) const;
     int GetContextSubMenu() const override;
 
     // The point or segment coordinates edited through `editor`; a changed
@@ -141,11 +141,11 @@ public:
 
     // Action of "線を切る": replaces the line at `index` by the pieces between
     // its selected points. False (nothing changed) when it cannot be cut.
-    static bool CutAtSelectedPoints(CCData& data, int index);
+    static bool CutAtSelectedPoints(CCItemList& data, int index);
     // Action of "最寄りの線の端とつなぐ": joins the selected end of the open line
     // at `index` to the nearest end of another open line, or closes the line
     // onto itself. False (nothing changed) when there is nothing to join.
-    static bool JoinToNearestEnd(CCData& data, int index);
+    static bool JoinToNearestEnd(CCItemList& data, int index);
 
     void MoveBy(double dx, double dy) override;
     QPointF GetPosition() const override;

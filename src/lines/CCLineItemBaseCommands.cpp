@@ -5,14 +5,14 @@
 
 #include "CCLineItemBase.h"
 
-#include "document/CCData.h"
 #include "items/CCGeometry.h"
+#include "items/CCItemList.h"
 #include "items/CCmdMsgResultItem.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
+#include "lines/CCLinearLineElement.h"
 #include "lines/CCLineCommand.h"
 #include "lines/CCLineItem.h"
-#include "lines/CCLinearLineElement.h"
 #include "lines/CCPolygonItem.h"
 
 #include <algorithm>
@@ -114,7 +114,7 @@ void CopyLineStyle(const CCLineItemBase& source, CCLineItem& target)
 
 // Selection indices after the item at `index` became `count` items (0 when
 // it was removed): the replacing items take its place in the selection.
-void RemapSelection(CCData& data, int index, int count)
+void RemapSelection(CCItemList& data, int index, int count)
 {
     std::vector<int> selection;
     for (int i : data.selection) {
@@ -128,7 +128,7 @@ void RemapSelection(CCData& data, int index, int count)
     data.selection = std::move(selection);
 }
 
-std::shared_ptr<CCLineItemBase> LineAt(const CCData& data, int index)
+std::shared_ptr<CCLineItemBase> LineAt(const CCItemList& data, int index)
 {
     if (index < 0 || index >= static_cast<int>(data.items.size()))
         return nullptr;
@@ -397,7 +397,7 @@ bool CCLineItemBase::UpdateCommandUI(int command, CCmdUI& ui) const
     }
 }
 
-bool CCLineItemBase::UpdateCommandUI(int command, CCmdUI& ui, const CCData& data) const
+bool CCLineItemBase::UpdateCommandUI(int command, CCmdUI& ui, const CCItemList& data) const
 {
     if (!UpdateCommandUI(command, ui))
         return false;
@@ -550,7 +550,7 @@ std::shared_ptr<CCItem> CCLineItemBase::EditCoordinates(CCLineCoordinateEditor& 
 
 // ---- actions on the drawing --------------------------------------------------------------
 
-bool CCLineItemBase::CutAtSelectedPoints(CCData& data, int index)
+bool CCLineItemBase::CutAtSelectedPoints(CCItemList& data, int index)
 {
     const std::shared_ptr<CCLineItemBase> line = LineAt(data, index);
     if (!line || line->segmentMode || line->SelectedPointCount() == 0 || line->points.size() < 2)
@@ -611,7 +611,7 @@ bool CCLineItemBase::CutAtSelectedPoints(CCData& data, int index)
     return true;
 }
 
-bool CCLineItemBase::JoinToNearestEnd(CCData& data, int index)
+bool CCLineItemBase::JoinToNearestEnd(CCItemList& data, int index)
 {
     const std::shared_ptr<CCLineItemBase> base = LineAt(data, index);
     const auto line = std::dynamic_pointer_cast<CCLineItem>(base);

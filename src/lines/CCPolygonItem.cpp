@@ -1,13 +1,12 @@
 #include "CCPolygonItem.h"
 
-#include "document/CArchive.h"
-#include "document/CProjectInfo.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCGeometry.h"
 #include "items/CCOutlineElement.h"
 #include "items/CCStylePen.h"
 #include "lines/CCLinearLineElement.h"
 #include "lines/CHitTestResultLineItemBase.h"
-#include "output/CHtmlGenContext.h"
 
 #include <QPainter>
 
@@ -163,18 +162,19 @@ void CCPolygonItem::EmitHtml(CHtmlGenContext& writer) const
     if (points.empty() || segments.empty())
         return;
     EmitHtmlPath(writer);
+    CCColorSpec::CGradientGeometry gradient;
     if (fillOn && fill.kind == CCColorSpec::LinearGradient) {
         // The page has no brush transform: build the gradient line, then turn
         // it onto the canvas as the fill brush is turned.
         const GradientFrame frame = GetGradientFrame();
         const QRectF top(frame.topLeft, QSizeF(frame.topRight.x() - frame.topLeft.x(), 0.0));
-        fill.CreateBrush(top, fill.angle, true);
+        gradient = fill.GradientGeometry(top, fill.angle);
         const double degrees = fill.angle / 100.0;
-        fill.lastBuilt.start = CCGeometry::RotatePoint(fill.lastBuilt.start, frame.centroid, degrees);
-        fill.lastBuilt.end = CCGeometry::RotatePoint(fill.lastBuilt.end, frame.centroid, degrees);
+        gradient.start = CCGeometry::RotatePoint(gradient.start, frame.centroid, degrees);
+        gradient.end = CCGeometry::RotatePoint(gradient.end, frame.centroid, degrees);
     }
     // Free outlines meet at any angle: keep the miter limit of the pen.
-    EmitHtmlStyle(writer, 1);
+    EmitHtmlStyle(writer, 1, gradient);
     if (fillOn)
         writer.Fill();
     if (lineOn)
@@ -184,7 +184,7 @@ void CCPolygonItem::EmitHtml(CHtmlGenContext& writer) const
 void CCPolygonItem::PrepareHtml(CHtmlGenContext& writer) const
 {
     if (fillOn)
-        writer.RegisterGradient(fill);
+        fill.RegisterHtmlGradient(writer);
 }
 
 void CCPolygonItem::RotateAbout(const QPointF& pivot, float angle)
@@ -222,7 +222,7 @@ void CCPolygonItem::DescribeInfo(QJsonObject& out) const
     CCLineItemBase::DescribeInfo(out);
     out.insert(QStringLiteral("lineOn"), lineOn);
     out.insert(QStringLiteral("lineWidth"), lineWidth);
-    out.insert(QStringLiteral("lineColor"), CProjectInfo::FormatArgb(lineColor));
+    out.insert(QStringLiteral("lineColor"), CCColorSpec::FormatArgb(lineColor));
     out.insert(QStringLiteral("fillOn"), fillOn);
-    out.insert(QStringLiteral("fill"), CProjectInfo::DescribeColor(fill));
+    out.insert(QStringLiteral("fill"), fill.DescribeInfo());
 }

@@ -1,11 +1,11 @@
 #include "CHtmlExport.h"
 
-#include "document/CCData.h"
 #include "document/CDefaultFolders.h"
-#include "output/CHtmlFormat.h"
-#include "output/CHtmlGenContext.h"
+#include "htmlwriter/CHtmlFormat.h"
+#include "htmlwriter/CHtmlGenContext.h"
+#include "htmlwriter/CHtmlOutputFile.h"
+#include "model/CCData.h"
 #include "output/CHtmlImageFolder.h"
-#include "output/CHtmlOutputFile.h"
 #include "platform/CProfile.h"
 
 #include <QDesktopServices>
@@ -93,7 +93,7 @@ CPageResult WritePage(const CCData& drawing, CHtmlOutputFile& file, const QStrin
     auto raw = [&file](const QString& text) { file.WriteRaw(text); };
 
     file.WriteBytes(QByteArrayLiteral("\xEF\xBB\xBF"));
-    CHtmlGenContext context(file, canvasId, &drawing, images);
+    CHtmlGenContext context(file, canvasId, QRectF(-0.5, -0.5, drawing.width, drawing.height), images);
     raw(kPageHead);
     raw(u"\r\n<!-- ↓↓↓【" + idText + u"】ここからコピーしてください ↓↓↓ -->\r\n");
     raw(u"<canvas id=\"" + idText + u"\" width=\"" + QString::number(drawing.width)
@@ -103,7 +103,7 @@ CPageResult WritePage(const CCData& drawing, CHtmlOutputFile& file, const QStrin
     // Pre-pass: gradients, fonts, pictures and the text helper the items use.
     // Pictures are copied into the image folder here.
     const QRectF canvasRect = drawing.GetCanvasRect();
-    context.RegisterGradient(drawing.background);
+    drawing.background.RegisterHtmlGradient(context);
     for (const std::shared_ptr<CCItem>& item : drawing.items)
         item->PrepareHtml(context);
 
@@ -131,10 +131,9 @@ CPageResult WritePage(const CCData& drawing, CHtmlOutputFile& file, const QStrin
 
     if (!drawing.IsBackgroundTransparent()) {
         // The gradient line of a gradient background spans the canvas.
-        drawing.background.CreateBrush(canvasRect, 0.0f, true);
         context.BeginPath();
         context.Rect(canvasRect);
-        context.FillColorSpec(drawing.background);
+        drawing.background.EmitHtmlFill(context, canvasRect, 0.0f);
         context.Fill();
     }
     for (const std::shared_ptr<CCItem>& item : drawing.items)

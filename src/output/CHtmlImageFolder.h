@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/CHtmlImageStore.h"
+#include "htmlwriter/CHtmlImageStore.h"
 
 #include <QByteArray>
 #include <QDateTime>

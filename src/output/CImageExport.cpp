@@ -1,7 +1,7 @@
 #include "CImageExport.h"
 
-#include "document/CCData.h"
 #include "document/CDefaultFolders.h"
+#include "model/CCData.h"
 #include "output/CPngWriter.h"
 #include "platform/CUserMessage.h"
 

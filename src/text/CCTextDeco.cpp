@@ -1,7 +1,7 @@
 #include "CCTextDeco.h"
 
-#include "document/CArchive.h"
-#include "document/CArchiveBlob.h"
+#include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
 #include "items/CIPUP.h"
 #include "platform/CProfile.h"
 

@@ -1,6 +1,6 @@
 #include "CCTextElement.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "platform/CCharClassifier.h"
 
 #include <QFontMetricsF>

@@ -1,13 +1,13 @@
 #include "CCTextItem.h"
 
-#include "document/CArchive.h"
-#include "document/CArchiveBlob.h"
+#include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
 #include "items/CAllocationModeData.h"
 #include "items/CCGeometry.h"
-#include "items/CGridSettings.h"
-#include "items/COnDragResultItem.h"
 #include "items/CDrawResources.h"
+#include "items/CGridSettings.h"
 #include "items/CIPUP.h"
+#include "items/COnDragResultItem.h"
 #include "platform/CProfile.h"
 
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 // JavaScript canvas output of the text item.
 #include "CCTextItem.h"
 
+#include "htmlwriter/CHtmlFontMapping.h"
+#include "htmlwriter/CHtmlFormat.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCGeometry.h"
-#include "output/CHtmlFontMapping.h"
-#include "output/CHtmlFormat.h"
-#include "output/CHtmlGenContext.h"
 #include "platform/CProfile.h"
 
 #include <QTransform>
@@ -99,7 +99,7 @@ private:
     void FontAndFill(const CCTextElement& run)
     {
         m_w.Font(FontString(*run.style));
-        m_w.FillColorSpec(run.style->color);
+        run.style->color.EmitHtmlSolidFill(m_w);
     }
 
     void Strokes(const CCTextElement& run, const QString& from, const QString& to, double baseline)
@@ -267,7 +267,7 @@ private:
                 QString text = u'[' + Literal(run->GetText()) + u',' + QString::number(font) + u','
                     + Number(style.PixelSize()) + u',' + QString::number(bits);
                 if (style.color.kind == CCColorSpec::LinearGradient) {
-                    const int gradient = std::max(0, m_w.GradientIndex(style.color));
+                    const int gradient = std::max(0, style.color.HtmlGradientIndex(m_w));
                     const auto found =
                         directions.find(CCGeometry::AddRotation(style.color.angle, -m_item.rotation));
                     const int direction = found == directions.end() ? 0 : found->second;
@@ -316,7 +316,7 @@ void CCTextItem::PrepareHtml(CHtmlGenContext& writer) const
     for (const CCTextLinePtr& line : lines) {
         for (const CCTextElementPtr& run : line->runs) {
             writer.RegisterFont(FontString(*run->style));
-            writer.RegisterGradient(run->style->color);
+            run->style->color.RegisterHtmlGradient(writer);
             if (run->style->color.kind == CCColorSpec::LinearGradient)
                 writer.RequestTextHelper();
         }

@@ -1,6 +1,6 @@
 #include "CCTextLine.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 
 namespace {
 constexpr quint8 kTag = 0x89;

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
-#include "document/CProjectData.h"
+#include "archive/CArchive.h"
 #include "items/CCBitmapItem.h"
-#include "items/CCInsetItem.h"
 #include "items/CNBMSMan.h"
+#include "model/CCData.h"
+#include "model/CCInsetItem.h"
+#include "model/CProjectData.h"
 
 #include <QDir>
 #include <QFile>

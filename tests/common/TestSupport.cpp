@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "document/CArchive.h"
-#include "document/CArchiveBlob.h"
+#include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
 
 namespace plexa::test {
 

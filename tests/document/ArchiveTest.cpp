@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

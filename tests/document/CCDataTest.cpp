@@ -1,8 +1,8 @@
 #include "DocTestItems.h"
 
-#include "document/CCData.h"
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
+#include "model/CCData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DocTestItems.h"
 
-#include "document/CCData.h"
 #include "document/CUndoBuffer.h"
+#include "model/CCData.h"
 
 #include <gtest/gtest.h>
 

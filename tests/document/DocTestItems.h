@@ -2,12 +2,12 @@
 
 // Small test-only items and doubles for the document tests.
 
-#include "document/CArchive.h"
-#include "document/CCSavedViewState.h"
+#include "archive/CArchive.h"
 #include "document/CDocRecoveryHook.h"
 #include "document/CPlexaDocView.h"
 #include "items/CCItemEditingState.h"
 #include "items/CCRectItem.h"
+#include "model/CCSavedViewState.h"
 
 #include <QEvent>
 #include <QObject>

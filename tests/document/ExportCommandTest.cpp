@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "document/CCData.h"
-#include "document/CProjectData.h"
+#include "model/CCData.h"
+#include "model/CProjectData.h"
 
 #include <QFile>
 #include <QProcess>

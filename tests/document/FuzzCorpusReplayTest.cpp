@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "document/CArchive.h"
-#include "document/CArchiveBlob.h"
-#include "document/CProjectData.h"
+#include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
 #include "items/CNBMSMan.h"
+#include "model/CProjectData.h"
 
 #include <QBuffer>
 #include <QDir>

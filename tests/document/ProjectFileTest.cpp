@@ -1,10 +1,10 @@
 #include "TestSupport.h"
-#include "document/CArchive.h"
-#include "document/CArchiveBlob.h"
-#include "document/CCData.h"
+#include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
 #include "document/CDefaultCanvas.h"
-#include "document/CProjectData.h"
 #include "items/CCRectItem.h"
+#include "model/CCData.h"
+#include "model/CProjectData.h"
 #include "platform/CProfile.h"
 
 #include <QBuffer>

@@ -2,8 +2,8 @@
 #include "../output/HtmlTestSupport.h"
 #include "items/CCBlockArrowItem.h"
 #include "items/CCGridItem.h"
-#include "items/CCItemFactory.h"
 #include "items/CCRegularNGonItem.h"
+#include "model/CCItemFactory.h"
 
 #include <QPainter>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "../common/TestSupport.h"
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CGridSettings.h"
 #include "platform/CProfile.h"
 

@@ -2,7 +2,6 @@
 #include "items/CAllocationModeData.h"
 #include "items/CCEllipseItem.h"
 #include "items/CCGeometry.h"
-#include "items/CCItemFactory.h"
 #include "items/CCRectItem.h"
 #include "items/CCRoundRectItem.h"
 #include "items/CCSectorItem.h"
@@ -10,6 +9,7 @@
 #include "items/CCTriangleItem.h"
 #include "items/COnDragResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "model/CCItemFactory.h"
 
 #include <gtest/gtest.h>
 

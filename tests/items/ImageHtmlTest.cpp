@@ -1,12 +1,12 @@
 #include "PictureTestSupport.h"
 
-#include "document/CCData.h"
+#include "htmlwriter/CHtmlGenContext.h"
+#include "htmlwriter/CHtmlImageStore.h"
+#include "htmlwriter/CHtmlOutputFile.h"
 #include "items/CCBitmapItem.h"
-#include "items/CCInsetItem.h"
 #include "items/CNBMSItem.h"
-#include "output/CHtmlGenContext.h"
-#include "output/CHtmlImageStore.h"
-#include "output/CHtmlOutputFile.h"
+#include "model/CCData.h"
+#include "model/CCInsetItem.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -40,8 +40,7 @@ QString EmitScript(const CCItem& item, RecordingImageStore& images)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CHtmlOutputFile file(buffer);
-    CCData drawing;
-    CHtmlGenContext context(file, QStringLiteral("c"), &drawing, &images);
+    CHtmlGenContext context(file, QStringLiteral("c"), QRectF(-0.5, -0.5, 1000, 1000), &images);
     item.PrepareHtml(context);
     item.EmitHtml(context);
     file.Close();

@@ -1,17 +1,17 @@
 #include "PictureTestSupport.h"
 #include "TestSupport.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
-#include "document/CProjectData.h"
+#include "archive/CArchive.h"
 #include "items/CCBitmapItem.h"
-#include "items/CCImageItemTools.h"
-#include "items/CCInsetItem.h"
-#include "items/CCItemFactory.h"
 #include "items/CIPUP.h"
 #include "items/CNBMSItem.h"
 #include "items/CPixelsRealTime.h"
 #include "items/CTransparencyMap.h"
+#include "model/CCData.h"
+#include "model/CCImageItemTools.h"
+#include "model/CCInsetItem.h"
+#include "model/CCItemFactory.h"
+#include "model/CProjectData.h"
 #include "platform/CProfile.h"
 
 #include <QBuffer>

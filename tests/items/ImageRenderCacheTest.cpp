@@ -1,11 +1,11 @@
 #include "PictureTestSupport.h"
 
-#include "document/CCData.h"
-#include "document/CNCacheMan.h"
+#include "archive/CNCacheMan.h"
 #include "document/CUndoBuffer.h"
 #include "items/CCBitmapItem.h"
 #include "items/CHitTestResultImageItem.h"
 #include "items/CNBMSItem.h"
+#include "model/CCData.h"
 
 #include <QFileInfo>
 #include <QPainter>

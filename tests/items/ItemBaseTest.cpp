@@ -1,9 +1,9 @@
 #include "TestSupport.h"
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CCGeometry.h"
-#include "items/CCItemFactory.h"
-#include "items/CCRectItem.h"
 #include "items/CCmdMsgResultItem.h"
+#include "items/CCRectItem.h"
+#include "model/CCItemFactory.h"
 
 #include <gtest/gtest.h>
 

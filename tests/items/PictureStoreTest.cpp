@@ -1,7 +1,7 @@
 #include "PictureTestSupport.h"
 #include "TestSupport.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CNBMSItem.h"
 #include "items/CNBMSMan.h"
 #include "platform/CExclusiveFile.h"

@@ -1,9 +1,9 @@
 #include "../output/HtmlTestSupport.h"
 #include "items/CCEllipseItem.h"
-#include "items/CCItemFactory.h"
 #include "items/CCRectItem.h"
 #include "items/CCRoundRectItem.h"
 #include "items/CCSectorItem.h"
+#include "model/CCItemFactory.h"
 
 #include <gtest/gtest.h>
 

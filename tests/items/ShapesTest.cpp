@@ -1,18 +1,18 @@
 #include "ItemTestSupport.h"
 #include "../common/TestSupport.h"
-#include "document/CArchive.h"
-#include "document/CCData.h"
-#include "document/CProjectData.h"
+#include "archive/CArchive.h"
 #include "items/CCEllipseItem.h"
 #include "items/CCGeometry.h"
-#include "items/CCItemFactory.h"
+#include "items/CCmdMsgResultItem.h"
 #include "items/CCRectItem.h"
 #include "items/CCRhombusItem.h"
 #include "items/CCRoundRectItem.h"
 #include "items/CCSectorItem.h"
 #include "items/CCTrapezoidItem.h"
 #include "items/CCTriangleItem.h"
-#include "items/CCmdMsgResultItem.h"
+#include "model/CCData.h"
+#include "model/CCItemFactory.h"
+#include "model/CProjectData.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,12 +1,12 @@
 #include "TestSupport.h"
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CCClosedShapeProperty.h"
 #include "items/CCColorSpec.h"
 #include "items/CCImageProperty.h"
-#include "items/CCItemFactory.h"
 #include "items/CCLineProperty.h"
 #include "items/CCRectItem.h"
 #include "items/CIPUP.h"
+#include "model/CCItemFactory.h"
 #include "platform/CProfile.h"
 
 #include <QLinearGradient>
@@ -75,11 +75,12 @@ TEST(ColorSpec, RecordsOfEveryKindRoundTrip)
 TEST(ColorSpec, GradientStopsAreCompletedAndLengthenedThreeFold)
 {
     const CCColorSpec spec = Gradient({{0.25f, 0xFFFF0000u}, {0.75f, 0xFF0000FFu}}, 0.0f);
-    const QBrush brush = spec.CreateBrush(QRectF(0, 0, 300, 100), 0.0f, true);
+    const QBrush brush = spec.CreateBrush(QRectF(0, 0, 300, 100), 0.0f);
+    const CCColorSpec::CGradientGeometry geometry = spec.GradientGeometry(QRectF(0, 0, 300, 100), 0.0f);
 
     const float positions[] = {0.0f, 1.0f / 3, 0.25f / 3 + 1.0f / 3, 0.75f / 3 + 1.0f / 3,
                                2.0f / 3, 1.0f};
-    const CCColorSpec::CGradPointArray& stops = spec.lastBuilt.stops;
+    const CCColorSpec::CGradPointArray& stops = geometry.stops;
     ASSERT_EQ(stops.size(), 6);
     const quint32 colors[] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu};
     for (int i = 0; i < 6; ++i) {
@@ -87,8 +88,8 @@ TEST(ColorSpec, GradientStopsAreCompletedAndLengthenedThreeFold)
         EXPECT_EQ(stops[i].color, colors[i]) << i;
     }
     // The line spans the frame along x, lengthened by one span on each side.
-    EXPECT_EQ(spec.lastBuilt.start, QPointF(-300, 0));
-    EXPECT_EQ(spec.lastBuilt.end, QPointF(600, 0));
+    EXPECT_EQ(geometry.start, QPointF(-300, 0));
+    EXPECT_EQ(geometry.end, QPointF(600, 0));
     const auto* gradient = static_cast<const QLinearGradient*>(brush.gradient());
     ASSERT_NE(gradient, nullptr);
     EXPECT_EQ(gradient->spread(), QGradient::RepeatSpread);

@@ -1,12 +1,12 @@
 #include "LineTestSupport.h"
 #include "TestSupport.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
-#include "items/CCItemFactory.h"
-#include "items/CCRectItemBase.h"
+#include "archive/CArchive.h"
 #include "items/CCmdMsgResultItem.h"
+#include "items/CCRectItemBase.h"
 #include "lines/CCLineCommand.h"
+#include "model/CCData.h"
+#include "model/CCItemFactory.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "../output/HtmlTestSupport.h"
 
-#include "document/CCData.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCArrowHead.h"
 #include "lines/CCBezierLineElement.h"
-#include "lines/CCLineItem.h"
 #include "lines/CCLinearLineElement.h"
+#include "lines/CCLineItem.h"
 #include "lines/CCPolygonItem.h"
+#include "model/CCData.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +47,8 @@ TEST(LineHtml, AnticlockwiseArcAndSingleSegmentWithoutJoin)
 
 TEST(LineHtml, ArrowheadsClipTheStrokeAndAreFilledAfterwards)
 {
-    CCData drawing;
-    drawing.width = 800;
-    drawing.height = 600;
     HtmlScriptFixture page;
-    CHtmlGenContext context(page.File(), QStringLiteral("c"), &drawing);
+    CHtmlGenContext context(page.File(), QStringLiteral("c"), QRectF(-0.5, -0.5, 800, 600));
 
     CCLineItem line;
     line.AppendPoint(QPointF(0, 0), nullptr);

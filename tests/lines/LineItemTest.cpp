@@ -1,19 +1,19 @@
 #include "TestSupport.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
-#include "document/CProjectData.h"
-#include "items/CCItemFactory.h"
+#include "archive/CArchive.h"
+#include "items/CCmdMsgResultItem.h"
 #include "items/CCOutlineElement.h"
 #include "items/CCRectItemBase.h"
 #include "items/CHitTestResultItem.h"
 #include "items/CIPUP.h"
-#include "items/CCmdMsgResultItem.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
-#include "lines/CCLineItem.h"
 #include "lines/CCLinearLineElement.h"
+#include "lines/CCLineItem.h"
 #include "lines/CCPolygonItem.h"
+#include "model/CCData.h"
+#include "model/CCItemFactory.h"
+#include "model/CProjectData.h"
 
 #include <QBuffer>
 #include <QImage>

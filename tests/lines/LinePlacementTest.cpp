@@ -1,8 +1,8 @@
 #include "LineTestSupport.h"
 
-#include "items/CCItemFactory.h"
 #include "items/CCItemTypes.h"
 #include "items/COnDragResultItem.h"
+#include "model/CCItemFactory.h"
 
 #include <cmath>
 

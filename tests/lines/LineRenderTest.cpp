@@ -1,7 +1,7 @@
 #include "lines/CCArcLineElement.h"
 #include "lines/CCArrowHead.h"
-#include "lines/CCLineItem.h"
 #include "lines/CCLinearLineElement.h"
+#include "lines/CCLineItem.h"
 #include "lines/CCPolygonItem.h"
 
 #include <QImage>

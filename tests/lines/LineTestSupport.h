@@ -4,8 +4,8 @@
 #include "items/CHitTestResultItem.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
-#include "lines/CCLineItem.h"
 #include "lines/CCLinearLineElement.h"
+#include "lines/CCLineItem.h"
 #include "lines/CCPolygonItem.h"
 #include "lines/CHitTestResultLineItemBase.h"
 

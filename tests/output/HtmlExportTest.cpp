@@ -2,11 +2,12 @@
 #include "HtmlTestSupport.h"
 #include "TestSupport.h"
 
-#include "document/CCData.h"
+#include "app/CExportCommands.h"
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
-#include "output/CFontMappingInput.h"
+#include "htmlwriter/CFontMappingInput.h"
+#include "model/CCData.h"
 #include "output/CHtmlExport.h"
 #include "output/CHtmlImageFolder.h"
 #include "platform/CProfile.h"
@@ -291,7 +292,7 @@ protected:
         CProfile().DeleteValue(QStringLiteral("Settings"), QStringLiteral("OpenHTMLFile"));
         m_doc.GetData()->width = 40;
         m_doc.GetData()->height = 30;
-        m_doc.SetOpenPageHandler([this](const QString& path) { m_opened << path; });
+        m_commands.SetOpenPageHandler([this](const QString& path) { m_opened << path; });
         m_doc.SetSaveDialog([this](const CFileDialogDFRequest& request) {
             m_requests.push_back(request);
             return m_answer;
@@ -299,6 +300,7 @@ protected:
     }
 
     CPlexaDoc m_doc;
+    CExportCommands m_commands{m_doc};
     QString m_answer;
     std::vector<CFileDialogDFRequest> m_requests;
     QStringList m_opened;
@@ -308,7 +310,7 @@ TEST_F(HtmlExportCommandTest, WritesRemembersAndOpensThePage)
 {
     m_doc.SetHtmlExportPath(QStringLiteral("old.html"));
     m_answer = PagePath();
-    EXPECT_TRUE(m_doc.OnCommand(CPlexaDoc::ID_EXPORT_HTML));
+    EXPECT_TRUE(m_commands.OnCommand(CExportCommands::ID_EXPORT_HTML));
 
     ASSERT_EQ(m_requests.size(), 1u);
     const CFileDialogDFRequest& request = m_requests.front();
@@ -328,7 +330,7 @@ TEST_F(HtmlExportCommandTest, OpenHtmlFileOffKeepsThePageClosed)
 {
     CProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("OpenHTMLFile"), 0);
     m_answer = PagePath();
-    m_doc.OnExportHtml();
+    m_commands.OnExportHtml();
     EXPECT_TRUE(QFileInfo::exists(PagePath()));
     EXPECT_TRUE(m_opened.isEmpty());
 }
@@ -336,7 +338,7 @@ TEST_F(HtmlExportCommandTest, OpenHtmlFileOffKeepsThePageClosed)
 TEST_F(HtmlExportCommandTest, CancelChangesNothing)
 {
     m_doc.SetHtmlExportPath(QStringLiteral("old.html"));
-    m_doc.OnExportHtml();
+    m_commands.OnExportHtml();
     EXPECT_EQ(m_doc.GetHtmlExportPath(), QStringLiteral("old.html"));
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_TRUE(FilesIn(m_dir.path()).isEmpty());
@@ -350,7 +352,7 @@ TEST_F(HtmlExportCommandTest, FailedPictureIsReportedOnce)
     QStringList messages;
     CUserMessage::ScopedHandler collect([&messages](const QString& text, CUserMessage::Icon) { messages << text; });
     m_answer = PagePath();
-    m_doc.OnExportHtml();
+    m_commands.OnExportHtml();
     EXPECT_EQ(messages, QStringList{QStringLiteral("画像ファイルを書き込めません。")});
     EXPECT_EQ(m_opened, QStringList{PagePath()});
 }

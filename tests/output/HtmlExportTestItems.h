@@ -3,8 +3,8 @@
 // Items for the export tests that paint the same thing on a QPainter and in
 // the page script, so a page and an image of one drawing can be compared.
 
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCRectItem.h"
-#include "output/CHtmlGenContext.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -69,7 +69,7 @@ public:
     void PrepareHtml(CHtmlGenContext& writer) const override
     {
         if (fillOn)
-            writer.RegisterGradient(fill);
+            fill.RegisterHtmlGradient(writer);
     }
 
     void EmitHtml(CHtmlGenContext& writer) const override
@@ -80,8 +80,7 @@ public:
         writer.Rect(GetFrame());
         writer.ClosePath();
         if (fillOn) {
-            fill.CreateBrush(GetFrame(), rotation, true);
-            writer.FillColorSpec(fill);
+            fill.EmitHtmlFill(writer, GetFrame(), rotation);
             writer.Fill();
         }
         if (lineOn) {
@@ -119,9 +118,9 @@ public:
     }
     void PrepareHtml(CHtmlGenContext& writer) const override
     {
-        writer.RegisterImage(*this, source, preferredName);
+        writer.RegisterImage(this, source, preferredName);
     }
-    void EmitHtml(CHtmlGenContext& writer) const override { writer.DrawImage(*this, GetFrame()); }
+    void EmitHtml(CHtmlGenContext& writer) const override { writer.DrawImage(this, GetFrame()); }
 
     QString source;
     QString preferredName;

@@ -1,4 +1,4 @@
-#include "output/CHtmlFontMapping.h"
+#include "htmlwriter/CHtmlFontMapping.h"
 #include "platform/CProfile.h"
 
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "output/CHtmlFormat.h"
+#include "htmlwriter/CHtmlFormat.h"
 
 #include "HtmlTestSupport.h"
 

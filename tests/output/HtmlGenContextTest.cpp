@@ -1,9 +1,9 @@
 #include "HtmlTestSupport.h"
 
+#include "htmlwriter/CHtmlImageStore.h"
 #include "items/CCClosedShapeProperty.h"
 #include "items/CCLineProperty.h"
 #include "items/CCRectItem.h"
-#include "output/CHtmlImageStore.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -27,17 +27,17 @@ TEST(HtmlGenContext, RepeatedFillIsWrittenOnceAndAGradientForcesTheNext)
     HtmlScriptFixture page;
     CHtmlGenContext& x = page.Context();
     const CCColorSpec gradient = Gradient();
-    gradient.CreateBrush(QRectF(0, 0, 100, 50), 0.0f, true);
+    const QRectF frame(0, 0, 100, 50);
 
     x.FillStyle(0xFF000000u);          // the canvas starts with #000
     x.FillStyle(0xFFFF0000u);
-    x.FillColorSpec(CCColorSpec::SolidColor(0xFFFF0000u));
-    x.FillColorSpec(gradient);
+    CCColorSpec::SolidColor(0xFFFF0000u).EmitHtmlFill(x, frame, 0.0f);
+    gradient.EmitHtmlFill(x, frame, 0.0f);
     x.FillStyle(0xFFFF0000u);
     x.FillStyle(0xFFFF0000u);
     CCColorSpec unknown;
     unknown.kind = 7;
-    x.FillColorSpec(unknown);
+    unknown.EmitHtmlFill(x, frame, 0.0f);
     EXPECT_EQ(page.Joined(),
               u"x.fillStyle='#f00';"
               u"x.fillStyle=x.createLinearGradient(-100,0,200,0);"
@@ -133,20 +133,19 @@ TEST(HtmlGenContext, FontsAndGradientsFromTheTablesAreReferredToByIndex)
     x.RegisterFont(QStringLiteral("12px serif"));
     x.RegisterFont(QStringLiteral("12px serif"));
     const CCColorSpec gradient = Gradient();
-    x.RegisterGradient(gradient);
-    x.RegisterGradient(CCColorSpec::SolidColor(0xFFFF0000u));   // ignored
+    gradient.RegisterHtmlGradient(x);
+    CCColorSpec::SolidColor(0xFFFF0000u).RegisterHtmlGradient(x);   // ignored
     x.EmitResourceTables();
     EXPECT_EQ(x.FontIndex(QStringLiteral("12px serif")), 0);
     EXPECT_EQ(x.FontIndex(QStringLiteral("9px x")), -1);
-    EXPECT_EQ(x.GradientIndex(gradient), 0);
+    EXPECT_EQ(gradient.HtmlGradientIndex(x), 0);
 
     x.RegisterFont(QStringLiteral("10px late"));   // after the table: literal
     x.Font(QStringLiteral("12px serif"));
     x.Font(QStringLiteral("12px serif"));
     x.Font(QStringLiteral("10px late"));
     x.Font(QStringLiteral("8px \"odd\" font"));
-    gradient.CreateBrush(QRectF(10, 10, 20, 20), 0.0f, true);
-    x.FillColorSpec(gradient);
+    gradient.EmitHtmlFill(x, QRectF(10, 10, 20, 20), 0.0f);
     EXPECT_EQ(page.Joined(),
               u"var f=[\"12px serif\",\"bold 10px 'MS Gothic',sans-serif\"];"
               u"var g=[[[0,\"#f00\"],[0.333333,\"#f00\"],[0.666667,\"#00f\"],[1,\"#00f\"]]];"
@@ -171,20 +170,20 @@ TEST(HtmlGenContext, ImageTableListsDistinctFilesInNameOrder)
     FakeImageStore store;
     store.names = {{"s1", "b.png"}, {"s2", "a.v2.png"}, {"s3", ""}};
     HtmlScriptFixture page(QStringLiteral("my page"));
-    CHtmlGenContext x(page.File(), QStringLiteral("my page"), nullptr, &store);
+    CHtmlGenContext x(page.File(), QStringLiteral("my page"), std::nullopt, &store);
     CCRectItem first, second, failed, same, unregistered;
-    x.RegisterImage(first, QStringLiteral("s1"), QStringLiteral("b.png"));
-    x.RegisterImage(second, QStringLiteral("s2"), QStringLiteral("a.v2.png"));
-    x.RegisterImage(failed, QStringLiteral("s3"), QStringLiteral("c.png"));
-    x.RegisterImage(same, QStringLiteral("s1"), QStringLiteral("b.png"));
+    x.RegisterImage(&first, QStringLiteral("s1"), QStringLiteral("b.png"));
+    x.RegisterImage(&second, QStringLiteral("s2"), QStringLiteral("a.v2.png"));
+    x.RegisterImage(&failed, QStringLiteral("s3"), QStringLiteral("c.png"));
+    x.RegisterImage(&same, QStringLiteral("s1"), QStringLiteral("b.png"));
     EXPECT_EQ(x.ImageFileNames(), QStringList({"a.v2.png", "b.png"}));
     EXPECT_TRUE(x.HasFailedImages());
     x.EmitResourceTables();
-    x.DrawImage(first, QRectF(-0.5, -0.5, 100, 50));
-    x.DrawImage(same, QRectF(0, 0, 1, 1));
-    x.DrawImage(second, QRectF(0, 0, 1, 1));
-    x.DrawImage(failed, QRectF(0, 0, 1, 1));
-    x.DrawImage(unregistered, QRectF(0, 0, 1, 1));
+    x.DrawImage(&first, QRectF(-0.5, -0.5, 100, 50));
+    x.DrawImage(&same, QRectF(0, 0, 1, 1));
+    x.DrawImage(&second, QRectF(0, 0, 1, 1));
+    x.DrawImage(&failed, QRectF(0, 0, 1, 1));
+    x.DrawImage(&unregistered, QRectF(0, 0, 1, 1));
     EXPECT_EQ(page.Joined(),
               u"var I=[];[\"my page_img_a_v2_png\",\"my page_img_b_png\"]"
               u".forEach(function(i){I.push(document.getElementById(i));});"

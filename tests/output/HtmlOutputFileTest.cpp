@@ -1,4 +1,4 @@
-#include "output/CHtmlOutputFile.h"
+#include "htmlwriter/CHtmlOutputFile.h"
 
 #include <QBuffer>
 #include <QFile>

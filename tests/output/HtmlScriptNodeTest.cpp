@@ -3,11 +3,11 @@
 // text to fillText exactly as it was written.
 #include "HtmlTestSupport.h"
 
+#include "htmlwriter/CHtmlFormat.h"
+#include "htmlwriter/CHtmlImageStore.h"
 #include "items/CCClosedShapeProperty.h"
 #include "items/CCLineProperty.h"
 #include "items/CCRectItem.h"
-#include "output/CHtmlFormat.h"
-#include "output/CHtmlImageStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,9 +93,9 @@ QString RepresentativeScript(const QStringList& texts)
 {
     FixedImageStore store;
     HtmlScriptFixture page;
-    CHtmlGenContext x(page.File(), QStringLiteral("c"), nullptr, &store);
+    CHtmlGenContext x(page.File(), QStringLiteral("c"), std::nullopt, &store);
     CCRectItem picture;
-    x.RegisterImage(picture, QStringLiteral("photo.png"), QStringLiteral("photo.png"));
+    x.RegisterImage(&picture, QStringLiteral("photo.png"), QStringLiteral("photo.png"));
 
     CCClosedShapeProperty shape;
     shape.fillOn = true;
@@ -104,7 +104,7 @@ QString RepresentativeScript(const QStringList& texts)
     gradient.kind = CCColorSpec::LinearGradient;
     gradient.points = {{0.2f, 0x80FF0000u}, {0.9f, 0xFF00FF00u}};
     gradient.angle = 4500;
-    x.RegisterGradient(gradient);
+    gradient.RegisterHtmlGradient(x);
     x.RegisterFont(QStringLiteral("bold 12px 'MS Gothic',sans-serif"));
     x.RequestTextHelper();
 
@@ -140,7 +140,7 @@ QString RepresentativeScript(const QStringList& texts)
         x.Rect(-0.5, -0.5, 640, 480);
         x.Clip(i % 2 == 0);
         x.GlobalAlpha(i % 2 ? 0.5f : 1.0f);
-        x.DrawImage(picture, QRectF(d, 0, 10, 10));
+        x.DrawImage(&picture, QRectF(d, 0, 10, 10));
         x.TextAlign(i % 2 ? u"center" : u"start");
         x.Font(i % 2 ? QStringLiteral("bold 12px 'MS Gothic',sans-serif") : QStringLiteral("10px a"));
         x.FillStyle(0xFF336699u);

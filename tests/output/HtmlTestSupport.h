@@ -1,7 +1,7 @@
 #pragma once
 
-#include "output/CHtmlGenContext.h"
-#include "output/CHtmlOutputFile.h"
+#include "htmlwriter/CHtmlGenContext.h"
+#include "htmlwriter/CHtmlOutputFile.h"
 
 #include <QBuffer>
 #include <QString>
@@ -26,7 +26,7 @@ public:
     {
         m_buffer.open(QIODevice::WriteOnly);
         m_file = std::make_unique<CHtmlOutputFile>(m_buffer);
-        m_context = std::make_unique<CHtmlGenContext>(*m_file, canvasId, nullptr);
+        m_context = std::make_unique<CHtmlGenContext>(*m_file, canvasId, std::nullopt);
     }
 
     CHtmlGenContext& Context() { return *m_context; }

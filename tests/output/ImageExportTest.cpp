@@ -1,9 +1,10 @@
 #include "HtmlExportTestItems.h"
 #include "TestSupport.h"
 
-#include "document/CCData.h"
+#include "app/CExportCommands.h"
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
+#include "model/CCData.h"
 #include "output/CImageExport.h"
 #include "platform/CUserMessage.h"
 
@@ -59,7 +60,7 @@ protected:
     {
         CUserMessage::ScopedHandler collect(
             [this](const QString& text, CUserMessage::Icon) { m_messages << text; });
-        EXPECT_TRUE(m_doc.OnCommand(CPlexaDoc::ID_EXPORT_IMAGE));
+        EXPECT_TRUE(CExportCommands(m_doc).OnCommand(CExportCommands::ID_EXPORT_IMAGE));
     }
 
     QTemporaryDir m_dir;

@@ -1,4 +1,4 @@
-#include "output/CScriptMinifier.h"
+#include "htmlwriter/CScriptMinifier.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -166,7 +166,7 @@ TEST_F(TextHtmlTest, AnyGradientRunSendsTheWholeTextThroughTheHelper)
 
     HtmlScriptFixture body;
     body.Context().RegisterFont(QStringLiteral("20px ff"));
-    body.Context().RegisterGradient(gradient.textColor);
+    gradient.textColor.RegisterHtmlGradient(body.Context());
     body.Context().EmitFontTable();
     body.Context().EmitGradientTable();
     body.File().CompleteScriptLine();

@@ -1,8 +1,8 @@
 #include "CCImageItemTools.h"
 
 #include "items/CCBitmapItem.h"
-#include "items/CCInsetItem.h"
-#include "items/CCItemFactory.h"
+#include "model/CCInsetItem.h"
+#include "model/CCItemFactory.h"
 
 namespace CCImageItemTools {
 

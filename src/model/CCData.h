@@ -2,6 +2,7 @@
 
 #include "items/CCColorSpec.h"
 #include "items/CCItem.h"
+#include "items/CCItemList.h"
 
 #include <QImage>
 #include <QList>
@@ -26,7 +27,8 @@ struct CCanvasHandleHit
 // One complete drawing: canvas settings, items bottom first, the selection as
 // item indices in selection order, and the bookkeeping undo snapshots need.
 // Copies are shallow: they share item objects, which are cloned before change.
-class CCData
+// The item list and the selection come from CCItemList.
+class CCData : public CCItemList
 {
 public:
     static constexpr quint8 kTag = 0x44;
@@ -52,8 +54,6 @@ public:
     int resizeTop = 0;
     int resizeBottom = 0;
 
-    std::vector<std::shared_ptr<CCItem>> items;
-    std::vector<int> selection;
     std::vector<std::pair<int, std::shared_ptr<CCItemEditingState>>> itemStates;
     std::vector<std::shared_ptr<CCSavedViewState>> viewStates;
     bool wholeCanvas = false;
@@ -63,6 +63,10 @@ public:
     // colour; version 0 lacks the flag. Loading replaces this drawing's
     // contents only when the whole record was read.
     void Serialize(CArchive& ar);
+
+    std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,
+                                              const CCClosedShapeProperty& style,
+                                              float rotation) const override;
 
     // A shallow copy: the same item objects, editing states and view states;
     // own lists.

@@ -103,7 +103,7 @@ QString ScriptString(QStringView text)
     return out;
 }
 
-QString StopList(const CCColorSpec::CGradPointArray& stops)
+QString StopList(const CHtmlColorStops& stops)
 {
     QString out(1, u'[');
     for (qsizetype i = 0; i < stops.size(); ++i) {

@@ -1,32 +1,12 @@
 #include "CProjectInfo.h"
 
-#include "document/CCData.h"
-#include "document/CProjectData.h"
-#include "items/CCItemFactory.h"
+#include "model/CCData.h"
+#include "model/CCItemFactory.h"
+#include "model/CProjectData.h"
 
 #include <QJsonArray>
 
 namespace CProjectInfo {
-
-QString FormatArgb(quint32 argb)
-{
-    return QLatin1Char('#') + QString::number(argb, 16).rightJustified(8, QLatin1Char('0')).toUpper();
-}
-
-QJsonObject DescribeColor(const CCColorSpec& spec)
-{
-    QJsonObject out;
-    out.insert(QStringLiteral("kind"), spec.kind);
-    out.insert(QStringLiteral("color"), FormatArgb(spec.color));
-    QJsonArray stops;
-    for (const CCColorSpec::CGradPoint& p : spec.points) {
-        stops.append(QJsonObject{{QStringLiteral("position"), p.position},
-                                 {QStringLiteral("color"), FormatArgb(p.color)}});
-    }
-    out.insert(QStringLiteral("stops"), stops);
-    out.insert(QStringLiteral("angle"), spec.angle);
-    return out;
-}
 
 QJsonObject Describe(const CProjectData& project)
 {
@@ -36,7 +16,7 @@ QJsonObject Describe(const CProjectData& project)
     QJsonObject canvas;
     canvas.insert(QStringLiteral("width"), data.width);
     canvas.insert(QStringLiteral("height"), data.height);
-    canvas.insert(QStringLiteral("background"), DescribeColor(data.background));
+    canvas.insert(QStringLiteral("background"), data.background.DescribeInfo());
     canvas.insert(QStringLiteral("wholeCanvas"), data.wholeCanvas);
 
     QJsonArray items;

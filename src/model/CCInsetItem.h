@@ -3,6 +3,7 @@
 #include "items/CCImageItem.h"
 
 class CCColorSpec;
+class CCData;
 
 // Another drawing (a whole CCData loaded from a project file) shown in a
 // frame as if it were a picture.

@@ -1,10 +1,10 @@
 #include "CCData.h"
 
-#include "document/CArchive.h"
+#include "archive/CArchive.h"
 #include "items/CCItemEditingState.h"
-#include "items/CCItemFactory.h"
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
+#include "model/CCItemFactory.h"
 
 #include <QPainter>
 #include <QSet>
@@ -90,6 +90,12 @@ void CCData::Serialize(CArchive& ar)
 }
 
 // ---- canvas geometry ----------------------------------------------------------
+
+std::shared_ptr<CCItem> CCData::CreatePolygonItem(const CCPolygonOutline& outline,
+                                                  const CCClosedShapeProperty& style, float rotation) const
+{
+    return CCItemFactory::CreatePolygonItem(outline, style, rotation);
+}
 
 QRectF CCData::GetCanvasRect() const
 {

@@ -1,9 +1,18 @@
 #pragma once
 
-#include "items/CCColorSpec.h"
-
 #include <QString>
 #include <QStringView>
+#include <QVector>
+#include <QtGlobal>
+
+// One colour stop of a gradient on the page: its place along the gradient
+// line (0..1) and its ARGB colour.
+struct CHtmlColorStop
+{
+    float position = 0.0f;
+    quint32 color = 0xFF000000u;
+};
+using CHtmlColorStops = QVector<CHtmlColorStop>;
 
 // Text forms of values inside the generated page script. Every function is
 // locale independent: the page must read the same whatever the user's locale.
@@ -27,7 +36,7 @@ QString Color(quint32 argb);
 QString ScriptString(QStringView text);
 
 // A gradient stop list as a script array: [[0,"#f00"],[1,"rgba(0,0,255,0.501961)"]].
-QString StopList(const CCColorSpec::CGradPointArray& stops);
+QString StopList(const CHtmlColorStops& stops);
 
 // The id of the hidden image element of a picture file: canvas id + "_img_" +
 // the file name with every "." replaced by "_".

@@ -1,7 +1,7 @@
 #include "CProjectData.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
+#include "archive/CArchive.h"
+#include "model/CCData.h"
 
 #include <QFile>
 

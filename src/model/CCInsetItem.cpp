@@ -1,10 +1,10 @@
 #include "CCInsetItem.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
-#include "document/CProjectData.h"
+#include "archive/CArchive.h"
+#include "htmlwriter/CHtmlGenContext.h"
 #include "items/CTransparencyMap.h"
-#include "output/CHtmlGenContext.h"
+#include "model/CCData.h"
+#include "model/CProjectData.h"
 
 #include <QJsonObject>
 #include <QPainter>
@@ -204,12 +204,11 @@ void CCInsetItem::EmitHtmlContent(CHtmlGenContext& writer) const
     writer.BeginPath();
     writer.Rect(canvas);
     writer.Clip(false);
-    CHtmlGenContext inner = writer.WithDrawing(*data);
+    CHtmlGenContext inner = writer.WithCanvas(canvas);
     if (!IsFullyTransparent(data->background)) {
-        data->background.CreateBrush(canvas, 0.0f, true);   // builds the gradient line for output
         inner.BeginPath();
         inner.Rect(canvas);
-        inner.FillColorSpec(data->background);
+        data->background.EmitHtmlFill(inner, canvas, 0.0f);
         inner.Fill();
     }
     for (const std::shared_ptr<CCItem>& item : data->items)
@@ -220,8 +219,8 @@ void CCInsetItem::PrepareHtml(CHtmlGenContext& writer) const
 {
     if (!data)
         return;
-    CHtmlGenContext inner = writer.WithDrawing(*data);
-    inner.RegisterGradient(data->background);
+    CHtmlGenContext inner = writer.WithCanvas(QRectF(-0.5, -0.5, data->width, data->height));
+    data->background.RegisterHtmlGradient(inner);
     for (const std::shared_ptr<CCItem>& item : data->items)
         item->PrepareHtml(inner);
 }

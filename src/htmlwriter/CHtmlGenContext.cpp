@@ -1,9 +1,8 @@
 #include "CHtmlGenContext.h"
 
-#include "items/CCItem.h"
-#include "output/CHtmlFormat.h"
-#include "output/CHtmlImageStore.h"
-#include "output/CHtmlOutputFile.h"
+#include "htmlwriter/CHtmlFormat.h"
+#include "htmlwriter/CHtmlImageStore.h"
+#include "htmlwriter/CHtmlOutputFile.h"
 
 namespace {
 
@@ -17,39 +16,28 @@ constexpr char16_t kTextHelper[] =
 
 } // namespace
 
-CHtmlGenContext::CHtmlGenContext(CHtmlOutputFile& writer, QString canvasId, const CCData* drawing,
+CHtmlGenContext::CHtmlGenContext(CHtmlOutputFile& writer, QString canvasId, std::optional<QRectF> canvas,
                                  CHtmlImageStore* images)
     : m_writer(&writer)
     , m_canvasId(std::move(canvasId))
-    , m_drawing(drawing)
+    , m_canvas(canvas)
     , m_images(images)
     , m_shared(std::make_shared<CShared>())
 {
 }
 
-CHtmlGenContext CHtmlGenContext::WithDrawing(const CCData& drawing) const
+CHtmlGenContext CHtmlGenContext::WithCanvas(const QRectF& canvas) const
 {
     CHtmlGenContext copy = *this;
-    copy.m_drawing = &drawing;
+    copy.m_canvas = canvas;
     return copy;
 }
 
 // ---- registration ------------------------------------------------------------
 
-CCColorSpec::CGradPointArray CHtmlGenContext::HtmlStops(const CCColorSpec& spec)
+void CHtmlGenContext::RegisterGradient(const CHtmlColorStops& stops)
 {
-    // The stops the colour last built for output; before any build, the same
-    // list computed from its points (it does not depend on the frame).
-    if (!spec.lastBuilt.stops.isEmpty())
-        return spec.lastBuilt.stops;
-    return spec.LengthenedStops();
-}
-
-void CHtmlGenContext::RegisterGradient(const CCColorSpec& spec)
-{
-    if (spec.kind != CCColorSpec::LinearGradient)
-        return;
-    m_shared->gradients.emplace(CHtmlFormat::StopList(spec.LengthenedStops()), -1);
+    m_shared->gradients.emplace(CHtmlFormat::StopList(stops), -1);
 }
 
 void CHtmlGenContext::RegisterFont(const QString& cssFont)
@@ -57,13 +45,13 @@ void CHtmlGenContext::RegisterFont(const QString& cssFont)
     m_shared->fonts.emplace(cssFont, -1);
 }
 
-void CHtmlGenContext::RegisterImage(const CCItem& item, const QString& sourcePath,
+void CHtmlGenContext::RegisterImage(ImageKey owner, const QString& sourcePath,
                                     const QString& preferredName)
 {
     QString name;
     if (m_images)
         name = m_images->WriteImage(sourcePath, preferredName);
-    m_shared->itemImages[&item] = name;
+    m_shared->itemImages[owner] = name;
     m_shared->imageIndicesDirty = true;
 }
 
@@ -115,9 +103,9 @@ bool CHtmlGenContext::HasFailedImages() const
     return false;
 }
 
-QString CHtmlGenContext::ImageFileFor(const CCItem& item) const
+QString CHtmlGenContext::ImageFileFor(ImageKey owner) const
 {
-    const auto it = m_shared->itemImages.find(&item);
+    const auto it = m_shared->itemImages.find(owner);
     return it == m_shared->itemImages.end() ? QString() : it->second;
 }
 
@@ -127,11 +115,9 @@ int CHtmlGenContext::FontIndex(const QString& cssFont) const
     return it == m_shared->fonts.end() ? -1 : it->second;
 }
 
-int CHtmlGenContext::GradientIndex(const CCColorSpec& spec) const
+int CHtmlGenContext::GradientIndex(const CHtmlColorStops& stops) const
 {
-    if (spec.kind != CCColorSpec::LinearGradient)
-        return -1;
-    const auto it = m_shared->gradients.find(CHtmlFormat::StopList(HtmlStops(spec)));
+    const auto it = m_shared->gradients.find(CHtmlFormat::StopList(stops));
     return it == m_shared->gradients.end() ? -1 : it->second;
 }
 
@@ -310,30 +296,24 @@ void CHtmlGenContext::FillStyle(quint32 argb)
     m_state.fillStyleValid = true;
 }
 
-void CHtmlGenContext::FillColorSpec(const CCColorSpec& spec)
+void CHtmlGenContext::FillLinearGradient(const QPointF& start, const QPointF& end,
+                                         const CHtmlColorStops& stops)
 {
-    if (spec.kind == CCColorSpec::Solid) {
-        FillStyle(spec.color);
-        return;
-    }
-    if (spec.kind != CCColorSpec::LinearGradient)
-        return;
     m_state.fillStyleValid = false;
-    const CCColorSpec::CHtmlCache& line = spec.lastBuilt;
     QString text = QStringLiteral("x.fillStyle=x.createLinearGradient(");
-    CHtmlFormat::AppendNumber(text, line.start.x());
+    CHtmlFormat::AppendNumber(text, start.x());
     text += u',';
-    CHtmlFormat::AppendNumber(text, line.start.y());
+    CHtmlFormat::AppendNumber(text, start.y());
     text += u',';
-    CHtmlFormat::AppendNumber(text, line.end.x());
+    CHtmlFormat::AppendNumber(text, end.x());
     text += u',';
-    CHtmlFormat::AppendNumber(text, line.end.y());
+    CHtmlFormat::AppendNumber(text, end.y());
     text += u");\r\n";
-    const int index = GradientIndex(spec);
+    const int index = GradientIndex(stops);
     if (index >= 0)
         text += u"g[" + QString::number(index) + u']';
     else
-        text += CHtmlFormat::StopList(HtmlStops(spec));
+        text += CHtmlFormat::StopList(stops);
     text += u".forEach(function(p){x.fillStyle.addColorStop(p[0],p[1]);});\r\n";
     Call(text);
 }
@@ -472,9 +452,9 @@ void CHtmlGenContext::Clip(bool evenOdd)
     Script(evenOdd ? QStringView(u"x.clip('evenodd');\r\n") : QStringView(u"x.clip('nonzero');\r\n"));
 }
 
-void CHtmlGenContext::DrawImage(const CCItem& item, const QRectF& r)
+void CHtmlGenContext::DrawImage(ImageKey owner, const QRectF& r)
 {
-    const QString name = ImageFileFor(item);
+    const QString name = ImageFileFor(owner);
     if (name.isEmpty())
         return;
     RefreshImageIndices();

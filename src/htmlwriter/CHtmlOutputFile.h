@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/CScriptMinifier.h"
+#include "htmlwriter/CScriptMinifier.h"
 
 #include <QByteArray>
 #include <QFile>

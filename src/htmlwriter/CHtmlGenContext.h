@@ -1,6 +1,6 @@
 #pragma once
 
-#include "items/CCColorSpec.h"
+#include "htmlwriter/CHtmlFormat.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -11,11 +11,10 @@
 #include <QVector>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
-class CCData;
-class CCItem;
 class CHtmlImageStore;
 class CHtmlOutputFile;
 
@@ -31,27 +30,35 @@ class CHtmlOutputFile;
 // RestoreState() (or a CHtmlSavedState guard): "x.restore()" throws away what
 // the block set, and so does the context with its remembered state. A copy of
 // the context shares the tables with the original and takes its own copy of
-// the remembered state; WithDrawing() makes such a copy for an embedded drawing.
+// the remembered state; WithCanvas() makes such a copy for an embedded drawing.
+//
+// The writer knows nothing of items: pictures are registered under the
+// address of whatever owns them (an image key), gradients by their stops.
 class CHtmlGenContext
 {
 public:
-    CHtmlGenContext(CHtmlOutputFile& writer, QString canvasId, const CCData* drawing,
+    // Identity of a picture's owner (the item drawing it); never dereferenced.
+    using ImageKey = const void*;
+
+    // `canvas`: the rectangle of the drawing being written, in its canvas
+    // coordinates, when there is one.
+    CHtmlGenContext(CHtmlOutputFile& writer, QString canvasId, std::optional<QRectF> canvas,
                     CHtmlImageStore* images = nullptr);
 
     CHtmlOutputFile& Writer() const { return *m_writer; }
     const QString& CanvasId() const { return m_canvasId; }
-    const CCData* Drawing() const { return m_drawing; }
+    const std::optional<QRectF>& CanvasRect() const { return m_canvas; }
     CHtmlImageStore* ImageStore() const { return m_images; }
-    // A copy working on `drawing` (an inset picture's embedded drawing).
-    CHtmlGenContext WithDrawing(const CCData& drawing) const;
+    // A copy working on another canvas (an inset picture's embedded drawing).
+    CHtmlGenContext WithCanvas(const QRectF& canvas) const;
 
     // ---- pre-pass registration --------------------------------------------
-    // A gradient colour enters the gradient table; other kinds are ignored.
-    void RegisterGradient(const CCColorSpec& spec);
+    // A gradient's stop list enters the gradient table.
+    void RegisterGradient(const CHtmlColorStops& stops);
     void RegisterFont(const QString& cssFont);
-    // Writes the item's picture through the image store and remembers the file
-    // name for the item (empty when writing failed or there is no store).
-    void RegisterImage(const CCItem& item, const QString& sourcePath, const QString& preferredName);
+    // Writes the owner's picture through the image store and remembers the
+    // file name for it (empty when writing failed or there is no store).
+    void RegisterImage(ImageKey owner, const QString& sourcePath, const QString& preferredName);
     void RequestTextHelper();
     bool TextHelperRequested() const;
 
@@ -61,11 +68,11 @@ public:
     QStringList ImageFileNames() const;
     // True when a registered picture could not be written.
     bool HasFailedImages() const;
-    // The file name registered for the item; empty when none was written.
-    QString ImageFileFor(const CCItem& item) const;
+    // The file name registered for the owner; empty when none was written.
+    QString ImageFileFor(ImageKey owner) const;
     // Index in the table f / g, or -1 when the value is not in the written table.
     int FontIndex(const QString& cssFont) const;
-    int GradientIndex(const CCColorSpec& spec) const;
+    int GradientIndex(const CHtmlColorStops& stops) const;
 
     // The tables in page order (images, fonts, gradients, text helper), each
     // only when it has entries. The indices of fonts and gradients are fixed
@@ -101,10 +108,9 @@ public:
     void LineDash(const QVector<float>& lengths);
     void StrokeStyle(quint32 argb);
     void FillStyle(quint32 argb);
-    // Solid: FillStyle of the colour. Gradient: a linear gradient along the line
-    // the colour last built for HTML output (CCColorSpec::CreateBrush with forHtml)
-    // with its stops. Other kinds write nothing.
-    void FillColorSpec(const CCColorSpec& spec);
+    // A linear gradient from start to end with `stops` (from the gradient
+    // table when they are in it).
+    void FillLinearGradient(const QPointF& start, const QPointF& end, const CHtmlColorStops& stops);
     void GlobalAlpha(float alpha);
     void TextAlign(QStringView align);
     void Font(const QString& cssFont);
@@ -129,8 +135,8 @@ public:
     void BezierCurveTo(const QPointF& c1, const QPointF& c2, const QPointF& p);
     void Transform(const QTransform& m);
     void Clip(bool evenOdd);
-    // The item's registered picture in `r`; nothing when no file was written.
-    void DrawImage(const CCItem& item, const QRectF& r);
+    // The owner's registered picture in `r`; nothing when no file was written.
+    void DrawImage(ImageKey owner, const QRectF& r);
     // Inner lines of a grid of `columns` x `rows` cells over `r`.
     void GridLines(const QRectF& r, int columns, int rows);
 
@@ -159,7 +165,7 @@ private:
         std::map<QString, int> gradients;    // keyed by stop list text
         bool fontsWritten = false;
         bool gradientsWritten = false;
-        std::map<const CCItem*, QString> itemImages;
+        std::map<ImageKey, QString> itemImages;
         std::map<QString, int> imageIndices; // file name -> I[n]
         bool imageIndicesDirty = false;
         bool imagesWritten = false;
@@ -168,11 +174,10 @@ private:
 
     void Call(const QString& statement);
     void RefreshImageIndices() const;
-    static CCColorSpec::CGradPointArray HtmlStops(const CCColorSpec& spec);
 
     CHtmlOutputFile* m_writer;
     QString m_canvasId;
-    const CCData* m_drawing;
+    std::optional<QRectF> m_canvas;
     CHtmlImageStore* m_images;
     std::shared_ptr<CShared> m_shared;
     CState m_state;

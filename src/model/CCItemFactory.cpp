@@ -7,7 +7,6 @@
 #include "items/CCEllipseItem.h"
 #include "items/CCExplosionShapeItem.h"
 #include "items/CCGridItem.h"
-#include "items/CCInsetItem.h"
 #include "items/CCLineProperty.h"
 #include "items/CCRectBalloonItem.h"
 #include "items/CCRectItem.h"
@@ -21,6 +20,7 @@
 #include "items/CCTriangleItem.h"
 #include "lines/CCLineItem.h"
 #include "lines/CCPolygonItem.h"
+#include "model/CCInsetItem.h"
 #include "platform/CProfile.h"
 #include "text/CCTextItem.h"
 

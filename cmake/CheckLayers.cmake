@@ -1,0 +1,57 @@
+# Fails when a source folder includes a header of a folder above it.
+#
+# The folders form one-way layers (lowest first). A folder may include its
+# own headers and those of the folders listed for it; nothing else under src/.
+#   cmake -DSOURCE_DIR=<repo>/src [-DSTAMP=<file>] -P CheckLayers.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_platform   platform)
+set(allowed_archive    ${allowed_platform} archive)
+set(allowed_htmlwriter ${allowed_archive} htmlwriter)
+set(allowed_items      ${allowed_htmlwriter} items)
+set(allowed_lines      ${allowed_items} lines)
+set(allowed_text       ${allowed_items} text)
+set(allowed_model      ${allowed_items} lines text model)
+set(allowed_document   ${allowed_model} document)
+set(allowed_output     ${allowed_document} output)
+set(allowed_canvas     ${allowed_output} canvas panels colour)
+set(allowed_panels     ${allowed_canvas})
+set(allowed_colour     ${allowed_canvas})
+set(allowed_app        ${allowed_canvas} app)
+set(layers platform archive htmlwriter items lines text model document output canvas panels colour app)
+
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "CheckLayers: SOURCE_DIR is not set")
+endif()
+
+set(violations "")
+file(GLOB folders RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+foreach(folder IN LISTS folders)
+    if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder})
+        continue()
+    endif()
+    if(NOT folder IN_LIST layers)
+        string(APPEND violations "  src/${folder}/ belongs to no layer\n")
+        continue()
+    endif()
+    file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+    foreach(file IN LISTS files)
+        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z]+)/.*" "\\1" target "${line}")
+            if(target IN_LIST layers AND NOT target IN_LIST allowed_${folder})
+                file(RELATIVE_PATH shown ${SOURCE_DIR}/.. ${file})
+                string(REGEX REPLACE "^[ \t]+" "" line "${line}")
+                string(APPEND violations "  ${shown}: ${line} (${folder} may not include ${target})\n")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(violations)
+    message(FATAL_ERROR "A layer includes a higher one:\n${violations}")
+endif()
+if(STAMP)
+    file(TOUCH ${STAMP})
+endif()

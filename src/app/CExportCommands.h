@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+class CPlexaDoc;
+class QString;
+struct CCmdUI;
+
+// The export commands of the File menu: the whole canvas as a PNG, JPEG or
+// BMP file (32875) or as an HTML page (32876). Each asks for the file through
+// the document's save dialog and remembers the chosen path in the document
+// (without marking it modified); the page is opened afterwards when
+// "Settings"/"OpenHTMLFile" is on.
+class CExportCommands
+{
+public:
+    enum : int {
+        ID_EXPORT_IMAGE = 32875,
+        ID_EXPORT_HTML = 32876,
+    };
+
+    explicit CExportCommands(CPlexaDoc& doc);
+
+    // Runs an export command; false when the id is not one of them.
+    bool OnCommand(int id);
+    // Enable state of an export command; false when the id is not one of them.
+    bool UpdateCommandUI(int id, CCmdUI& ui) const;
+
+    void OnExportImage();
+    void OnExportHtml();
+
+    // Opens an exported HTML page; by default the system's handler for it.
+    void SetOpenPageHandler(std::function<void(const QString&)> handler);
+
+private:
+    CPlexaDoc& m_doc;
+    std::function<void(const QString&)> m_openPage;
+};
