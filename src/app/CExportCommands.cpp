@@ -1,5 +1,6 @@
 #include "CExportCommands.h"
 
+#include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCItemTypes.h"
 #include "output/CHtmlExport.h"

@@ -316,7 +316,10 @@ TEST(CCDataSave, CleanupDropsInvisibleDegenerateAndOffCanvasItems)
     data.SaveCleanup();
     ASSERT_EQ(data.items.size(), 2u);
     EXPECT_EQ(data.items[0], keep);
-    EXPECT_EQ(data.items[1], touching);
+    // A selected survivor is a clone: its sub-selection is cleared on an item
+    // no other drawing shares.
+    EXPECT_NE(data.items[1], touching);
+    EXPECT_EQ(data.items[1]->GetBounds(), touching->GetBounds());
     EXPECT_EQ(data.selection, (std::vector<int>{1})) << "a selected survivor stays selected";
 }
 

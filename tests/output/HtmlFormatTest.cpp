@@ -69,7 +69,7 @@ TEST(HtmlFormat, ScriptStringEscapesWhatCouldBreakThePage)
 
 TEST(HtmlFormat, StopListPairsPositionsWithQuotedColours)
 {
-    const CCColorSpec::CGradPointArray stops = {{0.0f, 0xFFFF0000u}, {1.0f, 0x800000FFu}};
+    const CHtmlColorStops stops = {{0.0f, 0xFFFF0000u}, {1.0f, 0x800000FFu}};
     EXPECT_EQ(CHtmlFormat::StopList(stops), u"[[0,\"#f00\"],[1,\"rgba(0,0,255,0.501961)\"]]");
     EXPECT_EQ(CHtmlFormat::StopList({}), u"[]");
 }

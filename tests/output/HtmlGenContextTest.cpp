@@ -243,9 +243,9 @@ TEST(HtmlGenContext, ClosedShapeStyleWritesOutlineAndFillWhenOn)
     style.EmitHtmlStyle(x, 1, QRectF(0, 0, 100, 40), 0.0f);   // only the gradient again
     style.lineOn = false;
     style.fill = CCColorSpec::SolidColor(0xFFFFFFFFu);
-    style.EmitHtmlStyle(x, 0);
+    style.EmitHtmlStyle(x, 0, QRectF(0, 0, 100, 40), 0.0f);
     style.fillOn = false;
-    style.EmitHtmlStyle(x, 0);
+    style.EmitHtmlStyle(x, 0, QRectF(0, 0, 100, 40), 0.0f);
     const QString gradient = QStringLiteral(
         "x.fillStyle=x.createLinearGradient(0,-40,0,80);"
         "[[0,\"#f00\"],[0.333333,\"#f00\"],[0.666667,\"#00f\"],[1,\"#00f\"]]"

@@ -4,13 +4,13 @@
 
 #include "TestSupport.h"
 
-#include "document/CArchive.h"
-#include "document/CCData.h"
+#include "archive/CArchive.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "items/CCRectItem.h"
-#include "lines/CCLineItem.h"
 #include "lines/CCLinearLineElement.h"
+#include "lines/CCLineItem.h"
+#include "model/CCData.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "platform/CProfile.h"
