@@ -2,6 +2,7 @@
 
 #include "platform/CProfile.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <limits>
 
@@ -90,6 +91,17 @@ QList<int> SizesGivingFirst(int total, int first)
 } // namespace CFramePlacementRules
 
 namespace CFrameCaption {
+
+QString DocumentTitle(const QString& pathName)
+{
+    if (pathName.isEmpty())
+        return QStringLiteral("無題");
+    QString name = QFileInfo(pathName).fileName();
+    const QString extension = QStringLiteral(".PlexaProject");
+    if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive))
+        name.chop(extension.size());
+    return name;
+}
 
 QString Build(const QString& documentTitle, bool recovered, bool modified)
 {

@@ -58,6 +58,9 @@ namespace CFrameCaption {
 inline const QString kApplicationName = QStringLiteral("プレクサ");
 
 QString Build(const QString& documentTitle, bool recovered, bool modified);
+// The title a project path gives in the caption: its file name without the
+// project extension ("plan" for ".../plan.PlexaProject"); "無題" without a path.
+QString DocumentTitle(const QString& pathName);
 // Without a document only the application name.
 inline QString WithoutDocument() { return kApplicationName; }
 

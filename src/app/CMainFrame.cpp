@@ -44,12 +44,13 @@ QList<QRect> ScreenRects()
     return rects;
 }
 
-int Sum(const QList<int>& sizes)
+// The pixels a splitter shares out between its panes; unlike the sum of the
+// panes' sizes it is right before the splitter first laid them out.
+int PaneSpace(const QSplitter* splitter)
 {
-    int total = 0;
-    for (const int size : sizes)
-        total += size;
-    return total;
+    const QRect area = splitter->contentsRect();
+    const int length = splitter->orientation() == Qt::Horizontal ? area.width() : area.height();
+    return length - splitter->handleWidth() * std::max(splitter->count() - 1, 0);
 }
 
 } // namespace
@@ -134,7 +135,7 @@ void CMainFrame::SetCanvasPane(QWidget* widget) { ReplacePane(m_splitter, 1, wid
 
 void CMainFrame::UpdateCaption()
 {
-    setWindowTitle(CFrameCaption::Build(m_doc.GetTitle(), m_doc.IsRestoredFromRecovery(), m_doc.IsModified()));
+    setWindowTitle(CFrameCaption::Build(CFrameCaption::DocumentTitle(m_doc.GetPathName()), m_doc.IsRestoredFromRecovery(), m_doc.IsModified()));
 }
 
 // ---- placement -------------------------------------------------------------------
@@ -183,10 +184,10 @@ void CMainFrame::RestorePlacement()
 void CMainFrame::ApplyPropertySize()
 {
     if (m_propertyWidth >= 0)
-        m_splitter->setSizes(CFramePlacementRules::SizesGivingFirst(Sum(m_splitter->sizes()), m_propertyWidth));
+        m_splitter->setSizes(CFramePlacementRules::SizesGivingFirst(PaneSpace(m_splitter), m_propertyWidth));
     if (m_propertyHeight >= 0)
         m_propertySplitter->setSizes(
-            CFramePlacementRules::SizesGivingSecond(Sum(m_propertySplitter->sizes()), m_propertyHeight));
+            CFramePlacementRules::SizesGivingSecond(PaneSpace(m_propertySplitter), m_propertyHeight));
 }
 
 CFramePlacement CMainFrame::CurrentPlacement() const
