@@ -20,7 +20,25 @@ libgmock-dev
 libbenchmark-dev
 chromium
 librsvg2-bin
+libqt6svg6
+qt6-translations-l10n
+qt6-wayland
+fcitx5-frontend-qt6
+xvfb
+xdotool
+python3-xlib
+desktop-file-utils
+shared-mime-info
+xdg-utils
+libfile-mimeinfo-perl
+appstream
 "
+# libqt6svg6: SVG icons. qt6-translations-l10n: Qt's own dialogs in Japanese.
+# qt6-wayland and fcitx5-frontend-qt6: the Wayland platform and Japanese input
+# with fcitx5 (the ibus front end comes with Qt's GUI library itself).
+# xvfb, xdotool, python3-xlib: the end-to-end test of the editor's window.
+# desktop-file-utils, shared-mime-info, xdg-utils, libfile-mimeinfo-perl,
+# appstream: the test of the installed desktop integration.
 
 missing=""
 for p in $PACKAGES; do

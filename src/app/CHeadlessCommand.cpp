@@ -2,6 +2,7 @@
 
 #include "document/CPlexaDoc.h"
 #include "items/CNBMSMan.h"
+#include "model/CCData.h"
 #include "model/CProjectData.h"
 #include "model/CProjectInfo.h"
 #include "output/CHtmlExport.h"
@@ -11,7 +12,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
+#include <QPainter>
+#include <algorithm>
 #include <cstdio>
 
 namespace CHeadlessCommand {
@@ -47,7 +51,11 @@ int RunInfo(const QString& path)
 const QStringList kGraphicsOptions = {
     QStringLiteral("--export"),
     QStringLiteral("--info"),
+    QStringLiteral("--thumbnail"),
 };
+
+// The largest thumbnail side a file manager may ask for.
+constexpr int kMaxThumbnailSize = 4096;
 
 // A message meant for a message box, as one line.
 QString OneLine(const QString& text)
@@ -123,6 +131,53 @@ int RunExport(const QString& output, const QStringList& inputs)
     return 0;
 }
 
+// A preview of the drawing whose longer side is `size` pixels, painted at that
+// scale (never at full size first, so a huge canvas costs no more than a
+// small one), written as PNG.
+int RunThumbnail(const QString& sizeText, const QStringList& files)
+{
+    bool ok = false;
+    const int size = sizeText.toInt(&ok);
+    if (!ok || size < 1 || size > kMaxThumbnailSize) {
+        PrintError(QStringLiteral("--thumbnail: size must be a whole number from 1 to %1").arg(kMaxThumbnailSize));
+        return 1;
+    }
+    if (files.size() != 2) {
+        PrintError(QStringLiteral("--thumbnail needs an input project and an output PNG"));
+        return 1;
+    }
+    QStringList messages;
+    CUserMessage::ScopedHandler collect(
+        [&messages](const QString& text, CUserMessage::Icon) { messages << OneLine(text); });
+    CPlexaDoc doc;
+    if (!doc.OnOpenDocument(files.at(0))) {
+        PrintError(QStringLiteral("%1: cannot load: %2").arg(files.at(0), messages.join(QLatin1Char(' '))));
+        return 1;
+    }
+    const CCData& data = *doc.GetData();
+    if (data.width <= 0 || data.height <= 0) {
+        PrintError(QStringLiteral("%1: the canvas has no area").arg(files.at(0)));
+        return 1;
+    }
+    const double scale = double(size) / std::max(data.width, data.height);
+    const QSize pixels(std::max(1, qRound(data.width * scale)), std::max(1, qRound(data.height * scale)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter g(&image);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.scale(scale, scale);
+        g.translate(0.5, 0.5);
+        data.PaintContents(g, QRectF(-0.5, -0.5, data.width, data.height), true, false);
+    }
+    if (!image.save(files.at(1), "png")) {
+        PrintError(QStringLiteral("%1: cannot write the thumbnail").arg(files.at(1)));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 Mode SelectMode(const QStringList& arguments)
@@ -161,11 +216,17 @@ int Run(const QStringList& arguments)
                        "beside it)."),
         QStringLiteral("out"));
     parser.addOption(exportOption);
+    const QCommandLineOption thumbnailOption(
+        QStringLiteral("thumbnail"),
+        QStringLiteral("Write a PNG preview of <file> whose longer side is <size> pixels to <out> "
+                       "(arguments: --thumbnail <size> <file> <out>)."),
+        QStringLiteral("size"));
+    parser.addOption(thumbnailOption);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Project file to open."),
                                  QStringLiteral("[file]"));
     parser.process(arguments);   // handles --help and --version, and exits on errors
 
-    if (!parser.isSet(infoOption) && !parser.isSet(exportOption))
+    if (!parser.isSet(infoOption) && !parser.isSet(exportOption) && !parser.isSet(thumbnailOption))
         return -1;
     // Picture items copy their pictures into the picture store while a
     // drawing loads; the store cleans up after itself when the command ends.
@@ -175,6 +236,8 @@ int Run(const QStringList& arguments)
         return RunInfo(parser.value(infoOption));
     if (parser.isSet(exportOption))
         return RunExport(parser.value(exportOption), parser.positionalArguments());
+    if (parser.isSet(thumbnailOption))
+        return RunThumbnail(parser.value(thumbnailOption), parser.positionalArguments());
     return -1;
 }
 

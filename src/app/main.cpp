@@ -1,8 +1,7 @@
 #include "app/CHeadlessCommand.h"
-#include "platform/CSystemBeep.h"
+#include "app/CPlexaApp.h"
 #include "text/CTextFonts.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -47,13 +46,10 @@ int main(int argc, char** argv)
         break;
     }
 
-    QApplication app(argc, argv);
-    CTextFonts::InstallSubstitutions();
-    // Edits the model refuses (an insertion past the text limits) sound the beep.
-    CSystemBeep::SetHandler([](CSystemBeep::Kind) { QApplication::beep(); });
-    // The editor's main window arrives with the application shell; until then
-    // the program explains what it can do and exits.
-    std::fprintf(stderr, "plexa: the editor window is not part of this build yet; "
-                         "see `plexa --help` for the headless commands.\n");
-    return 2;
+    CPlexaApp app(argc, argv);
+    if (!app.InitInstance())
+        return 1;
+    const int result = app.exec();
+    app.ExitInstance();
+    return result;
 }

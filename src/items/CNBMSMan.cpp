@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 
 namespace {
 
@@ -30,8 +31,8 @@ QString InstanceFolderName()
 
 CNBMSMan::CNBMSMan(const QString& tempFolder)
 {
-    const QString temp = tempFolder.isEmpty() ? QDir::tempPath() : tempFolder;
-    m_baseFolder = QDir(temp).filePath(QString::fromLatin1(kBaseFolderName));
+    const QString parent = tempFolder.isEmpty() ? DefaultParentFolder() : tempFolder;
+    m_baseFolder = QDir(parent).filePath(QString::fromLatin1(kBaseFolderName));
     if (!QDir().mkpath(m_baseFolder))
         return;
 
@@ -52,6 +53,14 @@ CNBMSMan::CNBMSMan(const QString& tempFolder)
         return;
     }
     m_usable = true;
+}
+
+QString CNBMSMan::DefaultParentFolder()
+{
+    // The user's cache folder: unlike the shared temporary folder, nothing
+    // clears it behind the back of a running instance.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QDir::tempPath() : cache;
 }
 
 CNBMSMan::~CNBMSMan()

@@ -10,7 +10,7 @@
 class CNBMSItem;
 
 // The picture store of one running instance: a folder of picture files under
-// the temporary folder, marked as alive by "check.dat", which the instance
+// the user's cache folder, marked as alive by "check.dat", which the instance
 // holds open without sharing until it exits. Folders of instances that died
 // are cleaned by whichever instance exits next.
 //
@@ -23,10 +23,13 @@ public:
     static constexpr const char* kBaseFolderName = "{203A6448-042B-454A-AE3B-8703DEB57785}";
     static constexpr const char* kCheckFileName = "check.dat";
 
-    // Creates the base folder under `tempFolder` (QDir::tempPath() by
-    // default), a fresh instance folder in it and its held "check.dat". A
-    // store that could not make them is unusable.
+    // Creates the base folder under `tempFolder` (DefaultParentFolder() when
+    // empty), a fresh instance folder in it and its held "check.dat". A store
+    // that could not make them is unusable.
     explicit CNBMSMan(const QString& tempFolder = QString());
+
+    // The user's cache location, or the temporary folder where there is none.
+    static QString DefaultParentFolder();
     // Destroy, when it has not run yet.
     ~CNBMSMan();
     CNBMSMan(const CNBMSMan&) = delete;

@@ -3,15 +3,31 @@
 // user's own settings.
 #include "text/CTextFonts.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#ifdef PLEXA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+using TestApplication = QGuiApplication;
+#endif
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Per-user data and cache folders (lock files, picture stores) of the
+    // program under test stay inside the test's own folder too.
+    QTemporaryDir userDir;
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString path = QDir(userDir.path()).filePath(QString::fromLatin1(variable));
+        QDir().mkpath(path);
+        qputenv(variable, QFile::encodeName(path));
+    }
+    TestApplication app(argc, argv);
     CTextFonts::InstallSubstitutions();
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());

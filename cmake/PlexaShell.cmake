@@ -1,0 +1,62 @@
+# The editor shell: what the application object, its windows and the desktop
+# integration add to the targets of the top-level file.
+
+include(GNUInstallDirs)
+
+# Instances reach each other through local sockets (src/platform/CInstanceNotifier).
+target_link_libraries(plexa_platform PRIVATE Qt6::Network)
+
+# Toolbar and window icons, compiled into the editor.
+file(GLOB PLEXA_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/icons/*.svg)
+qt_add_resources(plexa_app plexa_icons PREFIX / BASE ${CMAKE_SOURCE_DIR}/resources FILES ${PLEXA_ICON_FILES})
+
+# --- desktop integration (freedesktop) -------------------------------------
+set(PLEXA_APP_ID "com.vantoro.Plexa")
+set(PLEXA_MIME_TYPE "application/x-plexa-project")
+set(PLEXA_DOC_ICON "application-x-plexa-project")
+target_compile_definitions(plexa_app PRIVATE PLEXA_APP_ID="${PLEXA_APP_ID}")
+
+configure_file(${CMAKE_SOURCE_DIR}/packaging/plexa.desktop.in ${CMAKE_BINARY_DIR}/packaging/${PLEXA_APP_ID}.desktop @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/plexa.thumbnailer.in ${CMAKE_BINARY_DIR}/packaging/plexa.thumbnailer @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/plexa.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/${PLEXA_APP_ID}.metainfo.xml @ONLY)
+
+install(TARGETS plexa RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${PLEXA_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/plexa-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${PLEXA_APP_ID}.xml)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/plexa.thumbnailer
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${PLEXA_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/app.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${PLEXA_APP_ID}.svg)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/document.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes RENAME ${PLEXA_DOC_ICON}.svg)
+
+# Fixed-size icons for desktops that do not scale SVG icons, rendered from the
+# same pictures at build time when rsvg-convert is there.
+find_program(RSVG_CONVERT rsvg-convert)
+if(RSVG_CONVERT)
+    foreach(size IN ITEMS 16 32 48 64 128 256)
+        foreach(kind IN ITEMS app document)
+            if(kind STREQUAL "app")
+                set(name ${PLEXA_APP_ID})
+                set(context apps)
+            else()
+                set(name ${PLEXA_DOC_ICON})
+                set(context mimetypes)
+            endif()
+            set(png ${CMAKE_BINARY_DIR}/icons/${size}/${name}.png)
+            add_custom_command(OUTPUT ${png}
+                COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}
+                COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${CMAKE_SOURCE_DIR}/resources/icons/${kind}.svg
+                DEPENDS ${CMAKE_SOURCE_DIR}/resources/icons/${kind}.svg
+                VERBATIM)
+            list(APPEND PLEXA_ICON_PNGS ${png})
+            install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/${context})
+        endforeach()
+    endforeach()
+    add_custom_target(plexa_icon_pngs ALL DEPENDS ${PLEXA_ICON_PNGS})
+endif()

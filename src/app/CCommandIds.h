@@ -1,0 +1,93 @@
+#pragma once
+
+// Every command of the editor by its number. Menus, the toolbar, shortcuts
+// and context menus carry these; the command route hands them to whoever
+// handles them (CCommandDispatcher).
+namespace CCommandIds {
+
+enum : int {
+    // File
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_MRU_FILE1 = 57616,        // … ID_FILE_MRU_FILE1 + 9
+    ID_EXPORT_IMAGE = 32875,
+    ID_EXPORT_HTML = 32876,
+    ID_APP_EXIT = 57665,
+
+    // Edit
+    ID_EDIT_CLEAR = 57632,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_SELECT_ALL = 57642,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+    ID_COPY_WHOLE_CANVAS = 32872,
+    ID_BRING_TO_FRONT = 32794,
+    ID_SEND_TO_BACK = 32795,
+
+    // View and settings
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+    ID_GRID = 32798,
+    ID_GRID_SETTINGS = 32799,
+    ID_DELETE_SETTINGS_ON_EXIT = 32943,
+    ID_APP_ABOUT = 57664,
+
+    // Commands of the single selected item
+    ID_LINE_STRAIGHT = 32831,
+    ID_LINE_ARC = 32832,
+    ID_LINE_BEZIER = 32833,
+    ID_INSERT_POINT = 32834,
+    ID_DELETE_POINT = 32835,
+    ID_CUT_LINE = 32836,
+    ID_JOIN_NEAREST_END = 32837,
+    ID_REVERSE_POINTS = 32838,
+    ID_DELETE_SEGMENT = 32839,
+    ID_FLIP_HORIZONTAL = 32842,
+    ID_FLIP_VERTICAL = 32843,
+    ID_MAKE_START_POINT = 32866,
+    ID_ROTATE_SEGMENT_LEVEL = 32869,
+    ID_ADJUST_ASPECT = 32888,
+    ID_CONVERT_TO_POLYGON = 32891,
+    ID_CORNERS_FIRST = 32897,         // 3 … 12 corners: 32897–32906; 14 … 24: 32907–32912
+    ID_CORNERS_UNUSED = 32913,        // there is no entry for 13 corners
+    ID_CORNERS_LAST = 32919,          // 26 … 36: 32914–32919
+    ID_ORIGINAL_SIZE = 32936,
+    ID_COORDINATES = 32938,
+
+    // Context menu of a right-button drag or drop
+    ID_DROP_COPY = 32809,
+    ID_DROP_MOVE = 32810,
+    ID_DROP_CANCEL = 32811,
+
+    // Context menu of the colour dialog's palette cells
+    ID_PALETTE_TO_CURRENT = 32922,
+    ID_PALETTE_TO_STOP_SOLID = 32923,
+    ID_CURRENT_COLOR_TO_PALETTE = 32884,
+    ID_GRADIENT_TO_PALETTE = 32885,
+    ID_DELETE_PALETTE_ENTRY = 32886,
+};
+
+constexpr int kRecentFileCount = 10;
+
+// The number of corners a corner-count command sets: 3–12, then 14–36 in
+// steps of 2; 0 for any other id.
+constexpr int CornerCountFor(int id)
+{
+    if (id >= ID_CORNERS_FIRST && id <= ID_CORNERS_FIRST + 9)
+        return 3 + (id - ID_CORNERS_FIRST);
+    if (id >= ID_CORNERS_FIRST + 10 && id < ID_CORNERS_UNUSED)
+        return 14 + 2 * (id - ID_CORNERS_FIRST - 10);
+    if (id > ID_CORNERS_UNUSED && id <= ID_CORNERS_LAST)
+        return 26 + 2 * (id - ID_CORNERS_UNUSED - 1);
+    return 0;
+}
+
+} // namespace CCommandIds

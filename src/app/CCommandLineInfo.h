@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// What the editor's command line asks for: a project to open, or the
+// recovery of a drawing a crashed instance left behind ("/recover" followed
+// by the snapshot's path).
+struct CCommandLineInfo
+{
+    QString fileName;           // empty: a new drawing
+    bool recover = false;
+    QString recoverPath;
+
+    // `arguments` without the program name. "/recover" followed by another
+    // argument wins and ends the parsing; otherwise the first argument that is
+    // not an option is the file.
+    static CCommandLineInfo Parse(const QStringList& arguments);
+};

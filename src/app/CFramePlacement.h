@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+class CProfile;
+
+// Where the main window was and how big its property side was, kept in the
+// "Frame" section (and in a recovery snapshot). The rectangle is the normal
+// (not maximized) window rectangle with exclusive right and bottom edges.
+struct CFramePlacement
+{
+    int left = -1;
+    int top = -1;
+    int right = -1;
+    int bottom = -1;
+    bool iconic = false;
+    bool maximized = false;
+    int propertyWidth = -1;    // width of the property side
+    int propertyHeight = -1;   // height of the property view under the item list
+
+    QRect NormalRect() const { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
+    void SetNormalRect(const QRect& rect);
+
+    // Empty when the section was never written ("Initialized" missing or 0).
+    static std::optional<CFramePlacement> Load(const CProfile& profile);
+    void Save(CProfile& profile) const;
+
+    bool operator==(const CFramePlacement&) const = default;
+};
+
+// The placement arithmetic of the main window, apart from any widget.
+namespace CFramePlacementRules {
+
+// The screen `window` is on, or nearest to: the one holding its centre, else
+// the one closest to it. -1 without screens.
+int NearestScreen(const QRect& window, const QList<QRect>& screens);
+
+// When the window's top lies above the screen's top by more than
+// `allowance` (the frame border plus half the caption), the window moves
+// down so that its top is the screen's top; its size stays.
+QRect KeepCaptionReachable(const QRect& window, const QRect& screen, int allowance);
+
+// Sizes of two splitter panes sharing `total` pixels so that the second one
+// gets `second` (kept within 0 … total).
+QList<int> SizesGivingSecond(int total, int second);
+// The same with the first pane getting `first`.
+QList<int> SizesGivingFirst(int total, int first);
+
+} // namespace CFramePlacementRules
+
+// The main window's caption: the document title, "(自動修復)" for a drawing
+// recovered and not saved since, " *" while modified, then " - プレクサ".
+namespace CFrameCaption {
+
+inline const QString kApplicationName = QStringLiteral("プレクサ");
+
+QString Build(const QString& documentTitle, bool recovered, bool modified);
+// The title a project path gives in the caption: its file name without the
+// project extension ("plan" for ".../plan.PlexaProject"); "無題" without a path.
+QString DocumentTitle(const QString& pathName);
+// Without a document only the application name.
+inline QString WithoutDocument() { return kApplicationName; }
+
+} // namespace CFrameCaption

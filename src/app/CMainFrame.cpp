@@ -1,0 +1,301 @@
+#include "CMainFrame.h"
+
+#include "app/CCommandDispatcher.h"
+#include "app/CCommandIds.h"
+#include "app/CDocumentCommandTarget.h"
+#include "app/CMainMenu.h"
+#include "app/CPlexaAppState.h"
+#include "app/CWindowBroadcast.h"
+#include "document/CPlexaDoc.h"
+#include "platform/CAppMessage.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace CCommandIds;
+
+namespace {
+
+// A pane whose window arrives later: an empty, named area.
+QWidget* NewPlaceholder(const QString& name, QWidget* parent)
+{
+    auto* pane = new QLabel(parent);
+    pane->setObjectName(name);
+    pane->setFrameShape(QFrame::StyledPanel);
+    pane->setMinimumSize(0, 0);
+    return pane;
+}
+
+QList<QRect> ScreenRects()
+{
+    QList<QRect> rects;
+    for (const QScreen* screen : QGuiApplication::screens())
+        rects.append(screen->availableGeometry());
+    return rects;
+}
+
+// The pixels a splitter shares out between its panes; unlike the sum of the
+// panes' sizes it is right before the splitter first laid them out.
+int PaneSpace(const QSplitter* splitter)
+{
+    const QRect area = splitter->contentsRect();
+    const int length = splitter->orientation() == Qt::Horizontal ? area.width() : area.height();
+    return length - splitter->handleWidth() * std::max(splitter->count() - 1, 0);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CPlexaAppState& app, CPlexaDoc& doc, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_doc(doc), m_dispatcher(new CCommandDispatcher(this)),
+      m_docTarget(std::make_unique<CDocumentCommandTarget>(doc))
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setAcceptDrops(true);
+    CMainMenu::Build(*this, *m_dispatcher);
+    statusBar()->showMessage(QStringLiteral("レディ"));
+    BuildPanes();
+
+    m_dispatcher->SetTarget(CCommandDispatcher::Stop::Document, m_docTarget.get());
+    m_dispatcher->SetTarget(CCommandDispatcher::Stop::Frame, this);
+    // Entries follow the document; menus ask once more when they open.
+    connect(&m_doc, &CPlexaDoc::documentUpdated, m_dispatcher, &CCommandDispatcher::UpdateAll);
+    connect(&m_doc, &CPlexaDoc::modifiedChanged, m_dispatcher, &CCommandDispatcher::UpdateAll);
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, m_dispatcher, &CCommandDispatcher::UpdateAll);
+
+    connect(&m_doc, &CPlexaDoc::titleChanged, this, &CMainFrame::UpdateCaption);
+    connect(&m_doc, &CPlexaDoc::modifiedChanged, this, &CMainFrame::UpdateCaption);
+    connect(&m_app, &CPlexaAppState::paletteChanged, this, [this] {
+        CWindowBroadcast::SendToDescendants(this, CAppMessage::UWM_COLOR_DIALOG_REFRESH);
+    });
+
+    m_trackTimer = new QTimer(this);
+    m_trackTimer->setObjectName(QStringLiteral("timer%1").arg(kTrackTimerId));
+    m_trackTimer->setInterval(kTrackIntervalMs);
+    connect(m_trackTimer, &QTimer::timeout, this, &CMainFrame::OnTrackTimer);
+    m_trackTimer->start();
+
+    UpdateCaption();
+    m_dispatcher->UpdateAll();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::BuildPanes()
+{
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("mainSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_propertySplitter = new QSplitter(Qt::Vertical, m_splitter);
+    m_propertySplitter->setObjectName(QStringLiteral("propertySplitter"));
+    m_propertySplitter->setChildrenCollapsible(false);
+    m_propertySplitter->addWidget(NewPlaceholder(QStringLiteral("itemListPane"), m_propertySplitter));
+    m_propertySplitter->addWidget(NewPlaceholder(QStringLiteral("propertyPane"), m_propertySplitter));
+    m_splitter->addWidget(m_propertySplitter);
+    m_splitter->addWidget(NewPlaceholder(QStringLiteral("canvasPane"), m_splitter));
+    // The canvas takes what the property side leaves.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_propertySplitter->setStretchFactor(0, 1);
+    m_propertySplitter->setStretchFactor(1, 0);
+    m_splitter->setSizes({100, 100});
+    m_propertySplitter->setSizes({200, 100});
+    setCentralWidget(m_splitter);
+
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_splitterTouched = true; });
+    connect(m_propertySplitter, &QSplitter::splitterMoved, this, [this] { m_splitterTouched = true; });
+    m_splitter->installEventFilter(this);
+}
+
+QWidget* CMainFrame::ItemListPane() const { return m_propertySplitter->widget(0); }
+QWidget* CMainFrame::PropertyPane() const { return m_propertySplitter->widget(1); }
+QWidget* CMainFrame::CanvasPane() const { return m_splitter->widget(1); }
+
+void CMainFrame::ReplacePane(QSplitter* splitter, int index, QWidget* widget)
+{
+    const QList<int> sizes = splitter->sizes();
+    if (QWidget* old = splitter->replaceWidget(index, widget))
+        old->deleteLater();
+    splitter->setSizes(sizes);
+}
+
+void CMainFrame::SetItemListPane(QWidget* widget) { ReplacePane(m_propertySplitter, 0, widget); }
+void CMainFrame::SetPropertyPane(QWidget* widget) { ReplacePane(m_propertySplitter, 1, widget); }
+void CMainFrame::SetCanvasPane(QWidget* widget) { ReplacePane(m_splitter, 1, widget); }
+
+void CMainFrame::UpdateCaption()
+{
+    setWindowTitle(CFrameCaption::Build(CFrameCaption::DocumentTitle(m_doc.GetPathName()), m_doc.IsRestoredFromRecovery(), m_doc.IsModified()));
+}
+
+// ---- placement -------------------------------------------------------------------
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::Type(CAppMessage::UWM_RESTORE_PLACEMENT)) {
+        RestorePlacement();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::RestorePlacement()
+{
+    std::optional<CFramePlacement> placement = m_recovered;
+    if (!placement)
+        placement = CFramePlacement::Load(m_app.Profile());
+    if (!placement)
+        return;   // the platform's default placement
+
+    QRect normal = placement->NormalRect();
+    if (normal.isValid()) {
+        // The stored rectangle is the client area; the caption sits above it.
+        // Before the window is first shown the platform reports no frame.
+        const QMargins frame(0, geometry().top() - frameGeometry().top(), 0,
+                             frameGeometry().bottom() - geometry().bottom());
+        const QList<QRect> screens = ScreenRects();
+        const int screen = CFramePlacementRules::NearestScreen(normal, screens);
+        if (screen >= 0) {
+            const int allowance = frame.bottom() + frame.top() / 2;
+            const QRect outer = normal.adjusted(0, -frame.top(), 0, 0);
+            const QRect moved = CFramePlacementRules::KeepCaptionReachable(outer, screens.at(screen), allowance);
+            normal.translate(0, moved.top() - outer.top());
+        }
+        setGeometry(normal);
+    }
+    if (placement->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    m_propertyWidth = placement->propertyWidth;
+    m_propertyHeight = placement->propertyHeight;
+    ApplyPropertySize();
+}
+
+void CMainFrame::ApplyPropertySize()
+{
+    if (m_propertyWidth >= 0)
+        m_splitter->setSizes(CFramePlacementRules::SizesGivingFirst(PaneSpace(m_splitter), m_propertyWidth));
+    if (m_propertyHeight >= 0)
+        m_propertySplitter->setSizes(
+            CFramePlacementRules::SizesGivingSecond(PaneSpace(m_propertySplitter), m_propertyHeight));
+}
+
+CFramePlacement CMainFrame::CurrentPlacement() const
+{
+    CFramePlacement p;
+    const Qt::WindowStates state = windowState();
+    p.iconic = state.testFlag(Qt::WindowMinimized);
+    p.maximized = state.testFlag(Qt::WindowMaximized);
+    const QRect normal = (p.maximized || p.iconic || state.testFlag(Qt::WindowFullScreen)) && normalGeometry().isValid()
+                             ? normalGeometry()
+                             : geometry();
+    p.SetNormalRect(normal);
+    p.propertyWidth = m_splitter->sizes().value(0);
+    p.propertyHeight = m_propertySplitter->sizes().value(1);
+    return p;
+}
+
+void CMainFrame::SavePlacement()
+{
+    CurrentPlacement().Save(m_app.Profile());
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // After the window changed size the property side gets its size back and
+    // the canvas takes the rest.
+    if (watched == m_splitter && event->type() == QEvent::Resize && m_propertyWidth > 0)
+        ApplyPropertySize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::OnTrackTimer()
+{
+    if (m_splitterTouched) {
+        m_splitterTouched = false;
+        m_propertyWidth = m_splitter->sizes().value(0);
+        m_propertyHeight = m_propertySplitter->sizes().value(1);
+    }
+    // Windows (canvas hover effects) need to know when the pointer leaves
+    // every window of the program, which no single window can tell.
+    const bool over = QApplication::widgetAt(QCursor::pos()) != nullptr;
+    if (over != m_pointerOver) {
+        m_pointerOver = over;
+        CWindowBroadcast::SendToDescendants(this, CAppMessage::UWM_POINTER_OVER_APP, over ? 1 : 0);
+    }
+}
+
+// ---- closing, drops, commands ------------------------------------------------------
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
+    SavePlacement();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Files dropped beside the canvas are taken and ignored: the canvas
+    // takes the drops it can use itself.
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+bool CMainFrame::OnCommand(int id)
+{
+    switch (id) {
+    case ID_APP_EXIT:
+        close();
+        return true;
+    case ID_VIEW_TOOLBAR:
+        if (QToolBar* toolbar = CMainMenu::Toolbar(*this))
+            toolbar->setVisible(!toolbar->isVisible());
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::UpdateCommandUI(int id, CCmdUI& ui)
+{
+    switch (id) {
+    case ID_APP_EXIT:
+        ui.Enable(true);
+        return true;
+    case ID_VIEW_TOOLBAR: {
+        const QToolBar* toolbar = CMainMenu::Toolbar(*this);
+        ui.Enable(toolbar != nullptr);
+        ui.SetCheck(toolbar && !toolbar->isHidden() ? 1 : 0);
+        return true;
+    }
+    case ID_VIEW_STATUS_BAR:
+        ui.Enable(true);
+        ui.SetCheck(statusBar()->isHidden() ? 0 : 1);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/CCommandTarget.h"
+#include "app/CFramePlacement.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CCommandDispatcher;
+class CPlexaAppState;
+class CPlexaDoc;
+class QSplitter;
+class QTimer;
+
+// The single top-level window: menu bar, toolbar 128 and status bar around
+// two splitters — the property side (item list above, property view below)
+// and the canvas view beside it. It keeps its placement and the property
+// side's size in the "Frame" settings, builds its caption from the document,
+// relays application-wide notices to its child windows and is the frame stop
+// of the command route.
+class CMainFrame : public QMainWindow, public CCommandTarget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTrackTimerId = 2000;
+    static constexpr int kTrackIntervalMs = 50;
+
+    CMainFrame(CPlexaAppState& app, CPlexaDoc& doc, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CCommandDispatcher& Dispatcher() const { return *m_dispatcher; }
+
+    // The panes. Until their own widgets arrive they hold placeholders; a
+    // window that takes a pane's place is owned by the frame from then on.
+    QWidget* ItemListPane() const;
+    QWidget* PropertyPane() const;
+    QWidget* CanvasPane() const;
+    void SetItemListPane(QWidget* widget);
+    void SetPropertyPane(QWidget* widget);
+    void SetCanvasPane(QWidget* widget);
+    QSplitter* MainSplitter() const { return m_splitter; }
+    QSplitter* PropertySplitter() const { return m_propertySplitter; }
+
+    // The placement a recovery hands over; used instead of the settings by the
+    // next placement restore.
+    void SetRecoveredPlacement(const CFramePlacement& placement) { m_recovered = placement; }
+    // The placement record of the window as it is now.
+    CFramePlacement CurrentPlacement() const;
+    // Writes CurrentPlacement to the "Frame" section.
+    void SavePlacement();
+
+    // Asked before the window closes (unsaved changes); false keeps it open.
+    void SetCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
+    void UpdateCaption();
+
+    // CCommandTarget: exit, toolbar and status bar switches.
+    bool OnCommand(int id) override;
+    bool UpdateCommandUI(int id, CCmdUI& ui) override;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildPanes();
+    void RestorePlacement();
+    void ApplyPropertySize();
+    void OnTrackTimer();
+    void ReplacePane(QSplitter* splitter, int index, QWidget* widget);
+
+    CPlexaAppState& m_app;
+    CPlexaDoc& m_doc;
+    CCommandDispatcher* m_dispatcher = nullptr;
+    std::unique_ptr<CCommandTarget> m_docTarget;
+    QSplitter* m_splitter = nullptr;
+    QSplitter* m_propertySplitter = nullptr;
+    QTimer* m_trackTimer = nullptr;
+    std::optional<CFramePlacement> m_recovered;
+    std::function<bool()> m_closeGuard;
+    int m_propertyWidth = -1;
+    int m_propertyHeight = -1;
+    bool m_splitterTouched = false;
+    bool m_pointerOver = false;
+};

@@ -1,0 +1,103 @@
+#include "CPlexaApp.h"
+
+#include "app/CAppCommands.h"
+#include "app/CCommandDispatcher.h"
+#include "app/CFileDialogDF.h"
+#include "app/CInputRouter.h"
+#include "app/CMainFrame.h"
+#include "app/CPlexaAppState.h"
+#include "document/CPlexaDoc.h"
+#include "items/CGridSettings.h"
+#include "platform/CAppMessage.h"
+#include "platform/CSystemBeep.h"
+#include "platform/CUserMessage.h"
+#include "text/CTextFonts.h"
+
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
+
+#ifndef PLEXA_APP_ID
+#define PLEXA_APP_ID "com.vantoro.Plexa"
+#endif
+
+CPlexaApp::CPlexaApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+CPlexaApp::~CPlexaApp()
+{
+    ExitInstance();
+}
+
+void CPlexaApp::InstallTranslations()
+{
+    // The program speaks Japanese; Qt's own dialogs and context menus follow.
+    m_qtTranslator = new QTranslator(this);
+    if (m_qtTranslator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(m_qtTranslator);
+}
+
+bool CPlexaApp::InitInstance()
+{
+    setDesktopFileName(QStringLiteral(PLEXA_APP_ID));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    InstallTranslations();
+    CTextFonts::InstallSubstitutions();
+    // Edits the model refuses (an insertion past the text limits) sound the beep.
+    CSystemBeep::SetHandler([](CSystemBeep::Kind) { QApplication::beep(); });
+
+    m_state = std::make_unique<CPlexaAppState>();
+    m_state->InitInstance();
+
+    m_doc = std::make_unique<CPlexaDoc>();
+    m_frame = std::make_unique<CMainFrame>(*m_state, *m_doc);
+    QPointer<CMainFrame> frame = m_frame.get();
+    CUserMessage::SetHandler([frame](const QString& text, CUserMessage::Icon icon) {
+        const QMessageBox::Icon boxIcon = icon == CUserMessage::Icon::Error     ? QMessageBox::Critical
+                                          : icon == CUserMessage::Icon::Warning ? QMessageBox::Warning
+                                                                                : QMessageBox::Information;
+        QMessageBox box(boxIcon, QStringLiteral("プレクサ"), text, QMessageBox::Ok, frame);
+        box.exec();
+    });
+    m_doc->SetSaveDialog([this](const CFileDialogDFRequest& request) {
+        return CFileDialogDF::Run(request, m_state->Profile(), m_frame.get());
+    });
+    m_commands = std::make_unique<CAppCommands>(*m_state, *m_doc, *m_frame);
+    m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::Application, m_commands.get());
+    m_frame->SetCloseGuard([this] { return m_commands->SaveModified(); });
+    m_inputRouter = std::make_unique<CInputRouter>(m_frame.get(), m_state->Grid());
+    installEventFilter(m_inputRouter.get());
+    // The session is ending: keep the placement as a close would.
+    connect(this, &QGuiApplication::commitDataRequest, m_frame.get(), [this] { m_frame->SavePlacement(); });
+
+    // A recovery start begins with an empty drawing; the recovery itself
+    // rebuilds it from the snapshot.
+    m_commandLine = CCommandLineInfo::Parse(arguments().mid(1));
+    if (m_commandLine.fileName.isEmpty() || m_commandLine.recover)
+        m_commands->NewDocument();
+    else
+        m_commands->OpenDocumentFile(m_commandLine.fileName);
+
+    CAppMessage::Send(m_frame.get(), CAppMessage::UWM_RESTORE_PLACEMENT);
+    m_frame->show();
+    m_frame->Dispatcher().UpdateAll();
+    return true;
+}
+
+void CPlexaApp::ExitInstance()
+{
+    if (!m_state)
+        return;
+    if (m_inputRouter)
+        removeEventFilter(m_inputRouter.get());
+    m_inputRouter.reset();
+    CUserMessage::SetHandler({});
+    m_frame.reset();
+    m_commands.reset();
+    m_doc.reset();
+    m_state->ExitInstance();
+    m_state.reset();
+}

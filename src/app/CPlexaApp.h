@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/CCommandLineInfo.h"
+
+#include <QApplication>
+#include <memory>
+
+class CAppCommands;
+class CInputRouter;
+class CMainFrame;
+class CPlexaAppState;
+class CPlexaDoc;
+class QTranslator;
+
+// The editor's application object: it runs the start-up steps (settings,
+// shared resources, instance lock, the document and its main window), opens
+// what the command line names, and on exit releases everything in order.
+class CPlexaApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    CPlexaApp(int& argc, char** argv);
+    ~CPlexaApp() override;
+
+    // Start-up up to the shown main window; false ends the program.
+    bool InitInstance();
+    // The exit steps; run once, after the event loop ended.
+    void ExitInstance();
+
+    static CPlexaApp* Get() { return qobject_cast<CPlexaApp*>(qApp); }
+    CPlexaAppState& State() const { return *m_state; }
+    CPlexaDoc& Document() const { return *m_doc; }
+    CMainFrame& MainFrame() const { return *m_frame; }
+    const CCommandLineInfo& CommandLine() const { return m_commandLine; }
+
+private:
+    void InstallTranslations();
+
+    std::unique_ptr<CPlexaAppState> m_state;
+    std::unique_ptr<CPlexaDoc> m_doc;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CAppCommands> m_commands;
+    std::unique_ptr<CInputRouter> m_inputRouter;
+    QTranslator* m_qtTranslator = nullptr;
+    CCommandLineInfo m_commandLine;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Folders of the program that belong to the current user alone. The program
+// folder lies in the user's local application data ("Vantoro"/"プレクサ");
+// "Unsaved" in it holds the lock files and the recovery snapshots of the
+// running instances, "Notify" the endpoints through which instances tell each
+// other about shared changes.
+namespace CUserFolders {
+
+// <local application data>/Vantoro/プレクサ
+QString ProgramFolder();
+QString UnsavedFolder();
+QString NotifyFolder();
+
+// Creates `path` (and its parents) when missing and makes it accessible to the
+// owner only. False when it cannot be created, is not owned by this user or
+// cannot be made private.
+bool MakePrivateFolder(const QString& path);
+
+} // namespace CUserFolders

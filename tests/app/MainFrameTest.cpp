@@ -1,0 +1,340 @@
+#include "app/CAppCommands.h"
+#include "app/CCommandDispatcher.h"
+#include "app/CCommandIds.h"
+#include "app/CGridSettingDialog.h"
+#include "app/CInputRouter.h"
+#include "app/CMainFrame.h"
+#include "app/CPlexaAppState.h"
+#include "document/CPlexaDoc.h"
+#include "items/CGridSettings.h"
+#include "model/CCData.h"
+#include "model/CProjectData.h"
+#include "platform/CAppMessage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace CCommandIds;
+
+namespace {
+
+const QString kFrame = QStringLiteral("Frame");
+
+// Records the private messages a window receives.
+class MessageProbe : public QObject
+{
+public:
+    struct Message { int type; qintptr wParam; qintptr lParam; };
+    QList<Message> messages;
+
+    QList<Message> Of(int type) const
+    {
+        QList<Message> result;
+        for (const Message& m : messages) {
+            if (m.type == type)
+                result.append(m);
+        }
+        return result;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() >= QEvent::Type(CAppMessage::UWM_COLOR_DIALOG_NOTIFY)
+            && event->type() <= QEvent::Type(CAppMessage::UWM_RECOVER)) {
+            const auto* m = static_cast<CAppMessage::CAppMessageEvent*>(event);
+            messages.append({m->Message(), m->wParam, m->lParam});
+        }
+        return false;
+    }
+};
+
+// The editor as the application object wires it, on a real document.
+struct Editor
+{
+    explicit Editor(CPlexaAppState& app) : frame(app, doc), commands(app, doc, frame)
+    {
+        frame.Dispatcher().SetTarget(CCommandDispatcher::Stop::Application, &commands);
+        frame.SetCloseGuard([this] { return commands.SaveModified(); });
+        doc.OnNewDocument();
+        frame.CanvasPane()->installEventFilter(&probe);
+    }
+
+    void Start()
+    {
+        CAppMessage::Send(&frame, CAppMessage::UWM_RESTORE_PLACEMENT);
+        frame.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        frame.Dispatcher().UpdateAll();
+    }
+
+    CPlexaDoc doc;
+    CMainFrame frame;
+    CAppCommands commands;
+    MessageProbe probe;
+};
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CProfile().DeleteWholeKey();
+        CGridSettings::Application() = CGridSettings();
+        app.InitInstance([] { return qint64(1000000); });
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        CProfile().DeleteWholeKey();
+    }
+
+    CPlexaAppState app;
+};
+
+QRect ScreenRect()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, FirstStartKeepsTheDefaultPlacementAndClosingWritesTheFrameSection)
+{
+    Editor editor(app);
+    editor.Start();
+    EXPECT_FALSE(app.Profile().HasValue(kFrame, QStringLiteral("Initialized")));
+
+    editor.frame.close();
+    EXPECT_EQ(app.Profile().GetInt(kFrame, QStringLiteral("Initialized"), 0), 1);
+    for (const char* value : {"Left", "Top", "Right", "Bottom", "Iconic", "Maximized", "PropertyWidth", "PropertyHeight"})
+        EXPECT_TRUE(app.Profile().HasValue(kFrame, QString::fromLatin1(value))) << value;
+}
+
+TEST_F(MainFrameTest, ClosedMaximizedReopensMaximizedWithTheNormalRectangleKept)
+{
+    const QRect normal(60, 70, 520, 400);
+    {
+        Editor editor(app);
+        editor.frame.setGeometry(normal);
+        editor.Start();
+        editor.frame.showMaximized();
+        QTest::qWait(20);
+        editor.frame.close();
+    }
+    EXPECT_EQ(app.Profile().GetInt(kFrame, QStringLiteral("Maximized"), 0), 1);
+    EXPECT_EQ(app.Profile().GetInt(kFrame, QStringLiteral("Left"), 0), 60);
+    EXPECT_EQ(app.Profile().GetInt(kFrame, QStringLiteral("Right"), 0), 580);
+
+    Editor again(app);
+    again.Start();
+    EXPECT_TRUE(again.frame.windowState().testFlag(Qt::WindowMaximized));
+    again.frame.showNormal();
+    QTest::qWait(20);
+    EXPECT_EQ(again.frame.geometry(), normal);
+}
+
+TEST_F(MainFrameTest, AStoredRectangleAboveTheScreenIsMovedDown)
+{
+    CFramePlacement stored;
+    stored.SetNormalRect(QRect(40, ScreenRect().top() - 500, 500, 400));
+    stored.Save(app.Profile());
+    Editor editor(app);
+    editor.Start();
+    EXPECT_EQ(editor.frame.frameGeometry().top(), ScreenRect().top());
+    EXPECT_EQ(editor.frame.geometry().height(), 400);
+    EXPECT_EQ(editor.frame.geometry().left(), 40);
+}
+
+TEST_F(MainFrameTest, TheDraggedPropertyWidthSurvivesAResizeAndARestart)
+{
+    {
+        Editor editor(app);
+        editor.frame.setGeometry(50, 50, 700, 500);
+        editor.Start();
+        QSplitter* splitter = editor.frame.MainSplitter();
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grab = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(handle, grab + QPoint(140, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grab + QPoint(140, 0));
+        const int dragged = splitter->sizes().at(0);
+        ASSERT_GT(dragged, 150);
+        QTest::qWait(3 * CMainFrame::kTrackIntervalMs);   // the tracking timer takes the new width
+
+        editor.frame.resize(1000, 650);
+        QTest::qWait(20);
+        EXPECT_EQ(splitter->sizes().at(0), dragged);
+        editor.frame.resize(600, 450);
+        QTest::qWait(20);
+        EXPECT_EQ(splitter->sizes().at(0), dragged);
+        editor.frame.close();
+        EXPECT_EQ(app.Profile().GetInt(kFrame, QStringLiteral("PropertyWidth"), -1), dragged);
+    }
+    const int stored = app.Profile().GetInt(kFrame, QStringLiteral("PropertyWidth"), -1);
+    Editor again(app);
+    again.Start();
+    EXPECT_EQ(again.frame.MainSplitter()->sizes().at(0), stored);
+}
+
+TEST_F(MainFrameTest, CaptionShowsTitleRecoveredAndModifiedMarks)
+{
+    Editor editor(app);
+    editor.Start();
+    EXPECT_EQ(editor.frame.windowTitle(), "無題 - プレクサ");
+
+    editor.doc.RunOneShotChange([](CCData& data) { data.width = 640; });
+    EXPECT_EQ(editor.frame.windowTitle(), "無題 * - プレクサ");
+
+    CProjectData recovered;
+    recovered.data = std::make_shared<CCData>();
+    editor.doc.RestoreFromRecovery(recovered, QString());
+    EXPECT_EQ(editor.frame.windowTitle(), "無題(自動修復) * - プレクサ");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.PlexaProject"));
+    ASSERT_TRUE(editor.doc.DoSave(path));
+    EXPECT_EQ(editor.frame.windowTitle(), "plan - プレクサ");
+}
+
+TEST_F(MainFrameTest, GridCommandFlipsTheSwitchStoresItAndTellsTheWindows)
+{
+    Editor editor(app);
+    editor.Start();
+    QAction* grid = editor.frame.Dispatcher().Action(ID_GRID);
+    ASSERT_TRUE(grid->isEnabled());
+    EXPECT_TRUE(grid->isChecked());
+
+    grid->trigger();
+    EXPECT_FALSE(app.Grid().gridOn);
+    EXPECT_FALSE(grid->isChecked());
+    EXPECT_EQ(app.Profile().GetInt(QStringLiteral("Settings"), QStringLiteral("Grid"), -1), 0);
+    EXPECT_EQ(editor.probe.Of(CAppMessage::UWM_GRID_CHANGED).size(), 1);
+
+    grid->trigger();
+    EXPECT_TRUE(app.Grid().gridOn);
+    EXPECT_EQ(app.Profile().GetInt(QStringLiteral("Settings"), QStringLiteral("Grid"), -1), 1);
+}
+
+TEST_F(MainFrameTest, GridDialogShowsTheStateAndOkStoresTheEditedPresets)
+{
+    Editor editor(app);
+    editor.Start();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CGridSettingDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto edit = [dialog](int id) { return dialog->findChild<QLineEdit*>(CGridSettingDialog::ObjectName(id)); };
+        shown = edit(1046)->text() + QLatin1Char('/') + edit(1047)->text();
+        dialog->findChild<QCheckBox*>(CGridSettingDialog::ObjectName(1045))->setChecked(false);
+        dialog->findChild<QRadioButton*>(CGridSettingDialog::ObjectName(1079))->setChecked(true);
+        edit(1048)->setText(QStringLiteral("12.5"));
+        edit(1007)->setText(QStringLiteral("abc"));
+        edit(1008)->setText(QStringLiteral("-3"));
+        dialog->accept();
+    });
+    editor.frame.Dispatcher().Execute(ID_GRID_SETTINGS);
+
+    EXPECT_EQ(shown, "8.00/4.00");
+    EXPECT_FALSE(app.Grid().gridOn);
+    EXPECT_EQ(app.Grid().currentPreset, 2);
+    EXPECT_EQ(app.Grid().presets[2], (CGridPreset{12.5f, 0.0f, -3.0f, 0.0f}));
+    EXPECT_EQ(editor.probe.Of(CAppMessage::UWM_GRID_CHANGED).size(), 1);
+
+    CGridSettings stored;
+    stored.Load(app.Profile());
+    EXPECT_EQ(stored.presets, app.Grid().presets);
+    EXPECT_EQ(stored.currentPreset, 2);
+    EXPECT_FALSE(stored.gridOn);
+
+    // Cancel changes nothing and tells nobody.
+    const CGridSettings before = app.Grid();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CGridSettingDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QLineEdit*>(CGridSettingDialog::ObjectName(1046))->setText(QStringLiteral("99"));
+        dialog->reject();
+    });
+    editor.frame.Dispatcher().Execute(ID_GRID_SETTINGS);
+    EXPECT_EQ(app.Grid().presets, before.presets);
+    EXPECT_EQ(editor.probe.Of(CAppMessage::UWM_GRID_CHANGED).size(), 1);
+}
+
+TEST_F(MainFrameTest, CommandsWithoutAHandlerYetAreDisabled)
+{
+    Editor editor(app);
+    editor.Start();
+    CCommandDispatcher& d = editor.frame.Dispatcher();
+    for (const int id : std::initializer_list<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_EXPORT_IMAGE, ID_APP_EXIT,
+                         ID_EDIT_SELECT_ALL, ID_GRID, ID_GRID_SETTINGS, ID_APP_ABOUT, ID_DELETE_SETTINGS_ON_EXIT})
+        EXPECT_TRUE(d.Action(id)->isEnabled()) << id;
+    for (const int id : std::initializer_list<int>{ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_COPY_WHOLE_CANVAS, ID_FILE_PRINT,
+                         ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW, ID_COORDINATES, ID_LINE_ARC, 32907,
+                         ID_EDIT_UNDO, ID_EDIT_CLEAR, ID_FILE_MRU_FILE1})
+        EXPECT_FALSE(d.Action(id)->isEnabled()) << id;
+    EXPECT_FALSE(d.Execute(ID_EDIT_PASTE));
+    EXPECT_EQ(d.Action(ID_FILE_OPEN)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(d.Action(32907)->text(), "14");
+}
+
+TEST_F(MainFrameTest, ModifierKeysAreToldToEveryWindowAndAltInvertsSnapping)
+{
+    Editor editor(app);
+    CInputRouter router(&editor.frame, app.Grid());
+    qApp->installEventFilter(&router);
+    editor.Start();
+    QWindow* window = editor.frame.windowHandle();
+
+    QTest::keyPress(window, Qt::Key_Alt);
+    EXPECT_TRUE(app.Grid().altHeld);
+    EXPECT_FALSE(app.Grid().IsActive());
+    QTest::keyRelease(window, Qt::Key_Alt);
+    EXPECT_FALSE(app.Grid().altHeld);
+    QTest::keyPress(window, Qt::Key_Shift);
+    QTest::keyPress(window, Qt::Key_A);   // not a modifier: nothing to tell
+    qApp->removeEventFilter(&router);
+
+    const auto told = editor.probe.Of(CAppMessage::UWM_MODIFIERS_CHANGED);
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_EQ(told[0].wParam, CInputRouter::VK_MENU);
+    EXPECT_EQ(told[0].lParam, 1);
+    EXPECT_EQ(told[1].lParam, 0);
+    EXPECT_EQ(told[2].wParam, CInputRouter::VK_SHIFT);
+}
+
+TEST_F(MainFrameTest, DeleteSettingsOnExitLeavesNothingSoTheNextStartMeasuresAgain)
+{
+    Editor editor(app);
+    editor.Start();
+    QAction* toggle = editor.frame.Dispatcher().Action(ID_DELETE_SETTINGS_ON_EXIT);
+    toggle->trigger();
+    EXPECT_TRUE(toggle->isChecked());
+    editor.frame.close();
+    const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantoro"),
+                                   QStringLiteral("プレクサ")).fileName();
+    ASSERT_TRUE(QFile::exists(file));
+
+    app.ExitInstance();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).absolutePath()));
+
+    int measured = 0;
+    CPlexaAppState next;
+    next.InitInstance([&measured] { ++measured; return qint64(77); });
+    EXPECT_EQ(measured, 1);
+    EXPECT_EQ(next.Settings().pixelsRealTime, 77);
+    EXPECT_FALSE(next.Profile().HasValue(kFrame, QStringLiteral("Initialized")));
+    next.ExitInstance();
+}

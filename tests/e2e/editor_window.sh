@@ -1,0 +1,107 @@
+#!/bin/sh
+# The editor under a real X server: the window appears with the caption of an
+# untitled drawing and of a file named on the command line; it closes through
+# the exit command of the File menu and through the window manager's close
+# request; closing writes the "Frame" section and removes the lock file.
+# Usage: editor_window.sh PLEXA_BINARY TEST_DATA_DIR
+set -eu
+
+plexa=$1
+data=$2
+export LC_ALL=C.UTF-8
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool /usr/bin/python3; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup-debian.sh installs it)"
+done
+/usr/bin/python3 -c "import Xlib" 2>/dev/null || fail "python3-xlib is not installed (scripts/setup-debian.sh installs it)"
+
+work=$(mktemp -d)
+xvfb_pid=""
+plexa_pid=""
+cleanup() {
+    [ -n "$plexa_pid" ] && kill "$plexa_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+# A display of our own, on the first free number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+i=0
+while [ ! -s "$work/display" ]; do
+    i=$((i + 1))
+    [ "$i" -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+
+settings="$XDG_CONFIG_HOME/Vantoro/プレクサ.conf"
+unsaved="$XDG_DATA_HOME/Vantoro/プレクサ/Unsaved"
+
+# Waits for a window whose whole caption is $1 and prints its id.
+wait_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+# Waits up to 15 s for the editor to end and checks it ended well.
+wait_exit() {
+    i=0
+    while kill -0 "$plexa_pid" 2>/dev/null; do
+        i=$((i + 1))
+        [ "$i" -gt 150 ] && fail "the editor did not close ($1)"
+        sleep 0.1
+    done
+    wait "$plexa_pid" || fail "the editor exited with status $? ($1)"
+    plexa_pid=""
+}
+
+# 1. Untitled, closed through File > Exit.
+"$plexa" >"$work/run1.log" 2>&1 &
+plexa_pid=$!
+win=$(wait_window "無題 - プレクサ") || true
+[ -n "$win" ] || fail "no window titled '無題 - プレクサ'; output: $(cat "$work/run1.log")"
+ls "$unsaved"/*.lock >/dev/null 2>&1 || fail "the running editor holds no lock file"
+xdotool windowfocus --sync "$win"
+sleep 0.3
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key --clearmodifiers x
+wait_exit "exit command"
+grep -q '^Initialized=1$' "$settings" || fail "the Frame section was not written: $(cat "$settings")"
+grep -q '^\[Frame\]$' "$settings" || fail "no [Frame] section"
+! ls "$unsaved"/*.lock >/dev/null 2>&1 || fail "the lock file was left behind"
+
+# 2. A project named on the command line, closed by the window manager's request.
+cp "$data/projects/v1_solid.PlexaProject" "$work/plan.PlexaProject"
+"$plexa" "$work/plan.PlexaProject" >"$work/run2.log" 2>&1 &
+plexa_pid=$!
+win=$(wait_window "plan - プレクサ") || true
+[ -n "$win" ] || fail "no window titled 'plan - プレクサ'; output: $(cat "$work/run2.log")"
+/usr/bin/python3 - "$win" <<'PY'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+window = d.create_resource_object("window", int(sys.argv[1]))
+protocols = d.intern_atom("WM_PROTOCOLS")
+delete = d.intern_atom("WM_DELETE_WINDOW")
+event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                     data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+window.send_event(event, event_mask=X.NoEventMask)
+d.flush()
+PY
+wait_exit "close request"
+grep -q "plan.PlexaProject" "$settings" || fail "the opened project is not among the recent files"
+echo "PASS"
