@@ -76,6 +76,15 @@ QRect KeepCaptionReachable(const QRect& window, const QRect& screen, int allowan
     return window.translated(0, screen.top() - window.top());
 }
 
+QRect FirstStartRect(const QRect& screen)
+{
+    const QSize size(std::min(screen.width(), std::max(640, screen.width() * 3 / 4)),
+                     std::min(screen.height(), std::max(480, screen.height() * 3 / 4)));
+    QRect rect(QPoint(0, 0), size);
+    rect.moveCenter(screen.center());
+    return rect;
+}
+
 QList<int> SizesGivingSecond(int total, int second)
 {
     const int first = std::clamp(total - second, 0, std::max(total, 0));

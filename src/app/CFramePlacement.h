@@ -43,6 +43,11 @@ int NearestScreen(const QRect& window, const QList<QRect>& screens);
 // down so that its top is the screen's top; its size stays.
 QRect KeepCaptionReachable(const QRect& window, const QRect& screen, int allowance);
 
+// The window's rectangle on a first start (nothing stored yet): three
+// quarters of the screen's available area each way, at least 640 x 480 where
+// the screen allows, centred on it.
+QRect FirstStartRect(const QRect& screen);
+
 // Sizes of two splitter panes sharing `total` pixels so that the second one
 // gets `second` (kept within 0 … total).
 QList<int> SizesGivingSecond(int total, int second);

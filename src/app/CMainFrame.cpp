@@ -155,8 +155,13 @@ void CMainFrame::RestorePlacement()
     std::optional<CFramePlacement> placement = m_recovered;
     if (!placement)
         placement = CFramePlacement::Load(m_app.Profile());
-    if (!placement)
-        return;   // the platform's default placement
+    if (!placement) {
+        // First start: a size to work in rather than the widgets' minimum.
+        const QList<QRect> screens = ScreenRects();
+        if (!screens.isEmpty())
+            setGeometry(CFramePlacementRules::FirstStartRect(screens.first()));
+        return;
+    }
 
     QRect normal = placement->NormalRect();
     if (normal.isValid()) {

@@ -184,6 +184,11 @@ TEST(FramePlacement, CaptionStaysReachableAndPaneSizesStayInRange)
     EXPECT_EQ(SizesGivingFirst(100, 250), (QList<int>{100, 0}));
     EXPECT_EQ(SizesGivingSecond(500, 120), (QList<int>{380, 120}));
     EXPECT_EQ(SizesGivingSecond(500, 900), (QList<int>{0, 500}));
+
+    // First start: three quarters of the screen, centred; never beyond a small screen.
+    EXPECT_EQ(FirstStartRect(screen), QRect(240, 135, 1440, 810));
+    EXPECT_EQ(FirstStartRect(QRect(0, 0, 600, 400)), QRect(0, 0, 600, 400));
+    EXPECT_EQ(FirstStartRect(QRect(1920, 0, 800, 600)), QRect(2000, 60, 640, 480));
 }
 
 TEST(FrameCaption, ShowsRecoveredAndModifiedMarks)
