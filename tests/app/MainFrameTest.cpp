@@ -128,8 +128,8 @@ TEST_F(MainFrameTest, ClosedMaximizedReopensMaximizedWithTheNormalRectangleKept)
     const QRect normal(60, 70, 520, 400);
     {
         Editor editor(app);
-        editor.frame.setGeometry(normal);
         editor.Start();
+        editor.frame.setGeometry(normal);
         editor.frame.showMaximized();
         QTest::qWait(20);
         editor.frame.close();
