@@ -10,6 +10,9 @@ g++
 pkg-config
 qt6-base-dev
 qt6-base-dev-tools
+qt6-svg-dev
+poppler-utils
+libxml2-utils
 qt6-image-formats-plugins
 libgl-dev
 zlib1g-dev

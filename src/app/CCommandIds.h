@@ -18,6 +18,8 @@ enum : int {
     ID_FILE_MRU_FILE1 = 57616,        // … ID_FILE_MRU_FILE1 + 9
     ID_EXPORT_IMAGE = 32875,
     ID_EXPORT_HTML = 32876,
+    ID_EXPORT_SVG = 32950,     // vector exports, beyond the image and page exports
+    ID_EXPORT_PDF = 32951,
     ID_APP_EXIT = 57665,
 
     // Edit

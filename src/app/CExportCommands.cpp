@@ -5,6 +5,7 @@
 #include "items/CCItemTypes.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
+#include "output/CVectorExport.h"
 #include "platform/CUserMessage.h"
 
 CExportCommands::CExportCommands(CPlexaDoc& doc)
@@ -17,13 +18,15 @@ bool CExportCommands::OnCommand(int id)
     switch (id) {
     case ID_EXPORT_IMAGE: OnExportImage(); return true;
     case ID_EXPORT_HTML: OnExportHtml(); return true;
+    case ID_EXPORT_SVG: OnExportVector(false); return true;
+    case ID_EXPORT_PDF: OnExportVector(true); return true;
     default: return false;
     }
 }
 
 bool CExportCommands::UpdateCommandUI(int id, CCmdUI& ui) const
 {
-    if (id != ID_EXPORT_IMAGE && id != ID_EXPORT_HTML)
+    if (id != ID_EXPORT_IMAGE && id != ID_EXPORT_HTML && id != ID_EXPORT_SVG && id != ID_EXPORT_PDF)
         return false;
     ui.Enable(true);
     return true;
@@ -59,6 +62,20 @@ void CExportCommands::OnExportHtml()
         else
             CHtmlExport::OpenPage(path);
     }
+}
+
+void CExportCommands::OnExportVector(bool pdf)
+{
+    const CPlexaDoc::SaveDialog& dialog = m_doc.GetSaveDialog();
+    if (!dialog)
+        return;
+    const CVectorExport::Format format = pdf ? CVectorExport::Format::Pdf : CVectorExport::Format::Svg;
+    const QString path = dialog(CVectorExport::DialogRequest(format, m_doc.GetPathName()));
+    if (path.isEmpty())
+        return;   // cancelled
+    const QString message = CVectorExport::ExportTo(*m_doc.GetData(), path);
+    if (!message.isEmpty())
+        CUserMessage::Show(message, CUserMessage::Icon::Error);
 }
 
 void CExportCommands::SetOpenPageHandler(std::function<void(const QString&)> handler)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CCommandIds.h"
+
 #include <functional>
 
 class CPlexaDoc;
@@ -7,7 +9,8 @@ class QString;
 struct CCmdUI;
 
 // The export commands of the File menu: the whole canvas as a PNG, JPEG or
-// BMP file (32875) or as an HTML page (32876). Each asks for the file through
+// BMP file (32875), as an HTML page (32876), or as an SVG (32950) or PDF
+// (32951) vector file. Each asks for the file through
 // the document's save dialog and remembers the chosen path in the document
 // (without marking it modified); the page is opened afterwards when
 // "Settings"/"OpenHTMLFile" is on.
@@ -15,8 +18,10 @@ class CExportCommands
 {
 public:
     enum : int {
-        ID_EXPORT_IMAGE = 32875,
-        ID_EXPORT_HTML = 32876,
+        ID_EXPORT_IMAGE = CCommandIds::ID_EXPORT_IMAGE,
+        ID_EXPORT_HTML = CCommandIds::ID_EXPORT_HTML,
+        ID_EXPORT_SVG = CCommandIds::ID_EXPORT_SVG,
+        ID_EXPORT_PDF = CCommandIds::ID_EXPORT_PDF,
     };
 
     explicit CExportCommands(CPlexaDoc& doc);
@@ -28,6 +33,9 @@ public:
 
     void OnExportImage();
     void OnExportHtml();
+    // SVG or PDF: asks for the file, writes it, tells the user of a failure.
+    // The chosen path is not stored in the drawing.
+    void OnExportVector(bool pdf);
 
     // Opens an exported HTML page; by default the system's handler for it.
     void SetOpenPageHandler(std::function<void(const QString&)> handler);

@@ -7,6 +7,7 @@
 #include "model/CProjectInfo.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
+#include "output/CVectorExport.h"
 #include "platform/CUserMessage.h"
 
 #include <QCommandLineParser>
@@ -63,7 +64,7 @@ QString OneLine(const QString& text)
     return text.simplified();
 }
 
-enum class ExportKind { Project, Image, Html, Unsupported };
+enum class ExportKind { Project, Image, Html, Vector, Unsupported };
 
 ExportKind KindForOutput(const QString& output)
 {
@@ -73,6 +74,8 @@ ExportKind KindForOutput(const QString& output)
         return ExportKind::Image;
     if (QFileInfo(output).suffix().compare(u"html", Qt::CaseInsensitive) == 0)
         return ExportKind::Html;
+    if (CVectorExport::FormatForPath(output) != CVectorExport::Format::None)
+        return ExportKind::Vector;
     return ExportKind::Unsupported;
 }
 
@@ -90,6 +93,8 @@ QString WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output, QStr
         return OneLine(CImageExport::ExportTo(*doc.GetData(), output));
     case ExportKind::Html:
         return OneLine(CHtmlExport::MessageFor(CHtmlExport::Export(*doc.GetData(), output)));
+    case ExportKind::Vector:
+        return OneLine(CVectorExport::ExportTo(*doc.GetData(), output));
     case ExportKind::Unsupported:
         break;
     }
@@ -106,7 +111,7 @@ int RunExport(const QString& output, const QStringList& inputs)
     const ExportKind kind = KindForOutput(output);
     if (kind == ExportKind::Unsupported) {
         PrintError(QStringLiteral("%1: cannot export: unsupported output type "
-                                  "(use .png, .jpg, .jpeg, .bmp, .html or %2)")
+                                  "(use .png, .jpg, .jpeg, .bmp, .html, .svg, .pdf or %2)")
                        .arg(output, QLatin1String(CProjectData::kExtension)));
         return 1;
     }
@@ -212,8 +217,8 @@ int Run(const QStringList& arguments)
     const QCommandLineOption exportOption(
         QStringLiteral("export"),
         QStringLiteral("Load <file> and write it to <out>: a project (.PlexaProject), an image "
-                       "(.png, .jpg, .jpeg, .bmp) or an HTML page (.html, pictures in plexa_images "
-                       "beside it)."),
+                       "(.png, .jpg, .jpeg, .bmp), an HTML page (.html, pictures in plexa_images "
+                       "beside it) or a vector file of the canvas (.svg, .pdf)."),
         QStringLiteral("out"));
     parser.addOption(exportOption);
     const QCommandLineOption thumbnailOption(

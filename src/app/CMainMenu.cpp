@@ -29,6 +29,8 @@ QList<CCommandInfo> BuildCommands()
         {ID_FILE_SAVE_AS, QStringLiteral("名前を付けて保存(&A)..."), {}, {}},
         {ID_EXPORT_IMAGE, QStringLiteral("画像ファイル出力(&I)..."), {}, {}},
         {ID_EXPORT_HTML, QStringLiteral("HTMLファイル出力(&H)..."), {}, {}},
+        {ID_EXPORT_SVG, QStringLiteral("SVGファイル出力..."), {}, {}},
+        {ID_EXPORT_PDF, QStringLiteral("PDFファイル出力..."), {}, {}},
         {ID_FILE_PRINT, QStringLiteral("印刷(&P)..."), {K(Qt::CTRL | Qt::Key_P)}, QStringLiteral(":/icons/print.svg")},
         {ID_FILE_PRINT_DIRECT, QStringLiteral("クイック印刷(&Q)"), {}, {}},
         {ID_FILE_PRINT_PREVIEW, QStringLiteral("印刷プレビュー(&V)"), {}, {}},
@@ -142,7 +144,7 @@ void CMainMenu::Build(QMainWindow& frame, CCommandDispatcher& dispatcher)
     QMenuBar* bar = frame.menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
     AddAll(file, dispatcher, {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, kSeparator,
-                              ID_EXPORT_IMAGE, ID_EXPORT_HTML, kSeparator, ID_FILE_PRINT,
+                              ID_EXPORT_IMAGE, ID_EXPORT_HTML, ID_EXPORT_SVG, ID_EXPORT_PDF, kSeparator, ID_FILE_PRINT,
                               ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, kSeparator});
     QAction* placeholder = file->addAction(QStringLiteral("最近使ったファイル"));
     placeholder->setObjectName(kRecentPlaceholderName);

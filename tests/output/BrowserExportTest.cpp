@@ -3,6 +3,7 @@
 // a probe script added to a copy of the page hands back the canvas pixels,
 // which are compared with CImageExport's rendering.
 #include "HtmlExportTestItems.h"
+#include "ImageCompare.h"
 #include "TestSupport.h"
 
 #include "items/CCBitmapItem.h"
@@ -122,29 +123,6 @@ CBrowserResult RenderInBrowser(const QString& pagePath, const QString& chromium)
     result.errors = match.captured(1);
     result.pixels.loadFromData(QByteArray::fromBase64(match.captured(2).toLatin1()), "PNG");
     return result;
-}
-
-// Share of pixels whose premultiplied channels all lie within `tolerance`.
-double AgreeingShare(const QImage& a, const QImage& b, int tolerance, QImage* diff = nullptr)
-{
-    const QImage pa = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage pb = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (diff)
-        *diff = QImage(pa.size(), QImage::Format_RGB32);
-    qint64 agree = 0;
-    for (int y = 0; y < pa.height(); ++y) {
-        const QRgb* ra = reinterpret_cast<const QRgb*>(pa.constScanLine(y));
-        const QRgb* rb = reinterpret_cast<const QRgb*>(pb.constScanLine(y));
-        for (int x = 0; x < pa.width(); ++x) {
-            const int d = std::max({std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
-                                    std::abs(qBlue(ra[x]) - qBlue(rb[x])), std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
-            if (d <= tolerance)
-                ++agree;
-            if (diff)
-                diff->setPixel(x, y, qRgb(d * 4 > 255 ? 255 : d * 4, 0, 0));
-        }
-    }
-    return static_cast<double>(agree) / (static_cast<double>(pa.width()) * pa.height());
 }
 
 CCColorSpec Gradient(float angleDegrees, std::initializer_list<CCColorSpec::CGradPoint> stops)

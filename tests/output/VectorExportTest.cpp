@@ -1,0 +1,168 @@
+// SVG and PDF exports draw what the PNG export draws: each file is rendered
+// back to pixels by another program (rsvg-convert, pdftoppm) and compared
+// with the image export of the same drawing.
+
+#include "ImageCompare.h"
+#include "TestSupport.h"
+
+#include "document/CPlexaDoc.h"
+#include "items/CIPUP.h"
+#include "items/CNBMSMan.h"
+#include "model/CCData.h"
+#include "output/CImageExport.h"
+#include "output/CVectorExport.h"
+#include "platform/CProfile.h"
+#include "text/CCTextElement.h"
+#include "text/CCTextItem.h"
+#include "text/CCTextLine.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace plexa::test;
+
+namespace {
+
+class CScopedStore
+{
+public:
+    CScopedStore() : m_store(std::make_unique<CNBMSMan>(m_dir.path())) { CNBMSMan::SetApplicationStore(m_store.get()); }
+    ~CScopedStore()
+    {
+        CNBMSMan::SetApplicationStore(nullptr);
+        m_store.reset();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CNBMSMan> m_store;
+};
+
+// Runs a tool the set-up script installs; a missing tool fails the test.
+QByteArray Run(const QString& program, const QStringList& arguments, bool* ok)
+{
+    *ok = false;
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        ADD_FAILURE() << program.toStdString() << " is not installed (scripts/setup-debian.sh installs it)";
+        return QByteArray();
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return QByteArray();
+    }
+    *ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!*ok)
+        ADD_FAILURE() << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class VectorExport : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_doc.OnOpenDocument(DataPath(QStringLiteral("projects/mixed300.PlexaProject"))));
+        m_png = CImageExport::Render(*m_doc.GetData()).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(m_png.isNull());
+    }
+
+    QString FilePath(const QString& name) const { return m_dir.filePath(name); }
+
+    CScopedStore m_store;
+    QTemporaryDir m_dir;
+    CPlexaDoc m_doc;
+    QImage m_png;
+};
+
+TEST_F(VectorExport, SvgRendersLikeTheImageExportAndIsValidXml)
+{
+    const QString svg = FilePath(QStringLiteral("drawing.svg"));
+    ASSERT_EQ(CVectorExport::ExportTo(*m_doc.GetData(), svg), QString());
+    bool ok = false;
+    Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg}, &ok);
+    EXPECT_TRUE(ok);
+
+    const QString png = FilePath(QStringLiteral("svg.png"));
+    Run(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), png, svg}, &ok);
+    ASSERT_TRUE(ok);
+    const QImage rendered(png);
+    EXPECT_GE(AgreeingShare(rendered, m_png, 40), 0.99);
+}
+
+TEST_F(VectorExport, PdfIsOneCanvasSizedPageWithTheTextAsText)
+{
+    const QString pdf = FilePath(QStringLiteral("drawing.pdf"));
+    ASSERT_EQ(CVectorExport::ExportTo(*m_doc.GetData(), pdf), QString());
+
+    bool ok = false;
+    const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdf}, &ok));
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages:          1"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("1000 x 1000 pts"))) << info.toStdString();
+
+    const QString text = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
+    EXPECT_TRUE(text.contains(QStringLiteral("図形"))) << text.left(200).toStdString();
+
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, FilePath(QStringLiteral("page"))},
+        &ok);
+    ASSERT_TRUE(ok);
+    // pdftoppm paints on white; compare with the image over white.
+    QImage expected(m_png.size(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    QPainter(&expected).drawImage(0, 0, m_png);
+    EXPECT_GE(AgreeingShare(QImage(FilePath(QStringLiteral("page.png"))), expected, 40), 0.99);
+}
+
+TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
+{
+    CCData drawing;
+    drawing.width = 200;
+    drawing.height = 80;
+    auto text = std::make_shared<CCTextItem>();
+    text->InitForTool(0, CProfile());
+    text->InsertText(QStringLiteral("a<b&c]]>d"), false);
+    // Only a damaged file brings control characters into a run.
+    CCTextElement& run = *text->lines.front()->runs.front();
+    run.SetText(run.GetText() + QChar(u'\0') + QChar(u'\x01') + u'z');
+    text->editing = false;
+    text->anchor = {10.0f, 30.0f};
+    drawing.items.push_back(text);
+
+    const QByteArray svg = CVectorExport::RenderSvg(drawing, CProfile());
+    ASSERT_FALSE(svg.isEmpty());
+    EXPECT_FALSE(svg.contains('\0'));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.svg"));
+    ASSERT_TRUE(WriteFile(path, svg));
+    bool ok = false;
+    Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &ok);
+    EXPECT_TRUE(ok) << svg.toStdString();
+}
+
+TEST(VectorExportRules, FormatByExtensionAndNothingForAnEmptyCanvas)
+{
+    EXPECT_EQ(CVectorExport::FormatForPath(QStringLiteral("/a/b.SVG")), CVectorExport::Format::Svg);
+    EXPECT_EQ(CVectorExport::FormatForPath(QStringLiteral("b.pdf")), CVectorExport::Format::Pdf);
+    EXPECT_EQ(CVectorExport::FormatForPath(QStringLiteral("b.pdf.png")), CVectorExport::Format::None);
+
+    CCData empty;
+    empty.width = 0;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("e.svg"));
+    EXPECT_EQ(CVectorExport::ExportTo(empty, path), CVectorExport::kSvgFailedMessage);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+} // namespace
