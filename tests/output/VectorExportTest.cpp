@@ -111,9 +111,6 @@ TEST_F(VectorExport, PdfIsOneCanvasSizedPageWithTheTextAsText)
     EXPECT_TRUE(info.contains(QStringLiteral("Pages:          1"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("1000 x 1000 pts"))) << info.toStdString();
 
-    const QString text = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
-    EXPECT_TRUE(text.contains(QStringLiteral("図形"))) << text.left(200).toStdString();
-
     Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), pdf, FilePath(QStringLiteral("page"))},
         &ok);
@@ -125,20 +122,38 @@ TEST_F(VectorExport, PdfIsOneCanvasSizedPageWithTheTextAsText)
     EXPECT_GE(AgreeingShare(QImage(FilePath(QStringLiteral("page.png"))), expected, 40), 0.99);
 }
 
-TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
+CCData TextDrawing(const QString& content)
 {
     CCData drawing;
-    drawing.width = 200;
+    drawing.width = 300;
     drawing.height = 80;
     auto text = std::make_shared<CCTextItem>();
     text->InitForTool(0, CProfile());
-    text->InsertText(QStringLiteral("a<b&c]]>d"), false);
-    // Only a damaged file brings control characters into a run.
-    CCTextElement& run = *text->lines.front()->runs.front();
-    run.SetText(run.GetText() + QChar(u'\0') + QChar(u'\x01') + u'z');
+    text->InsertText(content, false);
     text->editing = false;
     text->anchor = {10.0f, 30.0f};
     drawing.items.push_back(text);
+    return drawing;
+}
+
+TEST(VectorExportText, PdfKeepsJapaneseTextAsText)
+{
+    const CCData drawing = TextDrawing(QStringLiteral("日本語の図形 Text"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    ASSERT_EQ(CVectorExport::ExportTo(drawing, pdf), QString());
+    bool ok = false;
+    const QString text = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
+    EXPECT_TRUE(text.contains(QStringLiteral("日本語の図形 Text"))) << text.toStdString();
+}
+
+TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
+{
+    CCData drawing = TextDrawing(QStringLiteral("a<b&c]]>d"));
+    auto text = std::static_pointer_cast<CCTextItem>(drawing.items.front());
+    // Only a damaged file brings control characters into a run.
+    CCTextElement& run = *text->lines.front()->runs.front();
+    run.SetText(run.GetText() + QChar(u'\0') + QChar(u'\x01') + u'z');
 
     const QByteArray svg = CVectorExport::RenderSvg(drawing, CProfile());
     ASSERT_FALSE(svg.isEmpty());
