@@ -17,6 +17,7 @@
 #include "text/CCTextLine.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,7 +43,7 @@ private:
 };
 
 // Runs a tool the set-up script installs; a missing tool fails the test.
-QByteArray Run(const QString& program, const QStringList& arguments, bool* ok)
+QByteArray RunTool(const QString& program, const QStringList& arguments, bool* ok)
 {
     *ok = false;
     if (QStandardPaths::findExecutable(program).isEmpty()) {
@@ -90,28 +91,28 @@ TEST_F(VectorExport, SvgRendersLikeTheImageExportAndIsValidXml)
     const QString svg = FilePath(QStringLiteral("drawing.svg"));
     ASSERT_EQ(CVectorExport::ExportTo(*m_doc.GetData(), svg), QString());
     bool ok = false;
-    Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg}, &ok);
+    RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg}, &ok);
     EXPECT_TRUE(ok);
 
     const QString png = FilePath(QStringLiteral("svg.png"));
-    Run(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), png, svg}, &ok);
+    RunTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), png, svg}, &ok);
     ASSERT_TRUE(ok);
     const QImage rendered(png);
     EXPECT_GE(AgreeingShare(rendered, m_png, 40), 0.99);
 }
 
-TEST_F(VectorExport, PdfIsOneCanvasSizedPageWithTheTextAsText)
+TEST_F(VectorExport, PdfIsOneCanvasSizedPageThatRendersLikeTheImageExport)
 {
     const QString pdf = FilePath(QStringLiteral("drawing.pdf"));
     ASSERT_EQ(CVectorExport::ExportTo(*m_doc.GetData(), pdf), QString());
 
     bool ok = false;
-    const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdf}, &ok));
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, &ok));
     ASSERT_TRUE(ok);
     EXPECT_TRUE(info.contains(QStringLiteral("Pages:          1"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("1000 x 1000 pts"))) << info.toStdString();
 
-    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), pdf, FilePath(QStringLiteral("page"))},
         &ok);
     ASSERT_TRUE(ok);
@@ -143,7 +144,7 @@ TEST(VectorExportText, PdfKeepsJapaneseTextAsText)
     const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
     ASSERT_EQ(CVectorExport::ExportTo(drawing, pdf), QString());
     bool ok = false;
-    const QString text = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
+    const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
     EXPECT_TRUE(text.contains(QStringLiteral("日本語の図形 Text"))) << text.toStdString();
 }
 
@@ -162,7 +163,7 @@ TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
     const QString path = dir.filePath(QStringLiteral("t.svg"));
     ASSERT_TRUE(WriteFile(path, svg));
     bool ok = false;
-    Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &ok);
+    RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &ok);
     EXPECT_TRUE(ok) << svg.toStdString();
 }
 
