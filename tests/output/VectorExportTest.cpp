@@ -151,7 +151,10 @@ TEST(VectorExportText, PdfKeepsJapaneseTextAsText)
     ASSERT_EQ(CVectorExport::ExportTo(drawing, pdf), QString());
     bool ok = false;
     const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
-    EXPECT_TRUE(text.contains(QStringLiteral("日本語の図形 Text"))) << text.toStdString();
+    // Qt's writer maps a glyph shared by a kanji and its Kangxi radical (日 and
+    // ⽇) back to the radical; the compatibility form is the same letter.
+    EXPECT_TRUE(text.normalized(QString::NormalizationForm_KC).contains(QStringLiteral("日本語の図形 Text")))
+        << text.toStdString();
 }
 
 TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
