@@ -2,6 +2,7 @@
 
 #include "archive/CArchive.h"
 #include "htmlwriter/CHtmlGenContext.h"
+#include "items/CCPathSink.h"
 #include "items/CHitTestResultItem.h"
 
 #include <QJsonObject>
@@ -43,21 +44,16 @@ std::shared_ptr<CHitTestResultRectItemBase> CCGridItem::NewHitResult() const
     return std::make_shared<CHitTestResultRectItem>();
 }
 
+void CCGridItem::AddInnerLines(CCPathSink& sink, const QRectF& frame) const
+{
+    sink.GridLines(frame, DrawnColumns(), DrawnRows());
+}
+
 QPainterPath CCGridItem::ShapePath(const QRectF& frame) const
 {
-    QPainterPath path;
-    path.addRect(frame);
-    const int c = DrawnColumns(), r = DrawnRows();
-    for (int i = 1; i < c; ++i) {
-        const double lx = frame.x() + i * frame.width() / c;
-        path.moveTo(lx, frame.top());
-        path.lineTo(lx, frame.bottom());
-    }
-    for (int j = 1; j < r; ++j) {
-        const double ly = frame.y() + j * frame.height() / r;
-        path.moveTo(frame.left(), ly);
-        path.lineTo(frame.right(), ly);
-    }
+    QPainterPath path = CCRectItemBase::ShapePath(frame);
+    CCPainterPathSink sink(path);
+    AddInnerLines(sink, frame);
     return path;
 }
 
@@ -120,7 +116,8 @@ void CCGridItem::EmitHtml(CHtmlGenContext& writer) const
         if (fillOn)
             writer.Fill();
         if (lineOn) {
-            writer.GridLines(frame, DrawnColumns(), DrawnRows());
+            CCHtmlPathSink sink(writer);
+            AddInnerLines(sink, frame);
             writer.Stroke();
         }
     };

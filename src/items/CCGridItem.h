@@ -43,10 +43,15 @@ protected:
     // Tag 0x80: columns, rows.
     void SerializeOwn(CArchive& ar) override;
     std::shared_ptr<CHitTestResultRectItemBase> NewHitResult() const override;
+    // The rectangle and the inner lines.
     QPainterPath ShapePath(const QRectF& frame) const override;
     // The rectangle's band test, and, inside the frame, the inner lines as
     // drawn: a point near an inner line hits at its distance from the line's
     // stroke, so an unfilled grid can be picked by any of its lines.
     bool HitTestBody(const QPointF& p, double tolerance, double& distance) const override;
     void PaintShape(QPainter& g, const QRectF& frame) const override;
+
+private:
+    // The inner lines for `frame`, stroked with the outline but never filled.
+    void AddInnerLines(CCPathSink& sink, const QRectF& frame) const;
 };

@@ -1,9 +1,8 @@
 #include "CCOutlineElement.h"
 
 #include "archive/CArchive.h"
-#include "htmlwriter/CHtmlGenContext.h"
+#include "items/CCPathSink.h"
 
-#include <QPainterPath>
 #include <cmath>
 
 namespace {
@@ -100,50 +99,21 @@ bool CCOutlineElement::ArcGeometry(const QPointF& p0, const QPointF& p1, QPointF
     return true;
 }
 
-void CCOutlineElement::AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const
-{
-    switch (kind) {
-    case Bezier: {
-        QPointF c1, c2;
-        BezierControls(p0, p1, c1, c2);
-        path.cubicTo(c1, c2, p1);
-        return;
-    }
-    case Arc: {
-        QPointF centre;
-        double radius, start, sweep;
-        if (ArcGeometry(p0, p1, centre, radius, start, sweep)) {
-            // Qt counts angles anticlockwise on screen; ours run clockwise.
-            path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius),
-                       -start, -sweep);
-            return;
-        }
-        path.lineTo(p1);
-        return;
-    }
-    default:
-        path.lineTo(p1);
-        return;
-    }
-}
-
-void CCOutlineElement::EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const
+void CCOutlineElement::AddTo(CCPathSink& sink, const QPointF& p0, const QPointF& p1) const
 {
     if (kind == Bezier) {
         QPointF c1, c2;
         BezierControls(p0, p1, c1, c2);
-        writer.BezierCurveTo(c1, c2, p1);
+        sink.BezierTo(c1, c2, p1);
         return;
     }
     QPointF centre;
     double radius, start, sweep;
     if (kind == Arc && ArcGeometry(p0, p1, centre, radius, start, sweep)) {
-        const double toRadians = M_PI / 180.0;
-        writer.Arc(centre, radius, start * toRadians, std::fmod(start + sweep, 360.0) * toRadians,
-                   sweep < 0.0);
+        sink.Arc(centre, radius, start, sweep, p1);
         return;
     }
-    writer.LineTo(p1);
+    sink.LineTo(p1);
 }
 
 void CCOutlineElement::Serialize(CArchive& ar)

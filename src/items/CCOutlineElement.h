@@ -5,8 +5,7 @@
 #include <QtGlobal>
 
 class CArchive;
-class CHtmlGenContext;
-class QPainterPath;
+class CCPathSink;
 
 // One segment of a closed shape's outline between two points: straight,
 // circular arc or cubic Bézier. Parameters are relative to the segment's chord
@@ -54,11 +53,9 @@ struct CCOutlineElement
     bool ArcGeometry(const QPointF& p0, const QPointF& p1, QPointF& centre, double& radius,
                      double& startDegrees, double& sweepDegrees) const;
 
-    // Appends the segment to `path`, whose current position is p0.
-    void AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const;
-    // The page script's path call for the segment from the current point p0:
-    // lineTo, arc or bezierCurveTo.
-    void EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const;
+    // Continues the sink's figure, whose current point is p0, to p1: a line,
+    // an arc or a Bézier segment.
+    void AddTo(CCPathSink& sink, const QPointF& p0, const QPointF& p1) const;
 
     // The element record (the kind itself is written by the owner). Unknown
     // kinds raise the archive's generic error.

@@ -7,6 +7,7 @@
 #include "items/CCFrameRecord.h"
 #include "items/CCGeometry.h"
 #include "items/CCItemList.h"
+#include "items/CCPathSink.h"
 #include "items/CCmdMsgResultItem.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
@@ -199,10 +200,17 @@ void CCRectItemBase::Draw(QPainter& g, const CCDrawContext& ctx) const
 
 QRectF CCRectItemBase::ExtentFor(const QRectF& frame) const { return frame; }
 
+void CCRectItemBase::AddOutline(CCPathSink& sink, const QRectF& frame) const
+{
+    sink.Rect(frame);
+    sink.Close();
+}
+
 QPainterPath CCRectItemBase::ShapePath(const QRectF& frame) const
 {
     QPainterPath path;
-    path.addRect(frame);
+    CCPainterPathSink sink(path);
+    AddOutline(sink, frame);
     return path;
 }
 
@@ -609,8 +617,8 @@ int CCRectItemBase::EmitHtmlStyleFlag() const { return 0; }
 void CCRectItemBase::EmitHtmlPath(CHtmlGenContext& writer) const
 {
     writer.BeginPath();
-    writer.Rect(x, y, width, height);
-    writer.ClosePath();
+    CCHtmlPathSink sink(writer);
+    AddOutline(sink, GetFrame());
 }
 
 void CCRectItemBase::PrepareHtml(CHtmlGenContext& writer) const

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPen>
 
+class CCPathSink;
 class CHitTestResultRectItemBase;
 
 // Base of the items drawn inside a (possibly rotated) frame: the frame record
@@ -110,8 +111,12 @@ public:
     virtual double GetNaturalAspect() const;
     // Style flag passed to the writer's line-style emitter.
     virtual int EmitHtmlStyleFlag() const;
-    // Writes "x.beginPath();", the outline and "x.closePath();".
-    virtual void EmitHtmlPath(CHtmlGenContext& writer) const;
+    // Writes "x.beginPath();" and the outline's path calls.
+    void EmitHtmlPath(CHtmlGenContext& writer) const;
+    // The shape's closed outline for `frame` (unrotated canvas coordinates),
+    // fed to `sink`. The painter path and the page's path are both built from
+    // it. By default the frame's rectangle.
+    virtual void AddOutline(CCPathSink& sink, const QRectF& frame) const;
 
     // The outline as free-polygon points and segments on the canvas, the
     // item's rotation applied (command "自由多角形に変換").
@@ -144,7 +149,8 @@ protected:
     virtual QRectF ExtentFor(const QRectF& frame) const;
     // A fresh hit record of the class's kind.
     virtual std::shared_ptr<CHitTestResultRectItemBase> NewHitResult() const;
-    // Outline path of the shape for `frame`, unrotated canvas coordinates.
+    // Painter path of the shape for `frame`, unrotated canvas coordinates:
+    // by default AddOutline's.
     virtual QPainterPath ShapePath(const QRectF& frame) const;
     // Fills and strokes the shape in `frame` (the painter is already rotated).
     virtual void PaintShape(QPainter& g, const QRectF& frame) const;

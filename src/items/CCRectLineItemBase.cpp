@@ -1,7 +1,7 @@
 #include "CCRectLineItemBase.h"
 
 #include "archive/CArchive.h"
-#include "htmlwriter/CHtmlGenContext.h"
+#include "items/CCPathSink.h"
 #include "items/CDrawResources.h"
 #include "items/CHitTestResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
@@ -159,29 +159,38 @@ const CCRectLineItemBase::CPathCache& CCRectLineItemBase::PathFor(const QRectF& 
 
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    const COutline& o = c.outline;
-    const qsizetype n = o.points.size();
-    if (n > 0) {
-        const QPointF first = MapUnit(frame, o.points[0]);
-        path.moveTo(first);
-        QPointF from = first;
-        for (qsizetype i = 0; i < n; ++i) {
-            const QPointF to = MapUnit(frame, o.points[(i + 1) % n]);
-            // A damaged file may carry fewer elements than points: straight
-            // segments stand in for the missing ones.
-            const CCOutlineElement e =
-                i < o.elements.size() ? o.elements[i] : CCOutlineElement::MakeLinear();
-            e.AddToPath(path, from, to);
-            from = to;
-        }
-        path.closeSubpath();
-    }
+    CCPainterPathSink sink(path);
+    AddUnitOutline(sink, frame, c.outline);
     c.path = path;
     c.pathBounds = path.controlPointRect();
     c.wideValid = false;
     c.ownValid = false;
     c.valid = true;
     return c;
+}
+
+void CCRectLineItemBase::AddUnitOutline(CCPathSink& sink, const QRectF& frame, const COutline& o)
+{
+    const qsizetype n = o.points.size();
+    if (n > 0) {
+        QPointF from = MapUnit(frame, o.points[0]);
+        sink.MoveTo(from);
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF to = MapUnit(frame, o.points[(i + 1) % n]);
+            // A damaged file may carry fewer elements than points: straight
+            // segments stand in for the missing ones.
+            const CCOutlineElement e =
+                i < o.elements.size() ? o.elements[i] : CCOutlineElement::MakeLinear();
+            e.AddTo(sink, from, to);
+            from = to;
+        }
+    }
+    sink.Close();
+}
+
+void CCRectLineItemBase::AddOutline(CCPathSink& sink, const QRectF& frame) const
+{
+    AddUnitOutline(sink, frame, PathFor(frame).outline);
 }
 
 QPainterPath CCRectLineItemBase::ShapePath(const QRectF& frame) const
@@ -335,26 +344,6 @@ CCPolygonOutline CCRectLineItemBase::UnrotatedPolygonOutline() const
     polygon.elements = o.elements;
     polygon.elements.resize(o.points.size());   // missing elements are straight
     return polygon;
-}
-
-void CCRectLineItemBase::EmitHtmlPath(CHtmlGenContext& writer) const
-{
-    const QRectF frame = GetFrame();
-    const COutline& o = PathFor(frame).outline;
-    writer.BeginPath();
-    const qsizetype n = o.points.size();
-    if (n > 0) {
-        QPointF from = MapUnit(frame, o.points[0]);
-        writer.MoveTo(from);
-        for (qsizetype i = 0; i < n; ++i) {
-            const QPointF to = MapUnit(frame, o.points[(i + 1) % n]);
-            const CCOutlineElement e =
-                i < o.elements.size() ? o.elements[i] : CCOutlineElement::MakeLinear();
-            e.EmitHtml(writer, from, to);
-            from = to;
-        }
-    }
-    writer.ClosePath();
 }
 
 void CCRectLineItemBase::DescribeInfo(QJsonObject& out) const

@@ -43,8 +43,9 @@ public:
     bool IsKindOf(int typeId) const override;
     int GetPlacementCursorIndex() const override { return 11; }
     void DescribeInfo(QJsonObject& out) const override;
-    // moveTo the first outline point, then each segment's own call.
-    void EmitHtmlPath(CHtmlGenContext& writer) const override;
+    // The cached unit outline for `frame`: from the first point, each
+    // segment's own call, then closed.
+    void AddOutline(CCPathSink& sink, const QRectF& frame) const override;
     // Box of the rotated outline.
     QRectF GetBounds() const override;
 
@@ -128,6 +129,8 @@ private:
     };
     mutable CPathCache m_pathCache;
 
+    // Feeds unit outline `o` in `frame` to `sink` as one closed figure.
+    static void AddUnitOutline(CCPathSink& sink, const QRectF& frame, const COutline& o);
     // The cache for `frame`, rebuilt when any input changed.
     const CPathCache& PathFor(const QRectF& frame) const;
     // The area the item's own pen covers along the cached path.

@@ -1,7 +1,7 @@
 #include "CCRoundRectItem.h"
 
 #include "archive/CArchive.h"
-#include "htmlwriter/CHtmlGenContext.h"
+#include "items/CCPathSink.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
 #include "items/CHitTestResultItem.h"
@@ -42,31 +42,23 @@ double CCRoundRectItem::EffectiveRadius(const QRectF& frame) const
     return std::isnan(r) ? 0.0 : std::min(r, limit);
 }
 
-QPainterPath CCRoundRectItem::ShapePath(const QRectF& rawFrame) const
+void CCRoundRectItem::AddOutline(CCPathSink& sink, const QRectF& rawFrame) const
 {
     const QRectF f = rawFrame.normalized();
     const double r = EffectiveRadius(f);
-    QPainterPath path;
     if (r <= 0.0) {
-        path.addRect(f);
-        return path;
+        CCRectItem::AddOutline(sink, f);
+        return;
     }
-    // Four quarter arcs of diameter 2r, clockwise from the bottom-left one;
-    // the straight edges join them. Qt counts angles anticlockwise, hence the
-    // negated angles.
-    const double d = 2.0 * r;
-    const double x0 = f.x(), y0 = f.y(), w = f.width(), h = f.height();
-    const QRectF bl(x0, y0 + h - d, d, d);
-    const QRectF tl(x0, y0, d, d);
-    const QRectF tr(x0 + w - d, y0, d, d);
-    const QRectF br(x0 + w - d, y0 + h - d, d, d);
-    path.arcMoveTo(bl, -90.0);
-    path.arcTo(bl, -90.0, -90.0);
-    path.arcTo(tl, -180.0, -90.0);
-    path.arcTo(tr, -270.0, -90.0);
-    path.arcTo(br, 0.0, -90.0);
-    path.closeSubpath();
-    return path;
+    // Clockwise on screen from the bottom edge: the straight edges run into
+    // quarter circles at the four corners.
+    const double l = f.left(), t = f.top(), rt = f.right(), b = f.bottom();
+    sink.MoveTo(QPointF(l + r, b));
+    sink.RoundCorner(QPointF(l, b), QPointF(l, b - r), r);
+    sink.RoundCorner(QPointF(l, t), QPointF(l + r, t), r);
+    sink.RoundCorner(QPointF(rt, t), QPointF(rt, t + r), r);
+    sink.RoundCorner(QPointF(rt, b), QPointF(rt - r, b), r);
+    sink.Close();
 }
 
 void CCRoundRectItem::PaintShape(QPainter& g, const QRectF& frame) const
@@ -221,24 +213,6 @@ CCPolygonOutline CCRoundRectItem::UnrotatedPolygonOutline() const
     return outline;
 }
 
-
-void CCRoundRectItem::EmitHtmlPath(CHtmlGenContext& writer) const
-{
-    const QRectF f = GetFrame().normalized();
-    const double r = EffectiveRadius(f);
-    if (r <= 0.0) {
-        CCRectItem::EmitHtmlPath(writer);
-        return;
-    }
-    const double l = f.left(), t = f.top(), rt = f.right(), b = f.bottom();
-    writer.BeginPath();
-    writer.MoveTo(QPointF(l + r, b));
-    writer.ArcTo(QPointF(l, b), QPointF(l, b - r), r);
-    writer.ArcTo(QPointF(l, t), QPointF(l + r, t), r);
-    writer.ArcTo(QPointF(rt, t), QPointF(rt, t + r), r);
-    writer.ArcTo(QPointF(rt, b), QPointF(rt - r, b), r);
-    writer.ClosePath();
-}
 
 void CCRoundRectItem::DescribeInfo(QJsonObject& out) const
 {

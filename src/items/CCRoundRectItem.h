@@ -22,8 +22,9 @@ public:
     // Box of the rotated outline.
     QRectF GetBounds() const override;
 
-    // Four arcTo corners of the effective radius (a plain rectangle for 0).
-    void EmitHtmlPath(CHtmlGenContext& writer) const override;
+    // Four corners rounded to the effective radius (a plain rectangle for 0),
+    // in the normalised frame.
+    void AddOutline(CCPathSink& sink, const QRectF& frame) const override;
 
     // min(|radius|, width / 2, height / 2) for `frame`.
     double EffectiveRadius(const QRectF& frame) const;
@@ -34,7 +35,6 @@ protected:
     // Tag 0x39 (no data), then tag 0x3A with the radius.
     void SerializeOwn(CArchive& ar) override;
     std::shared_ptr<CHitTestResultRectItemBase> NewHitResult() const override;
-    QPainterPath ShapePath(const QRectF& frame) const override;
     void PaintShape(QPainter& g, const QRectF& frame) const override;
     bool HitTestBody(const QPointF& p, double tolerance, double& distance) const override;
     bool HitTestExtraHandles(const QPointF& p, double half,

@@ -1,9 +1,8 @@
 #include "CCArcLineElement.h"
 
 #include "archive/CArchive.h"
-#include "htmlwriter/CHtmlGenContext.h"
+#include "items/CCPathSink.h"
 
-#include <QPainterPath>
 #include <cmath>
 
 namespace {
@@ -101,22 +100,14 @@ float CCArcLineElement::BulgeForAngle(double angleDegrees)
     return k == 0.0f ? 0.0f : k;   // never a negative zero
 }
 
-void CCArcLineElement::AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const
+void CCArcLineElement::AddTo(CCPathSink& sink, const QPointF& p0, const QPointF& p1) const
 {
     if (bulge == 0.0f) {
-        CCLinearLineElement::AddToPath(path, p0, p1);
+        CCLinearLineElement::AddTo(sink, p0, p1);
         return;
     }
-    if (path.elementCount() == 0 || path.currentPosition() != p0)
-        path.moveTo(p0);
     const ArcGeometry& g = GetArcGeometry(p0, p1);
-    const double r = g.radius;
-    // Qt measures arc angles anticlockwise on screen.
-    path.arcTo(QRectF(g.centre.x() - r, g.centre.y() - r, 2.0 * r, 2.0 * r), -g.startAngle,
-               -g.sweep);
-    // The arc's computed end differs from P1 by rounding; pin it so the next
-    // segment continues the same figure.
-    path.setElementPositionAt(path.elementCount() - 1, p1.x(), p1.y());
+    sink.Arc(g.centre, g.radius, g.startAngle, g.sweep, p1);
 }
 
 void CCArcLineElement::GetHandlePoints(const QPointF& p0, const QPointF& p1,
@@ -226,15 +217,4 @@ std::shared_ptr<CCLineElement> CCArcLineElement::EditByDialog(CCLineElementEdito
     p0 = a;
     p1 = b;
     return std::make_shared<CCArcLineElement>(BulgeForAngle(angle));
-}
-
-void CCArcLineElement::EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const
-{
-    if (bulge == 0.0f) {
-        CCLinearLineElement::EmitHtml(writer, p0, p1);
-        return;
-    }
-    const ArcGeometry& g = GetArcGeometry(p0, p1);
-    const double end = std::fmod(g.startAngle + g.sweep, 360.0);
-    writer.Arc(g.centre, g.radius, g.startAngle * M_PI / 180.0, end * M_PI / 180.0, g.sweep < 0.0);
 }

@@ -41,7 +41,7 @@ public:
     // Straight record (0xCC), then tag 0xCF version 0 with the bulge.
     void Serialize(CArchive& ar) override;
     int GetKind() const override { return CCLineElementKind::Arc; }
-    void AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const override;
+    void AddTo(CCPathSink& sink, const QPointF& p0, const QPointF& p1) const override;
     void GetHandlePoints(const QPointF& p0, const QPointF& p1, QVector<QPointF>& out) const override;
     bool HitDistance(const QPointF& p0, const QPointF& p1, const QPointF& point, double lineWidth,
                      double tolerance, double& distance) const override;
@@ -56,7 +56,6 @@ public:
     bool IsCurved() const override;
     std::shared_ptr<CCLineElement> EditByDialog(CCLineElementEditor& editor, QPointF& p0,
                                                 QPointF& p1) const override;
-    void EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const override;
 
 private:
     mutable ArcGeometry m_geometry;

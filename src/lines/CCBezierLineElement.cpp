@@ -1,7 +1,7 @@
 #include "CCBezierLineElement.h"
 
 #include "archive/CArchive.h"
-#include "htmlwriter/CHtmlGenContext.h"
+#include "items/CCPathSink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,12 +114,10 @@ QPointF CCBezierLineElement::CurvePoint(const QPointF& p0, const QPointF& c1, co
                    b0 * p0.y() + b1 * c1.y() + b2 * c2.y() + b3 * p1.y());
 }
 
-void CCBezierLineElement::AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const
+void CCBezierLineElement::AddTo(CCPathSink& sink, const QPointF& p0, const QPointF& p1) const
 {
     const CurveCache& curve = Curve(p0, p1);
-    if (path.elementCount() == 0 || path.currentPosition() != p0)
-        path.moveTo(p0);
-    path.cubicTo(curve.c1, curve.c2, p1);
+    sink.BezierTo(curve.c1, curve.c2, p1);
 }
 
 void CCBezierLineElement::AddControlLines(QPainterPath& path, const QPointF& p0,
@@ -280,11 +278,4 @@ std::shared_ptr<CCLineElement> CCBezierLineElement::EditByDialog(CCLineElementEd
     return std::make_shared<CCBezierLineElement>(
         ChordPoint{static_cast<float>(k1.x()), static_cast<float>(k1.y())},
         ChordPoint{static_cast<float>(k2.x()), static_cast<float>(k2.y())});
-}
-
-void CCBezierLineElement::EmitHtml(CHtmlGenContext& writer, const QPointF& p0,
-                                   const QPointF& p1) const
-{
-    const CurveCache& curve = Curve(p0, p1);
-    writer.BezierCurveTo(curve.c1, curve.c2, p1);
 }

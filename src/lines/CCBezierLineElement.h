@@ -37,7 +37,7 @@ public:
     // Tag 0xC8 version 0, then control1 and control2 (along, across each).
     void Serialize(CArchive& ar) override;
     int GetKind() const override { return CCLineElementKind::Bezier; }
-    void AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const override;
+    void AddTo(CCPathSink& sink, const QPointF& p0, const QPointF& p1) const override;
     void AddControlLines(QPainterPath& path, const QPointF& p0, const QPointF& p1) const override;
     void GetHandlePoints(const QPointF& p0, const QPointF& p1, QVector<QPointF>& out) const override;
     bool HitDistance(const QPointF& p0, const QPointF& p1, const QPointF& point, double lineWidth,
@@ -54,7 +54,6 @@ public:
     bool IsCurved() const override;
     std::shared_ptr<CCLineElement> EditByDialog(CCLineElementEditor& editor, QPointF& p0,
                                                 QPointF& p1) const override;
-    void EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const override;
 
 private:
     // Inputs a cache entry was computed from.

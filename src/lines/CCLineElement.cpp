@@ -1,10 +1,12 @@
 #include "CCLineElement.h"
 
 #include "items/CCOutlineElement.h"
+#include "items/CCPathSink.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
 
+#include <QPainterPath>
 #include <algorithm>
 #include <cstring>
 
@@ -36,6 +38,14 @@ std::shared_ptr<CCLineElement> CCLineElement::FromOutline(const CCOutlineElement
     default:
         return nullptr;
     }
+}
+
+void CCLineElement::AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const
+{
+    if (path.elementCount() == 0 || path.currentPosition() != p0)
+        path.moveTo(p0);
+    CCPainterPathSink sink(path);
+    AddTo(sink, p0, p1);
 }
 
 void CCLineElement::AddControlLines(QPainterPath&, const QPointF&, const QPointF&) const {}

@@ -6,7 +6,7 @@
 #include <memory>
 
 class CArchive;
-class CHtmlGenContext;
+class CCPathSink;
 class QPainterPath;
 struct CCOutlineElement;
 
@@ -57,9 +57,12 @@ public:
     // The element's own record (the kind is written by the line).
     virtual void Serialize(CArchive& ar) = 0;
     virtual int GetKind() const = 0;
+    // Continues the sink's figure, whose current point is P0, to P1. Both the
+    // painter path and the page's path calls come from here.
+    virtual void AddTo(CCPathSink& sink, const QPointF& p0, const QPointF& p1) const = 0;
     // Appends the segment to `path`; starts a new figure at P0 unless the
     // path already ends there.
-    virtual void AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const = 0;
+    void AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const;
     // Bezier only: a new figure with the control polygon P0, C1, C2, P1.
     virtual void AddControlLines(QPainterPath& path, const QPointF& p0, const QPointF& p1) const;
     // Absolute positions of the segment's own handles (arc midpoint, Bezier
@@ -95,8 +98,6 @@ public:
     // edited end points back and answers the new element; else null.
     virtual std::shared_ptr<CCLineElement> EditByDialog(CCLineElementEditor& editor, QPointF& p0,
                                                         QPointF& p1) const = 0;
-    // Canvas calls that continue the current path from P0 to P1.
-    virtual void EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const = 0;
 
 protected:
     CCLineElement() = default;

@@ -3,6 +3,7 @@
 #include "archive/CArchive.h"
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCColorSpec.h"
+#include "items/CCPathSink.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCArrowHead.h"
 #include "lines/CCBezierLineElement.h"
@@ -136,10 +137,8 @@ const CCLineItem::ArrowCache& CCLineItem::Arrows() const
             arrow.atEnd = atEnd;
             arrow.head = place.map(CCArrowHead::HeadPolygon(arrowKind, L, H, w));
             arrow.exclusion = place.map(CCArrowHead::ExclusionPolygon(arrowKind, L, H, w, opaque));
-            fresh.heads.addPolygon(arrow.head);
-            fresh.heads.closeSubpath();
-            fresh.exclusion.addPolygon(arrow.exclusion);
-            fresh.exclusion.closeSubpath();
+            CCPainterPathSink(fresh.heads).Polygon(arrow.head);
+            CCPainterPathSink(fresh.exclusion).Polygon(arrow.exclusion);
             fresh.arrows.push_back(std::move(arrow));
         }
     }
@@ -204,12 +203,7 @@ void CCLineItem::EmitHtml(CHtmlGenContext& writer) const
         return;
     }
 
-    auto polygon = [&writer](const QPolygonF& vertices) {
-        writer.MoveTo(vertices.first());
-        for (int i = 1; i < vertices.size(); ++i)
-            writer.LineTo(vertices[i]);
-        writer.ClosePath();
-    };
+    CCHtmlPathSink sink(writer);
     {
         CHtmlSavedState saved(writer);
         writer.BeginPath();
@@ -223,7 +217,7 @@ void CCLineItem::EmitHtml(CHtmlGenContext& writer) const
             writer.Rect(area.adjusted(-1, -1, 1, 1));
         }
         for (const PlacedArrow& arrow : arrows)
-            polygon(arrow.exclusion);
+            sink.Polygon(arrow.exclusion);
         writer.Clip(true);
         EmitHtmlPath(writer);
         EmitHtmlStyle(writer, withJoin);
@@ -231,7 +225,7 @@ void CCLineItem::EmitHtml(CHtmlGenContext& writer) const
     }
     for (const PlacedArrow& arrow : arrows) {
         writer.BeginPath();
-        polygon(arrow.head);
+        sink.Polygon(arrow.head);
         writer.FillStyle(color);
         writer.Fill();
     }

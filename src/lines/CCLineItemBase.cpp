@@ -3,6 +3,7 @@
 #include "archive/CArchive.h"
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCGeometry.h"
+#include "items/CCPathSink.h"
 #include "items/CDrawResources.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
@@ -157,6 +158,9 @@ void CCLineItemBase::RebuildOutline() const
         cache.elements.push_back(s.element->Clone());
 
     cache.path.setFillRule(Qt::WindingFill);
+    CCPainterPathSink sink(cache.path);
+    AddOutline(sink);
+
     QVector<QPointF> handles;
     QRectF handleBounds;
     bool haveHandles = false;
@@ -167,18 +171,11 @@ void CCLineItemBase::RebuildOutline() const
     };
     for (const QPointF& p : cache.points)
         addHandle(p);
-    if (!points.empty()) {
-        cache.path.moveTo(points.front().Pos());
-        for (size_t i = 0; i < segments.size(); ++i) {
-            const QPointF p0 = SegmentStart(i), p1 = SegmentEnd(i);
-            segments[i].element->AddToPath(cache.path, p0, p1);
-            handles.clear();
-            segments[i].element->GetHandlePoints(p0, p1, handles);
-            for (const QPointF& h : handles)
-                addHandle(h);
-        }
-        if (m_closed)
-            cache.path.closeSubpath();
+    for (size_t i = 0; i < segments.size(); ++i) {
+        handles.clear();
+        segments[i].element->GetHandlePoints(SegmentStart(i), SegmentEnd(i), handles);
+        for (const QPointF& h : handles)
+            addHandle(h);
     }
     cache.handleBounds = handleBounds;
     m_outline = std::move(cache);
@@ -334,16 +331,22 @@ void CCLineItemBase::ScaleAbout(const QPointF& pivot, double factor)
     }
 }
 
+void CCLineItemBase::AddOutline(CCPathSink& sink) const
+{
+    if (points.empty())
+        return;
+    sink.MoveTo(points.front().Pos());
+    for (size_t i = 0; i < segments.size(); ++i)
+        segments[i].element->AddTo(sink, SegmentStart(i), SegmentEnd(i));
+    if (m_closed)
+        sink.Close();
+}
+
 void CCLineItemBase::EmitHtmlPath(CHtmlGenContext& writer) const
 {
     writer.BeginPath();
-    if (points.empty())
-        return;
-    writer.MoveTo(points.front().Pos());
-    for (size_t i = 0; i < segments.size(); ++i)
-        segments[i].element->EmitHtml(writer, SegmentStart(i), SegmentEnd(i));
-    if (m_closed)
-        writer.ClosePath();
+    CCHtmlPathSink sink(writer);
+    AddOutline(sink);
 }
 
 void CCLineItemBase::AddArrowBounds(QRectF&, const QPointF&, const QPointF&) const {}

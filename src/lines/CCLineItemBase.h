@@ -210,8 +210,10 @@ protected:
 
     // The subclass's style record and closing record.
     virtual void SerializeOwn(CArchive& ar) = 0;
-    // The outline as page script: a new path through every segment, closed
-    // for a closed item.
+    // The outline fed to `sink`: one figure through every segment, closed
+    // for a closed item. The painter path and the page's path come from it.
+    void AddOutline(CCPathSink& sink) const;
+    // "x.beginPath();" and the outline as page script.
     void EmitHtmlPath(CHtmlGenContext& writer) const;
     // At least one segment between two points: something to draw.
     bool HasGeometry() const { return points.size() >= 2 && !segments.empty(); }

@@ -1,9 +1,8 @@
 #include "CCLinearLineElement.h"
 
 #include "archive/CArchive.h"
-#include "htmlwriter/CHtmlGenContext.h"
+#include "items/CCPathSink.h"
 
-#include <QPainterPath>
 #include <cmath>
 
 namespace {
@@ -25,11 +24,9 @@ void CCLinearLineElement::Serialize(CArchive& ar)
     SerializeRecordHeader(ar, kTag, 0);
 }
 
-void CCLinearLineElement::AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const
+void CCLinearLineElement::AddTo(CCPathSink& sink, const QPointF&, const QPointF& p1) const
 {
-    if (path.elementCount() == 0 || path.currentPosition() != p0)
-        path.moveTo(p0);
-    path.lineTo(p1);
+    sink.LineTo(p1);
 }
 
 bool CCLinearLineElement::LineHitDistance(const QPointF& p0, const QPointF& p1,
@@ -109,9 +106,4 @@ std::shared_ptr<CCLineElement> CCLinearLineElement::EditByDialog(CCLineElementEd
     p0 = a;
     p1 = b;
     return std::make_shared<CCLinearLineElement>();
-}
-
-void CCLinearLineElement::EmitHtml(CHtmlGenContext& writer, const QPointF&, const QPointF& p1) const
-{
-    writer.LineTo(p1);
 }

@@ -14,7 +14,7 @@ public:
     // Record tag 0xCC, version 0, no data.
     void Serialize(CArchive& ar) override;
     int GetKind() const override { return CCLineElementKind::Straight; }
-    void AddToPath(QPainterPath& path, const QPointF& p0, const QPointF& p1) const override;
+    void AddTo(CCPathSink& sink, const QPointF& p0, const QPointF& p1) const override;
     bool HitDistance(const QPointF& p0, const QPointF& p1, const QPointF& point, double lineWidth,
                      double tolerance, double& distance) const override;
     QRectF GetQuickBounds(const QPointF& p0, const QPointF& p1) const override;
@@ -23,7 +23,6 @@ public:
     QRectF GetBounds(const QPointF& p0, const QPointF& p1) const override;
     std::shared_ptr<CCLineElement> EditByDialog(CCLineElementEditor& editor, QPointF& p0,
                                                 QPointF& p1) const override;
-    void EmitHtml(CHtmlGenContext& writer, const QPointF& p0, const QPointF& p1) const override;
 
 protected:
     // The straight-segment answers, shared with the flat arc.

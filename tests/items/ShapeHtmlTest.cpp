@@ -1,5 +1,6 @@
 #include "../output/HtmlTestSupport.h"
 #include "items/CCEllipseItem.h"
+#include "items/CCPathSink.h"
 #include "items/CCRectItem.h"
 #include "items/CCRoundRectItem.h"
 #include "items/CCSectorItem.h"
@@ -75,7 +76,8 @@ TEST(ShapeHtml, ArcSegmentsWriteTheirCircle)
     // A quarter circle from (20, 100) to (0, 80) about (20, 80), clockwise.
     const CCOutlineElement arc = CCOutlineElement::MakeArc(float(-std::tan(M_PI / 8.0) / 2.0));
     HtmlScriptFixture page;
-    arc.EmitHtml(page.Context(), QPointF(20, 100), QPointF(0, 80));
+    CCHtmlPathSink sink(page.Context());
+    arc.AddTo(sink, QPointF(20, 100), QPointF(0, 80));
     const QString script = page.Joined();
     EXPECT_EQ(script, QStringLiteral("x.arc(20,80,20,1.5708,3.14159,false);")) << script.toStdString();
 }
