@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DamagedInput", {"--export", "%D/out.PlexaProject", "%D/broken.PlexaProject"}, "cannot load"},
         FailureCase{"WrongInputExtension", {"--export", "%D/out.PlexaProject", "%D/good.txt"},
                     "拡張子.PlexaProject以外"},
-        FailureCase{"UnsupportedOutputType", {"--export", "%D/out.svg", "%D/good.PlexaProject"},
+        FailureCase{"UnsupportedOutputType", {"--export", "%D/out.tiff", "%D/good.PlexaProject"},
                     "unsupported output type"},
         FailureCase{"NoInput", {"--export", "%D/out.PlexaProject"}, "exactly one input"},
         FailureCase{"UnwritableOutput", {"--export", "%D/no/such/folder/out.PlexaProject",
