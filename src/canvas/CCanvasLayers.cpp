@@ -54,25 +54,24 @@ void CCanvasLayers::CopyRect(const QImage& from, QImage& to, const QRect& rect)
         std::memcpy(to.scanLine(y) + r.left() * 4, from.constScanLine(y) + r.left() * 4, size_t(bytes));
 }
 
-void CCanvasLayers::Shift(QImage& image, int dx, int dy)
+void CCanvasLayers::Shift(QImage& image, const QRect& areaIn, int dx, int dy)
 {
-    const int w = image.width();
-    const int h = image.height();
-    if ((dx == 0 && dy == 0) || std::abs(dx) >= w || std::abs(dy) >= h)
+    const QRect area = areaIn & image.rect();
+    if ((dx == 0 && dy == 0) || std::abs(dx) >= area.width() || std::abs(dy) >= area.height())
         return;
-    const int width = w - std::abs(dx);
-    const int fromX = dx >= 0 ? 0 : -dx;
-    const int toX = dx >= 0 ? dx : 0;
+    const int width = area.width() - std::abs(dx);
+    const int fromX = area.left() + (dx >= 0 ? 0 : -dx);
+    const int toX = area.left() + (dx >= 0 ? dx : 0);
     const auto moveRow = [&](int y) {
         std::memmove(image.scanLine(y + dy) + toX * 4, image.constScanLine(y) + fromX * 4, size_t(width) * 4);
     };
     // Rows are moved away from the side they move to, so none is read after
     // it was overwritten.
     if (dy > 0) {
-        for (int y = h - 1 - dy; y >= 0; --y)
+        for (int y = area.bottom() - dy; y >= area.top(); --y)
             moveRow(y);
     } else {
-        for (int y = -dy; y < h; ++y)
+        for (int y = area.top() - dy; y <= area.bottom(); ++y)
             moveRow(y);
     }
 }

@@ -24,8 +24,9 @@ public:
 
     // Copies rect of `from` into `to` (same format and side).
     static void CopyRect(const QImage& from, QImage& to, const QRect& rect);
-    // Moves the picture by (dx, dy) within itself; what moves in is left as it was.
-    static void Shift(QImage& image, int dx, int dy);
+    // Moves the part of the picture inside `area` by (dx, dy), within that
+    // area; what moves in is left as it was.
+    static void Shift(QImage& image, const QRect& area, int dx, int dy);
 
 private:
     int m_side = 0;

@@ -226,10 +226,10 @@ void CPlexaCtrl::ScrollLayers(int dx, int dy)
         viewport()->repaint();
         return;
     }
-    CCanvasLayers::Shift(m_layers.compose, dx, dy);
-    CCanvasLayers::Shift(m_layers.items, dx, dy);
+    CCanvasLayers::Shift(m_layers.compose, client, dx, dy);
+    CCanvasLayers::Shift(m_layers.items, client, dx, dy);
     if (m_cacheActive && m_cacheValid)
-        CCanvasLayers::Shift(m_layers.cache, dx, dy);
+        CCanvasLayers::Shift(m_layers.cache, client, dx, dy);
     // What moved in, and the status strip, which stays at its edge.
     QRegion stale(client);
     stale -= client.translated(dx, dy);
