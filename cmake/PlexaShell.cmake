@@ -60,3 +60,7 @@ if(RSVG_CONVERT)
     endforeach()
     add_custom_target(plexa_icon_pngs ALL DEPENDS ${PLEXA_ICON_PNGS})
 endif()
+
+# The canvas window's own cursor pictures, compiled into the window layer.
+file(GLOB PLEXA_CURSOR_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/cursors/*.svg)
+qt_add_resources(plexa_windows plexa_cursors PREFIX / BASE ${CMAKE_SOURCE_DIR}/resources FILES ${PLEXA_CURSOR_FILES})

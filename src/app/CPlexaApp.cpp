@@ -1,11 +1,14 @@
 #include "CPlexaApp.h"
 
 #include "app/CAppCommands.h"
+#include "app/CCanvasCommandTarget.h"
 #include "app/CCommandDispatcher.h"
 #include "app/CFileDialogDF.h"
 #include "app/CInputRouter.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
+#include "canvas/CCheckerBackground.h"
+#include "canvas/CPlexaView.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
 #include "platform/CAppMessage.h"
@@ -68,6 +71,7 @@ bool CPlexaApp::InitInstance()
     m_commands = std::make_unique<CAppCommands>(*m_state, *m_doc, *m_frame);
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::Application, m_commands.get());
     m_frame->SetCloseGuard([this] { return m_commands->SaveModified(); });
+    CreateView();
     m_inputRouter = std::make_unique<CInputRouter>(m_frame.get(), m_state->Grid());
     installEventFilter(m_inputRouter.get());
     // The session is ending: keep the placement as a close would.
@@ -87,6 +91,27 @@ bool CPlexaApp::InitInstance()
     return true;
 }
 
+void CPlexaApp::CreateView()
+{
+    // One background record for the view bar and every canvas window.
+    auto background = std::make_shared<CCheckerBackground>();
+    CAppSettings& settings = m_state->Settings();
+    background->presets.clear();
+    for (const CCheckerPatternColors& pattern : settings.checkerPatterns)
+        background->presets.append({pattern.name, CCheckerPatternColors::ToColor(pattern.color1),
+                                    CCheckerPatternColors::ToColor(pattern.color2)});
+    background->chosen = settings.checkerPattern;
+    background->store = [this](int index) {
+        m_state->Settings().checkerPattern = index;
+        m_state->Profile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CheckerPattern"), index);
+    };
+
+    auto* view = new CPlexaView(*m_doc, std::move(background), settings.zoomInit);
+    m_frame->SetCanvasPane(view);
+    m_canvasTarget = std::make_unique<CCanvasCommandTarget>(&view->Canvas());
+    m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());
+}
+
 void CPlexaApp::ExitInstance()
 {
     if (!m_state)
@@ -95,6 +120,9 @@ void CPlexaApp::ExitInstance()
         removeEventFilter(m_inputRouter.get());
     m_inputRouter.reset();
     CUserMessage::SetHandler({});
+    if (m_frame)
+        m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, nullptr);
+    m_canvasTarget.reset();
     m_frame.reset();
     m_commands.reset();
     m_doc.reset();

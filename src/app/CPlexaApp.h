@@ -6,6 +6,7 @@
 #include <memory>
 
 class CAppCommands;
+class CCommandTarget;
 class CInputRouter;
 class CMainFrame;
 class CPlexaAppState;
@@ -36,12 +37,16 @@ public:
 
 private:
     void InstallTranslations();
+    // The drawing view in the main window's canvas pane, its canvas window
+    // on the command route.
+    void CreateView();
 
     std::unique_ptr<CPlexaAppState> m_state;
     std::unique_ptr<CPlexaDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAppCommands> m_commands;
     std::unique_ptr<CInputRouter> m_inputRouter;
+    std::unique_ptr<CCommandTarget> m_canvasTarget;
     QTranslator* m_qtTranslator = nullptr;
     CCommandLineInfo m_commandLine;
 };

@@ -1,0 +1,209 @@
+// The canvas window on a 10,000-item drawing (shapes, lines with arrowheads,
+// texts) in a 1600 x 1000 window at zoom 100: a full repaint, one frame of
+// dragging the topmost selected item by a few pixels (the items below come
+// from the cache), one Ctrl+wheel zoom step (quick drawing), and one wheel
+// scroll step. The layers' memory is reported as a counter.
+#include "canvas/CCheckerBackground.h"
+#include "canvas/CPlexaCtrl.h"
+#include "canvas/CPlexaView.h"
+#include "document/CPlexaDoc.h"
+#include "items/CCRectItemBase.h"
+#include "lines/CCLineItem.h"
+#include "lines/CCLinearLineElement.h"
+#include "model/CCData.h"
+#include "model/CCItemFactory.h"
+#include "platform/CProfile.h"
+#include "text/CCTextItem.h"
+#include "text/CTextFonts.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+constexpr int kItems = 10000;
+constexpr int kCanvas = 3000;
+
+void Populate(CCData& d)
+{
+    static const int types[] = {CCTypeId::RectItem, CCTypeId::RoundRectItem, CCTypeId::EllipseItem,
+                                CCTypeId::TriangleItem, CCTypeId::StarShapeItem, CCTypeId::BlockArrowItem};
+    std::mt19937 rng(20260118);
+    std::uniform_real_distribution<double> pos(0.0, kCanvas - 120.0);
+    std::uniform_real_distribution<double> size(10.0, 110.0);
+    std::uniform_int_distribution<int> pick(0, 9);
+    d.width = kCanvas;
+    d.height = kCanvas;
+    d.items.reserve(kItems);
+    for (int i = 0; i < kItems; ++i) {
+        const double x = pos(rng);
+        const double y = pos(rng);
+        const int kind = pick(rng);
+        if (kind < 6) {
+            auto item = std::dynamic_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForLoad(types[kind]));
+            item->SetFrame(QRectF(x, y, size(rng), size(rng)));
+            item->fillOn = true;
+            item->fill = CCColorSpec::SolidColor(0xC0000000u | (rng() & 0xFFFFFFu));
+            item->lineOn = true;
+            item->lineWidth = 2.0f;
+            d.items.push_back(item);
+        } else if (kind < 9) {
+            auto line = std::make_shared<CCLineItem>();
+            line->width = 2.0f;
+            line->color = 0xFF000000u | (rng() & 0xFFFFFFu);
+            line->endArrow = true;
+            line->startArrow = kind == 8;
+            line->arrowKind = kind % 3;
+            line->arrowWidth = 4.0f;
+            line->arrowLength = 7.0f;
+            line->AppendPoint(QPointF(x, y), nullptr);
+            line->AppendPoint(QPointF(x + size(rng), y + size(rng)), std::make_shared<CCLinearLineElement>());
+            d.items.push_back(line);
+        } else {
+            auto text = std::make_shared<CCTextItem>();
+            text->InitForTool(0, CProfile());
+            text->InsertText(QStringLiteral("図形 %1\nText").arg(i), false);
+            text->editing = false;
+            text->anchor = {static_cast<float>(x), static_cast<float>(y)};
+            d.items.push_back(text);
+        }
+    }
+}
+
+// One window for every benchmark: building the drawing takes longer than
+// all of them.
+struct CWindow
+{
+    CPlexaDoc doc;
+    std::unique_ptr<CPlexaView> view;
+
+    CWindow()
+    {
+        Populate(*doc.GetData());
+        view = std::make_unique<CPlexaView>(doc, std::make_shared<CCheckerBackground>(), 100.0);
+        // The view's bars take some room: size it so the canvas window's
+        // client area is 1600 x 1000.
+        view->resize(1600, 1000);
+        view->show();
+        QApplication::processEvents();
+        const QSize client = Canvas().viewport()->size();
+        view->resize(view->size() + (QSize(1600, 1000) - client));
+        QApplication::processEvents();
+        doc.UpdateAllViews(0);
+    }
+    CPlexaCtrl& Canvas() { return view->Canvas(); }
+    QRect Client() { return Canvas().viewport()->rect(); }
+    // Items, selection and view as at the start.
+    void Reset()
+    {
+        doc.GetData()->selection.clear();
+        doc.GetData()->SetFlagsFromSelection();
+        Canvas().SetZoomAndScroll(100.0, QPoint(0, 0));
+        doc.UpdateAllViews(0);
+    }
+};
+
+// Made on first use, closed by main while the application still exists.
+std::unique_ptr<CWindow> g_window;
+
+CWindow& Window()
+{
+    if (!g_window)
+        g_window = std::make_unique<CWindow>();
+    return *g_window;
+}
+
+void Report(benchmark::State& state)
+{
+    state.counters["layers_MB"] = double(Window().Canvas().LayerMemoryBytes()) / (1024.0 * 1024.0);
+    state.counters["client_w"] = Window().Client().width();
+    state.counters["client_h"] = Window().Client().height();
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    for (auto _ : state)
+        w.Canvas().RepaintWindowRect(w.Client(), true, true);
+    Report(state);
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_DragFrameOfTopmostItem(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    CCData& d = *w.doc.GetData();
+    // The topmost item inside the window, selected.
+    int top = kItems - 1;
+    while (top > 0 && !QRectF(0, 0, 1500, 900).contains(d.items[size_t(top)]->GetBounds()))
+        --top;
+    // Put it on top so that every other item lies below it.
+    std::swap(d.items[size_t(top)], d.items.back());
+    d.selection = {kItems - 1};
+    d.SetFlagsFromSelection();
+    w.doc.UpdateAllViews(1);
+    w.Canvas().RepaintWindowRect(w.Client(), false, true);   // the cache is filled once
+    const std::shared_ptr<CCItem>& item = d.items.back();
+    CCHandleContext ctx;
+    int step = 0;
+    for (auto _ : state) {
+        const double dx = (step++ % 2) ? -3.0 : 3.0;
+        const QRectF before = item->GetRedrawRect(ctx, nullptr);
+        item->MoveBy(dx, 2.0 * dx / 3.0);
+        w.Canvas().RepaintCanvasRect(before.united(item->GetRedrawRect(ctx, nullptr)));
+    }
+    Report(state);
+}
+BENCHMARK(BM_DragFrameOfTopmostItem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void WheelAt(CPlexaCtrl& canvas, int delta, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF at(800, 500);
+    QWheelEvent event(at, canvas.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas.viewport(), &event);
+}
+
+void BM_CtrlWheelZoomStep(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    int step = 0;
+    for (auto _ : state) {
+        // 100 → 110 → 100 …: every step is a real zoom change.
+        WheelAt(w.Canvas(), (step++ % 2) ? -120 : 120, Qt::ControlModifier);
+    }
+    Report(state);
+}
+BENCHMARK(BM_CtrlWheelZoomStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WheelScrollStep(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    int step = 0;
+    for (auto _ : state) {
+        // Down and back up by three lines (24 px) each step.
+        WheelAt(w.Canvas(), (step++ % 2) ? 120 : -120, Qt::NoModifier);
+    }
+    Report(state);
+}
+BENCHMARK(BM_WheelScrollStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CTextFonts::InstallSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_window.reset();
+    return 0;
+}

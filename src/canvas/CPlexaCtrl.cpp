@@ -1,0 +1,681 @@
+#include "CPlexaCtrl.h"
+
+#include "canvas/CCanvasViewLink.h"
+#include "canvas/CCheckerBackground.h"
+#include "document/CPlexaDoc.h"
+#include "document/CUndoBuffer.h"
+#include "items/CDrawResources.h"
+#include "model/CCData.h"
+#include "platform/CAppMessage.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const QString kMeasureText = QStringLiteral("ドラッグ中");
+
+// Strict overlap on both axes; rectangles with NaN edges overlap nothing.
+bool Overlaps(const QRectF& a, const QRectF& b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+QRectF Normalised(const QRectF& r)
+{
+    return r.normalized();
+}
+
+int PositiveMod(int value, int modulus)
+{
+    const int m = value % modulus;
+    return m < 0 ? m + modulus : m;
+}
+
+} // namespace
+
+CPlexaCtrl::CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> background, QWidget* parent)
+    : QAbstractScrollArea(parent), m_doc(doc), m_background(std::move(background)),
+      m_measuringSurface(16, 16, QImage::Format_ARGB32_Premultiplied)
+{
+    setObjectName(QStringLiteral("CPlexaCtrl"));
+    if (!m_background)
+        m_background = std::make_shared<CCheckerBackground>();
+    m_measuring.begin(&m_measuringSurface);
+    m_measuring.setRenderHint(QPainter::Antialiasing);
+    m_measuring.setRenderHint(QPainter::TextAntialiasing);
+
+    // The frame is composed in full by the layers: Qt need not clear it.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (const auto axis : {Qt::Horizontal, Qt::Vertical}) {
+        QScrollBar* bar = axis == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, axis](int action) { OnScrollAction(axis, action); });
+        connect(bar, &QAbstractSlider::valueChanged, this, [this, axis](int value) { OnScrollValue(axis, value); });
+    }
+
+    const QScreen* screen = QGuiApplication::screenAt(mapToGlobal(QPoint(0, 0)));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    m_layers.Ensure(screen ? screen->geometry().width() : 1024, false);
+    RebuildCheckerBrush();
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    const CDrawResources& resources = CDrawResources::Get();
+    const QRectF measured = QFontMetricsF(resources.statusFont).boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, kMeasureText);
+    m_statusHeight = static_cast<float>(measured.top() + measured.height());
+
+    m_caretTimer = MakeTimer(kCaretTimerId, kCaretIntervalMs);
+    connect(m_caretTimer, &QTimer::timeout, this, &CPlexaCtrl::OnCaretTimer);
+    m_quickDrawTimer = MakeTimer(kQuickDrawTimerId, kQuickDrawIntervalMs);
+    m_quickDrawTimer->setSingleShot(true);
+    connect(m_quickDrawTimer, &QTimer::timeout, this, &CPlexaCtrl::OnQuickDrawTimer);
+    m_snapshotTimer = MakeTimer(kSnapshotTimerId, kSnapshotIntervalMs);
+    // The document writes at once, or after a running change.
+    connect(m_snapshotTimer, &QTimer::timeout, this, [this] { m_doc.RequestRecoverySnapshot(); });
+    m_snapshotTimer->start();
+}
+
+CPlexaCtrl::~CPlexaCtrl()
+{
+    m_measuring.end();
+}
+
+QTimer* CPlexaCtrl::MakeTimer(int id, int intervalMs)
+{
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("timer%1").arg(id));
+    timer->setInterval(intervalMs);
+    return timer;
+}
+
+const CCData* CPlexaCtrl::Data() const
+{
+    return m_doc.GetUndoBuffer() ? m_doc.GetData().get() : nullptr;
+}
+
+// ---- view transform ---------------------------------------------------------------
+
+void CPlexaCtrl::UpdateScrollBars()
+{
+    const CCData* data = Data();
+    m_view.UpdateScrollRange(data ? QSize(data->width, data->height) : QSize(100, 100));
+    SetBars();
+}
+
+void CPlexaCtrl::SetBars()
+{
+    m_settingBars = true;
+    const auto set = [](QScrollBar* bar, int max, int page, int step, int pos) {
+        bar->setRange(0, max);
+        bar->setPageStep(std::max(page, 1));
+        bar->setSingleStep(step);
+        bar->setValue(std::clamp(pos, 0, max));
+    };
+    set(horizontalScrollBar(), m_view.scrollMax.x(), m_view.clientSize.width(), m_view.lineStep.x(), m_view.scrollPos.x());
+    set(verticalScrollBar(), m_view.scrollMax.y(), m_view.clientSize.height(), m_view.lineStep.y(), m_view.scrollPos.y());
+    m_settingBars = false;
+}
+
+void CPlexaCtrl::SetZoomAt(double zoom, const QPointF& p)
+{
+    const double z = CCanvasViewTransform::LimitZoom(zoom);
+    const QPoint scroll = m_view.ScrollForZoomAt(z, p);
+    SetZoomAndScroll(z, scroll);
+}
+
+void CPlexaCtrl::SetZoomAndScroll(double zoom, const QPoint& scroll)
+{
+    m_view.zoom = CCanvasViewTransform::LimitZoom(zoom);
+    if (!m_fastDraw) {
+        m_fastDraw = true;
+        m_fastDrawDegraded = false;
+    }
+    m_quickDrawTimer->start();
+    m_view.scrollPos = scroll;
+    UpdateScrollBars();
+    InvalidateAll();
+    viewport()->repaint();
+}
+
+void CPlexaCtrl::OnQuickDrawTimer()
+{
+    m_fastDraw = false;
+    if (m_fastDrawDegraded)
+        InvalidateAll();
+    m_fastDrawDegraded = false;
+}
+
+void CPlexaCtrl::OnScrollAction(Qt::Orientation axis, int action)
+{
+    using Code = CCanvasViewTransform::ScrollCode;
+    QScrollBar* bar = axis == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    Code code;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = Code::LineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = Code::LineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = Code::PageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = Code::PageDown; break;
+    case QAbstractSlider::SliderToMinimum: code = Code::Top; break;
+    case QAbstractSlider::SliderToMaximum: code = Code::Bottom; break;
+    case QAbstractSlider::SliderMove:
+        ScrollAxis(axis, m_view.ScrollRequest(axis, Code::ThumbTrack, bar->sliderPosition()), false);
+        return;
+    default: return;
+    }
+    const int pos = m_view.ScrollRequest(axis, code);
+    ScrollAxis(axis, pos, false);
+    // The bar applies its own step after this signal: make it land where the
+    // view did (inside its range).
+    bar->setSliderPosition(std::clamp(pos, bar->minimum(), bar->maximum()));
+}
+
+void CPlexaCtrl::OnScrollValue(Qt::Orientation axis, int value)
+{
+    if (m_settingBars)
+        return;
+    const int current = axis == Qt::Horizontal ? m_view.scrollPos.x() : m_view.scrollPos.y();
+    const int max = axis == Qt::Horizontal ? m_view.scrollMax.x() : m_view.scrollMax.y();
+    // The bar reporting the position the view already shows (an overscroll
+    // the bar cannot show reads as its end).
+    if (value == std::clamp(current, 0, max))
+        return;
+    ScrollAxis(axis, value, false);
+}
+
+void CPlexaCtrl::ScrollAxis(Qt::Orientation axis, int pos, bool setBar)
+{
+    QPoint target = m_view.scrollPos;
+    if (axis == Qt::Horizontal)
+        target.setX(pos);
+    else
+        target.setY(pos);
+    ScrollTo(target);
+    if (setBar)
+        SetBars();
+}
+
+void CPlexaCtrl::ScrollTo(const QPoint& pos)
+{
+    const QPoint old = m_view.scrollPos;
+    if (pos == old)
+        return;
+    m_view.scrollPos = pos;
+    ScrollLayers(old.x() - pos.x(), old.y() - pos.y());
+}
+
+void CPlexaCtrl::ScrollLayers(int dx, int dy)
+{
+    const QRect client = ClientRect();
+    if (std::abs(dx) >= client.width() || std::abs(dy) >= client.height()) {
+        InvalidateAll();
+        viewport()->repaint();
+        return;
+    }
+    CCanvasLayers::Shift(m_layers.compose, client, dx, dy);
+    CCanvasLayers::Shift(m_layers.items, client, dx, dy);
+    if (m_cacheActive && m_cacheValid)
+        CCanvasLayers::Shift(m_layers.cache, client, dx, dy);
+    // What moved in, and the status strip, which stays at its edge.
+    QRegion stale(client);
+    stale -= client.translated(dx, dy);
+    if (!m_statusText.isEmpty()) {
+        stale += StatusStripRect();
+        stale += StatusStripRect().translated(dx, dy);
+    }
+    stale &= client;
+    // The shifted part is composed already; the bands are drawn as a paint
+    // of the window draws them.
+    m_composed = QRegion(client) - stale;
+    viewport()->repaint();
+}
+
+// ---- painting ---------------------------------------------------------------------
+
+void CPlexaCtrl::InvalidateAll()
+{
+    m_composed = QRegion();
+    viewport()->update();
+}
+
+void CPlexaCtrl::RebuildCheckerBrush()
+{
+    m_checkerBrush = QBrush(CCheckerBackground::MakeTile(m_background->Current(), kCheckerCell));
+}
+
+int CPlexaCtrl::TakeItemsDrawnCount()
+{
+    return std::exchange(m_itemsDrawn, 0);
+}
+
+void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int end)
+{
+    const CCData* data = Data();
+    if (!data)
+        return;
+    QPainter g(&layer);
+    g.setClipRect(clip);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::SmoothPixmapTransform);
+    g.setRenderHint(QPainter::TextAntialiasing);
+    if (first < 0) {
+        // The checker stays fixed to the drawing while it scrolls.
+        const int period = 2 * kCheckerCell;
+        QBrush checker = m_checkerBrush;
+        checker.setTransform(QTransform::fromTranslate(-PositiveMod(m_view.scrollPos.x(), period),
+                                                       -PositiveMod(m_view.scrollPos.y(), period)));
+        g.setCompositionMode(QPainter::CompositionMode_Source);
+        g.fillRect(clip, checker);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+
+    // Items never paint outside the canvas.
+    const QRectF canvasRect = data->GetCanvasRect();
+    const QRect canvasWindow = m_view.CanvasRectToWindow(canvasRect) & clip;
+    if (canvasWindow.isEmpty())
+        return;
+    g.setClipRect(canvasWindow);
+    const double s = m_view.Scale();
+    g.translate(m_view.PainterOffset());
+    g.scale(s, s);
+    if (first < 0 && !data->IsBackgroundTransparent())
+        g.fillRect(canvasRect, data->background.CreateBrush(canvasRect, 0.0f));
+
+    const int count = static_cast<int>(data->items.size());
+    std::vector<bool> selected(size_t(count), false);
+    for (int index : data->selection) {
+        if (index >= 0 && index < count)
+            selected[size_t(index)] = true;
+    }
+    const QRectF visible = Normalised(m_view.WindowRectToCanvas(canvasWindow));
+    CCDrawContext ctx;
+    ctx.zoom = m_view.zoom;
+    ctx.measuring = &m_measuring;
+    ctx.multipleSelected = data->selection.size() > 1;
+    ctx.fastDraw = m_fastDraw;
+    ctx.fastDrawDegraded = &m_fastDrawDegraded;
+    ctx.renderCache = &m_doc.GetUndoBuffer()->GetRenderCache();
+    CCHandleContext view;
+    view.zoom = m_view.zoom;
+    view.multipleSelected = ctx.multipleSelected;
+    const int last = std::min(count, end);
+    for (int i = std::max(first, 0); i < last; ++i) {
+        const std::shared_ptr<CCItem>& item = data->items[size_t(i)];
+        view.selected = selected[size_t(i)];
+        if (!Overlaps(item->GetRedrawRect(view, nullptr), visible))
+            continue;
+        ctx.selected = view.selected;
+        item->Draw(g, ctx);
+        ++m_itemsDrawn;
+    }
+}
+
+void CPlexaCtrl::PaintCanvas(const QRect& clipIn, bool invalidateCache, bool redrawItems)
+{
+    const QRect client = ClientRect();
+    const QRect clip = clipIn & client;
+    if (clip.isEmpty() || !Data())
+        return;
+    if (invalidateCache)
+        m_cacheValid = false;
+    if (redrawItems) {
+        if (m_cacheActive && !m_cacheValid) {
+            RenderItems(m_layers.cache, client, -1, m_cacheSplit);
+            m_cacheValid = true;
+        }
+        if (m_cacheActive) {
+            CCanvasLayers::CopyRect(m_layers.cache, m_layers.items, clip);
+            RenderItems(m_layers.items, clip, m_cacheSplit, INT_MAX);
+        } else {
+            RenderItems(m_layers.items, clip, -1, INT_MAX);
+        }
+    }
+    CCanvasLayers::CopyRect(m_layers.items, m_layers.compose, clip);
+    DrawOverlays(clip);
+}
+
+void CPlexaCtrl::DrawOverlays(const QRect& clip)
+{
+    const CCData& data = *Data();
+    const CDrawResources& resources = CDrawResources::Get();
+    QPainter g(&m_layers.compose);
+    g.setClipRect(clip);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.translate(m_view.PainterOffset());
+
+    const bool suppress = !m_pointerOverApp && QGuiApplication::mouseButtons() == Qt::NoButton;
+    CCHandleContext view;
+    view.zoom = m_view.zoom;
+    view.multipleSelected = data.selection.size() > 1;
+    const int count = static_cast<int>(data.items.size());
+    for (int index : data.selection) {
+        if (index >= 0 && index < count)
+            data.items[size_t(index)]->DrawHandles(g, view, nullptr);
+    }
+    data.DrawCanvasFrame(g, m_view.zoom, suppress);
+
+    if (m_caretQuad && m_focused && !m_composing) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(m_caretPhase ? resources.caretOnBrush : resources.caretOffBrush);
+        g.drawPolygon(m_caretQuad->data(), 4);
+    }
+
+    if (!m_statusText.isEmpty()) {
+        g.resetTransform();
+        g.setRenderHint(QPainter::TextAntialiasing);
+        const double top = m_statusAtTop ? 0.0 : m_view.clientSize.height() - m_statusHeight;
+        const QRectF strip(0.0, top, m_view.clientSize.width(), m_statusHeight);
+        g.fillRect(strip, resources.statusStripBrush);
+        g.setFont(resources.statusFont);
+        g.setPen(QPen(resources.statusTextBrush, 1.0));
+        g.drawText(strip, Qt::AlignLeft | Qt::AlignTop, m_statusText);
+    }
+    m_lastStatusText = m_statusText;
+    m_lastStatusAtTop = m_statusAtTop;
+}
+
+void CPlexaCtrl::RepaintWindowRect(const QRect& rect, bool invalidateCache, bool redrawItems)
+{
+    const QRect clip = rect & ClientRect();
+    if (clip.isEmpty() || !Data())
+        return;
+    PaintCanvas(clip, invalidateCache, redrawItems);
+    m_composed += clip;
+    viewport()->repaint(clip);
+}
+
+void CPlexaCtrl::RepaintCanvasRect(const QRectF& canvasRect)
+{
+    RepaintWindowRect(m_view.CanvasRectToWindow(canvasRect), false, true);
+}
+
+void CPlexaCtrl::paintEvent(QPaintEvent* event)
+{
+    QPainter screen(viewport());
+    if (!Data()) {
+        screen.fillRect(event->rect(), palette().window());
+        return;
+    }
+    // What the window asks for that was not composed beforehand is drawn
+    // afresh, cache included.
+    const QRegion missing = event->region() - m_composed;
+    if (!missing.isEmpty())
+        PaintCanvas(missing.boundingRect(), true, true);
+    m_composed -= event->region();
+    for (const QRect& r : event->region())
+        screen.drawImage(r.topLeft(), m_layers.compose, r);
+}
+
+void CPlexaCtrl::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_view.clientSize = viewport()->size();
+    m_layers.Ensure(std::max(m_view.clientSize.width(), m_view.clientSize.height()), m_cacheValid);
+    UpdateScrollBars();
+    InvalidateAll();
+}
+
+void CPlexaCtrl::scrollContentsBy(int, int)
+{
+    // Scrolling is the view's own (OnScrollAction, OnScrollValue).
+}
+
+void CPlexaCtrl::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    event->accept();
+    if (delta == 0)
+        return;   // the wheel never scrolls sideways
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        const double zoom = CCanvasViewTransform::WheelZoom(m_view.zoom, delta);
+        if (zoom != m_view.zoom) {
+            SetZoomAt(zoom, event->position());
+            if (m_link)
+                m_link->CanvasZoomChanged(m_view.zoom);
+        }
+        return;
+    }
+    const int target = m_view.WheelScrollTarget(delta);
+    if (target != m_view.scrollPos.y())
+        ScrollAxis(Qt::Vertical, target, true);
+}
+
+// ---- selection, hit test, status ------------------------------------------------
+
+void CPlexaCtrl::SelectionChanged()
+{
+    const CCData* data = Data();
+    if (!data)
+        return;
+    const int count = static_cast<int>(data->items.size());
+    int lowest = INT_MAX;
+    for (int index : data->selection) {
+        if (index >= 0 && index < count)
+            lowest = std::min(lowest, index);
+    }
+    const bool any = lowest != INT_MAX;
+    m_cacheSplit = any ? lowest : 0;
+    m_cacheActive = any && lowest >= 1;
+    m_cacheValid = false;
+    m_doc.SetChangeKind(0);
+
+    float common = 0.0f;
+    bool first = true;
+    bool shared = any;
+    for (const std::shared_ptr<CCItem>& item : data->GetSelectedItems()) {
+        float rotation = 0.0f;
+        if (!item->GetRotation(rotation) || (!first && rotation != common)) {
+            shared = false;
+            break;
+        }
+        common = rotation;
+        first = false;
+    }
+    if (m_link)
+        m_link->CanvasSelectionChanged(any, shared ? common : 0.0f);
+}
+
+CCanvasHitRecord CPlexaCtrl::HitTestAt(const QPoint& windowPoint, bool allItems)
+{
+    const CCData* data = Data();
+    if (!data)
+        return {};
+    const double s = m_view.Scale();
+    return CCanvasHitTest::Run(*data, m_view.WindowToCanvas(windowPoint), kHitTolerance / s, m_view.zoom,
+                               &m_measuring, allItems);
+}
+
+QRect CPlexaCtrl::StatusStripRect() const
+{
+    const int height = static_cast<int>(std::ceil(m_statusHeight));
+    const int top = m_statusAtTop ? 0 : m_view.clientSize.height() - height;
+    return QRect(0, top, m_view.clientSize.width(), height);
+}
+
+bool CPlexaCtrl::SetStatusText(const QString& text)
+{
+    m_statusText = text;
+    if (text.isEmpty())
+        return text != m_lastStatusText;
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+    m_statusAtTop = pointer.y() >= m_view.clientSize.height() - static_cast<int>(std::ceil(m_statusHeight));
+    return text != m_lastStatusText || m_statusAtTop != m_lastStatusAtTop;
+}
+
+// ---- caret and input method --------------------------------------------------------
+
+void CPlexaCtrl::SetCaret(const std::optional<std::array<QPointF, 4>>& quad)
+{
+    if (m_caretQuad)
+        RedrawCaret();
+    m_caretQuad = quad;
+    if (m_caretQuad)
+        RedrawCaret();
+    UpdateInputMethod();
+}
+
+void CPlexaCtrl::RedrawCaret()
+{
+    if (!m_caretQuad)
+        return;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const QPointF& p : *m_caretQuad) {
+        minX = std::min(minX, p.x());
+        minY = std::min(minY, p.y());
+        maxX = std::max(maxX, p.x());
+        maxY = std::max(maxY, p.y());
+    }
+    const QPointF o = m_view.PainterOffset();
+    if (!std::isfinite(minX + minY + maxX + maxY))
+        return;
+    const QRect r(QPoint(int(std::floor(minX + o.x())) - 1, int(std::floor(minY + o.y())) - 1),
+                  QPoint(int(std::ceil(maxX + o.x())), int(std::ceil(maxY + o.y()))));
+    RepaintWindowRect(r & ClientRect(), false, false);
+}
+
+void CPlexaCtrl::UpdateInputMethod()
+{
+    // The input method is attached only while a caret is shown and focused.
+    const bool attach = m_caretQuad.has_value() && m_focused;
+    if (testAttribute(Qt::WA_InputMethodEnabled) != attach) {
+        setAttribute(Qt::WA_InputMethodEnabled, attach);
+        if (QInputMethod* im = QGuiApplication::inputMethod())
+            im->update(Qt::ImEnabled);
+    }
+    if (attach) {
+        if (QInputMethod* im = QGuiApplication::inputMethod())
+            im->update(Qt::ImCursorRectangle | Qt::ImFont | Qt::ImSurroundingText);
+    }
+}
+
+void CPlexaCtrl::OnCaretTimer()
+{
+    m_caretPhase = !m_caretPhase;
+    if (m_caretQuad)
+        RedrawCaret();
+}
+
+void CPlexaCtrl::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_focused = true;
+    m_caretTimer->start();
+    if (m_caretQuad)
+        RedrawCaret();
+    UpdateInputMethod();
+}
+
+void CPlexaCtrl::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_focused = false;
+    m_caretTimer->stop();
+    if (m_caretQuad) {
+        m_composing = false;
+        RedrawCaret();
+    }
+    UpdateInputMethod();
+}
+
+void CPlexaCtrl::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Composition shows the input method's own text: the caret hides and
+    // stops blinking until the composition ends. Committed text is typing,
+    // which the editing commands carry out.
+    const bool composing = !event->preeditString().isEmpty();
+    if (composing != m_composing) {
+        m_composing = composing;
+        if (m_focused) {
+            if (composing)
+                m_caretTimer->stop();
+            else
+                m_caretTimer->start();
+        }
+        RedrawCaret();
+    }
+    event->accept();
+}
+
+QVariant CPlexaCtrl::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return m_caretQuad.has_value() && m_focused;
+    case Qt::ImCursorRectangle: {
+        if (!m_caretQuad)
+            return QRect();
+        // The composition window opens at the caret's first corner.
+        const QPointF p = (*m_caretQuad)[0] + m_view.Origin() - QPointF(m_view.scrollPos);
+        const QPoint corner(int(std::lround(p.x())), int(std::lround(p.y())));
+        const QPoint inCtrl = viewport()->mapTo(this, corner);
+        const double height = QLineF((*m_caretQuad)[0], (*m_caretQuad)[3]).length();
+        return QRect(inCtrl, QSize(1, std::max(1, int(std::lround(height)))));
+    }
+    case Qt::ImFont:
+        return CDrawResources::Get().statusFont;
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection: {
+        // Reconversion: the text the single selected item offers.
+        const CCData* data = Data();
+        if (!data || data->selection.size() != 1)
+            return QString();
+        const std::vector<std::shared_ptr<CCItem>> selected = data->GetSelectedItems();
+        return selected.empty() ? QString() : selected.front()->GetReconversionText();
+    }
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return 0;
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// ---- messages ----------------------------------------------------------------------
+
+bool CPlexaCtrl::event(QEvent* event)
+{
+    switch (int(event->type())) {
+    case CAppMessage::UWM_BACKGROUND_CHANGED:
+        RebuildCheckerBrush();
+        InvalidateAll();
+        return true;
+    case CAppMessage::UWM_ZOOM_CHANGED:
+        if (m_link)
+            SetZoomAt(m_link->ViewZoom(), QPointF(0, 0));
+        return true;
+    case CAppMessage::UWM_POINTER_OVER_APP: {
+        const bool over = static_cast<CAppMessage::CAppMessageEvent*>(event)->wParam != 0;
+        const bool changed = over != m_pointerOverApp;
+        m_pointerOverApp = over;
+        if (changed && QGuiApplication::mouseButtons() == Qt::NoButton)
+            RepaintWindowRect(ClientRect(), false, false);
+        return true;
+    }
+    default:
+        return QAbstractScrollArea::event(event);
+    }
+}
+
+bool CPlexaCtrl::OnCommand(int)
+{
+    return false;
+}
+
+bool CPlexaCtrl::UpdateCommandUI(int, CCmdUI&) const
+{
+    return false;
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "canvas/CCanvasCursors.h"
+#include "canvas/CCanvasHitTest.h"
+#include "canvas/CCanvasLayers.h"
+#include "canvas/CCanvasViewTransform.h"
+#include "items/CCItemTypes.h"
+
+#include <QAbstractScrollArea>
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <array>
+#include <functional>
+#include <memory>
+
+class CCData;
+class CCanvasViewLink;
+class CCheckerBackground;
+class CPlexaDoc;
+class QTimer;
+
+// The window in which the drawing is shown: it maps window pixels to canvas
+// coordinates (zoom and scrolling), composes each frame from three off-screen
+// layers (items, a cache of the items below the selection, and the composed
+// frame with selection frames, handles, caret and status strip), scrolls by
+// shifting those layers, zooms with Ctrl and the wheel, and keeps the caret
+// and the input method in step with the text being edited.
+//
+// It never holds items: every operation looks up the document's current
+// drawing afresh, because an edit or an undo may replace it.
+class CPlexaCtrl : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kCaretTimerId = 1000;
+    static constexpr int kQuickDrawTimerId = 1001;
+    static constexpr int kSnapshotTimerId = 1002;
+    static constexpr int kCaretIntervalMs = 500;
+    static constexpr int kQuickDrawIntervalMs = 500;
+    static constexpr int kSnapshotIntervalMs = 5000;
+    static constexpr int kHitTolerance = 4;        // window pixels
+    static constexpr int kCheckerCell = 16;        // window pixels
+
+    CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> background, QWidget* parent = nullptr);
+    ~CPlexaCtrl() override;
+
+    CPlexaDoc& Document() const { return m_doc; }
+    void SetViewLink(CCanvasViewLink* link) { m_link = link; }
+
+    // ---- view transform ----------------------------------------------------
+    const CCanvasViewTransform& Transform() const { return m_view; }
+    double Zoom() const { return m_view.zoom; }
+    QPoint ScrollPos() const { return m_view.scrollPos; }
+    QPointF WindowToCanvas(const QPointF& w) const { return m_view.WindowToCanvas(w); }
+    QPointF CanvasToWindow(const QPointF& c) const { return m_view.CanvasToWindow(c); }
+    QRect CanvasRectToWindow(const QRectF& r) const { return m_view.CanvasRectToWindow(r); }
+
+    // Zooms so that the canvas point under window point p stays there, with
+    // quick drawing until timer 1001 ends it.
+    void SetZoomAt(double zoom, const QPointF& p);
+    // Restores a saved zoom and scroll position (quick drawing as SetZoomAt).
+    void SetZoomAndScroll(double zoom, const QPoint& scroll);
+    // Scrolls to pos (each axis may lie outside 0 … scrollMax by up to the
+    // overscroll), shifting the layers and repainting the uncovered bands.
+    void ScrollTo(const QPoint& pos);
+    // Extent and range from the current canvas and client size.
+    void UpdateScrollBars();
+
+    // ---- painting -----------------------------------------------------------
+    // Composes the frame within clip (window pixels) into the compose layer:
+    // items (from the cache where it holds them) when redrawItems, then the
+    // overlays. invalidateCache drops the cache of the items below the
+    // selection first.
+    void PaintCanvas(const QRect& clip, bool invalidateCache, bool redrawItems);
+    // PaintCanvas, then shows the result at once.
+    void RepaintWindowRect(const QRect& rect, bool invalidateCache, bool redrawItems);
+    // Redraws the window pixels a canvas rectangle covers (items kept in the
+    // cache stay as they are).
+    void RepaintCanvasRect(const QRectF& canvasRect);
+    // Everything is drawn afresh at the next paint.
+    void InvalidateAll();
+    // The checker tile from the chosen preset.
+    void RebuildCheckerBrush();
+
+    // ---- selection, hit test, status -----------------------------------------
+    // After every selection change: the cache split, a new undo step for the
+    // next change, and the view bars.
+    void SelectionChanged();
+    // What lies under a window point: all items, or the selected ones first.
+    CCanvasHitRecord HitTestAt(const QPoint& windowPoint, bool allItems);
+    // Sets the status strip text; true when the strip must be repainted
+    // (text or edge differ from what was last drawn).
+    bool SetStatusText(const QString& text);
+    const QString& StatusText() const { return m_statusText; }
+    bool StatusAtTop() const { return m_statusAtTop; }
+    float StatusHeight() const { return m_statusHeight; }
+    // The strip's window rectangle at its current edge.
+    QRect StatusStripRect() const;
+
+    // ---- caret and input method -----------------------------------------------
+    // The caret of the text being edited: four corners in zoomed pixels
+    // relative to the canvas origin; none hides it.
+    void SetCaret(const std::optional<std::array<QPointF, 4>>& quad);
+    bool IsCaretShown() const { return m_caretQuad.has_value(); }
+    bool CaretPhase() const { return m_caretPhase; }
+    bool IsComposing() const { return m_composing; }
+    void RedrawCaret();
+    // Where the input method composes (the caret's first corner), in which
+    // font, and the text it reconverts (the single selected item's).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // ---- state shown by tests and the view ---------------------------------
+    bool IsPointerOverApp() const { return m_pointerOverApp; }
+    bool IsFastDraw() const { return m_fastDraw; }
+    bool IsCacheActive() const { return m_cacheActive; }
+    int CacheSplit() const { return m_cacheSplit; }
+    qint64 LayerMemoryBytes() const { return m_layers.MemoryBytes(); }
+    const CCanvasCursors& Cursors() const { return m_cursors; }
+    // Items drawn since the last call (every layer), for measuring repaints.
+    int TakeItemsDrawnCount();
+
+    // ---- command route ------------------------------------------------------------
+    // The canvas window's stop on the command route. It handles no command of
+    // its own yet; the selected item's commands are offered by the editing
+    // commands.
+    bool OnCommand(int id);
+    bool UpdateCommandUI(int id, CCmdUI& ui) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    const CCData* Data() const;
+    QRect ClientRect() const { return QRect(QPoint(0, 0), m_view.clientSize); }
+    void RenderItems(QImage& layer, const QRect& clip, int first, int end);
+    void DrawOverlays(const QRect& clip);
+    void OnScrollAction(Qt::Orientation axis, int action);
+    void OnScrollValue(Qt::Orientation axis, int value);
+    void ScrollAxis(Qt::Orientation axis, int pos, bool setBar);
+    void ScrollLayers(int dx, int dy);
+    void SetBars();
+    void UpdateInputMethod();
+    void OnCaretTimer();
+    void OnQuickDrawTimer();
+    QTimer* MakeTimer(int id, int intervalMs);
+
+    CPlexaDoc& m_doc;
+    std::shared_ptr<CCheckerBackground> m_background;
+    CCanvasViewLink* m_link = nullptr;
+    CCanvasViewTransform m_view;
+    CCanvasLayers m_layers;
+    CCanvasCursors m_cursors;
+    QImage m_measuringSurface;
+    QPainter m_measuring;
+
+    QBrush m_checkerBrush;
+    bool m_cacheActive = false;
+    int m_cacheSplit = 0;
+    bool m_cacheValid = false;
+    bool m_fastDraw = false;
+    bool m_fastDrawDegraded = false;
+    bool m_pointerOverApp = false;
+    QRegion m_composed;            // composed and waiting to be shown
+    int m_itemsDrawn = 0;
+    bool m_settingBars = false;
+
+    QString m_statusText;
+    QString m_lastStatusText;
+    bool m_statusAtTop = false;
+    bool m_lastStatusAtTop = false;
+    float m_statusHeight = 10.0f;
+
+    std::optional<std::array<QPointF, 4>> m_caretQuad;
+    bool m_caretPhase = false;
+    bool m_composing = false;
+    bool m_focused = false;
+
+    QTimer* m_caretTimer = nullptr;
+    QTimer* m_quickDrawTimer = nullptr;
+    QTimer* m_snapshotTimer = nullptr;
+};

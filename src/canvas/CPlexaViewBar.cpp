@@ -1,0 +1,180 @@
+#include "CPlexaViewBar.h"
+
+#include "canvas/CCheckerBackground.h"
+#include "canvas/CViewBarValues.h"
+#include "platform/CAppMessage.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <bit>
+
+CZoomSpin::CZoomSpin(QWidget* parent) : QAbstractSpinBox(parent)
+{
+    setObjectName(QStringLiteral("zoomSpin"));
+    setReadOnly(true);
+    setFixedWidth(18);
+}
+
+void CZoomSpin::stepBy(int steps)
+{
+    Q_EMIT stepped(steps);
+}
+
+CPlexaViewBar::CPlexaViewBar(std::shared_ptr<CCheckerBackground> background, QWidget* parent)
+    : QWidget(parent), m_background(std::move(background))
+{
+    setObjectName(QStringLiteral("CPlexaViewBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+
+    layout->addWidget(new QLabel(QStringLiteral("表示"), this));
+    m_zoomCombo = new QComboBox(this);
+    m_zoomCombo->setObjectName(QStringLiteral("zoomCombo"));
+    m_zoomCombo->setEditable(true);
+    m_zoomCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomCombo->addItems({QStringLiteral("12.5"), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("100"),
+                           QStringLiteral("200"), QStringLiteral("400"), QStringLiteral("800")});
+    m_zoomCombo->setMinimumContentsLength(10);
+    layout->addWidget(m_zoomCombo);
+    m_zoomSpin = new CZoomSpin(this);
+    layout->addWidget(m_zoomSpin);
+    layout->addWidget(new QLabel(QStringLiteral("%"), this));
+
+    layout->addSpacing(12);
+    layout->addWidget(new QLabel(QStringLiteral("背景"), this));
+    m_backgroundCombo = new QComboBox(this);
+    m_backgroundCombo->setObjectName(QStringLiteral("backgroundCombo"));
+    layout->addWidget(m_backgroundCombo);
+
+    layout->addSpacing(12);
+    layout->addWidget(new QLabel(QStringLiteral("回転"), this));
+    m_rotationEdit = new QLineEdit(this);
+    m_rotationEdit->setObjectName(QStringLiteral("rotationEdit"));
+    m_rotationEdit->setMaximumWidth(80);
+    layout->addWidget(m_rotationEdit);
+    m_rotationBar = new QScrollBar(Qt::Horizontal, this);
+    m_rotationBar->setObjectName(QStringLiteral("rotationBar"));
+    m_rotationBar->setRange(0, CViewBarValues::kRotationRange);
+    m_rotationBar->setSingleStep(CViewBarValues::kRotationLineStep);
+    m_rotationBar->setPageStep(CViewBarValues::kRotationPageStep);
+    // The scroll bar reaches to the bar's right edge.
+    layout->addWidget(m_rotationBar, 1);
+
+    connect(m_zoomCombo->lineEdit(), &QLineEdit::textEdited, this, &CPlexaViewBar::OnZoomTyped);
+    connect(m_zoomCombo, &QComboBox::activated, this, [this](int index) {
+        ApplyZoom(CViewBarValues::ZoomFromText(m_zoomCombo->itemText(index)), true);
+    });
+    connect(m_zoomSpin, &CZoomSpin::stepped, this, [this](int steps) {
+        m_zoom = CViewBarValues::ZoomAfterSpin(m_zoom, steps);
+        m_zoomCombo->setEditText(CViewBarValues::ZoomText(m_zoom));
+        CAppMessage::Send(m_canvas, CAppMessage::UWM_ZOOM_CHANGED);
+    });
+    connect(m_backgroundCombo, &QComboBox::activated, this, [this](int index) {
+        m_background->Choose(index);
+        if (m_broadcast)
+            m_broadcast(CAppMessage::UWM_BACKGROUND_CHANGED, 0);
+    });
+    connect(m_rotationEdit, &QLineEdit::textEdited, this, &CPlexaViewBar::OnRotationTyped);
+    connect(m_rotationBar, &QScrollBar::valueChanged, this, &CPlexaViewBar::OnRotationBar);
+    connect(m_rotationBar, &QScrollBar::sliderPressed, this, [this] { m_tracking = true; });
+    connect(m_rotationBar, &QScrollBar::sliderReleased, this, [this] { m_tracking = false; });
+
+    RefillBackgrounds();
+    SetZoomValue(m_zoom);
+    Refresh();
+}
+
+void CPlexaViewBar::SetZoomValue(double zoom)
+{
+    m_zoom = zoom;
+    m_zoomCombo->setEditText(CViewBarValues::ZoomText(zoom));
+}
+
+void CPlexaViewBar::ApplyZoom(double zoom, bool toAllWindows)
+{
+    m_zoom = zoom;
+    if (toAllWindows && m_broadcast) {
+        m_zoomCombo->setEditText(CViewBarValues::ZoomText(zoom));
+        m_broadcast(CAppMessage::UWM_ZOOM_CHANGED, 0);
+    } else {
+        CAppMessage::Send(m_canvas, CAppMessage::UWM_ZOOM_CHANGED);
+    }
+}
+
+void CPlexaViewBar::OnZoomTyped(const QString& text)
+{
+    // The typed text stays as typed; only the value is limited.
+    ApplyZoom(CViewBarValues::ZoomFromText(text), false);
+}
+
+void CPlexaViewBar::RefillBackgrounds()
+{
+    ++m_internalUpdate;
+    m_backgroundCombo->clear();
+    for (const CCheckerPreset& preset : m_background->presets)
+        m_backgroundCombo->addItem(preset.name);
+    m_backgroundCombo->setCurrentIndex(m_background->chosen);
+    --m_internalUpdate;
+}
+
+void CPlexaViewBar::SetSelection(bool hasSelection, float rotation)
+{
+    m_hasSelection = hasSelection;
+    m_rotation = rotation;
+    Refresh();
+}
+
+void CPlexaViewBar::Refresh()
+{
+    ++m_internalUpdate;
+    m_rotationEdit->setText(m_hasSelection ? CViewBarValues::RotationText(m_rotation) : QString());
+    m_rotationEdit->setEnabled(m_hasSelection);
+    m_rotationBar->setValue(CViewBarValues::RotationToPosition(m_hasSelection ? m_rotation : 0.0f));
+    m_rotationBar->setEnabled(m_hasSelection);
+    --m_internalUpdate;
+}
+
+void CPlexaViewBar::SendRotation(float newValue, bool tracking)
+{
+    const float step = newValue - m_rotation;
+    m_rotation = newValue;
+    CAppMessage::Send(m_canvas, CAppMessage::UWM_ROTATE_SELECTION, qintptr(std::bit_cast<quint32>(step)),
+                      tracking ? 1 : 0);
+}
+
+void CPlexaViewBar::OnRotationTyped(const QString& text)
+{
+    const float value = CViewBarValues::RotationFromText(text);
+    if (value == m_rotation)
+        return;
+    ++m_internalUpdate;
+    m_rotationBar->setValue(CViewBarValues::RotationToPosition(value));
+    --m_internalUpdate;
+    SendRotation(value, false);
+}
+
+void CPlexaViewBar::OnRotationBar(int position)
+{
+    if (m_internalUpdate > 0)
+        return;
+    const float value = CViewBarValues::RotationFromPosition(position);
+    if (value == m_rotation)
+        return;
+    ++m_internalUpdate;
+    m_rotationEdit->setText(CViewBarValues::RotationText(value));
+    --m_internalUpdate;
+    SendRotation(value, m_tracking);
+}
+
+bool CPlexaViewBar::event(QEvent* event)
+{
+    if (int(event->type()) == CAppMessage::UWM_BACKGROUND_CHANGED) {
+        if (static_cast<CAppMessage::CAppMessageEvent*>(event)->wParam != 0)
+            RefillBackgrounds();
+        return true;
+    }
+    return QWidget::event(event);
+}

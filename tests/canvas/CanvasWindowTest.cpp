@@ -1,0 +1,516 @@
+// The canvas window inside its view, on real documents: what it shows
+// (against the image export), how the wheel, the scroll bars and the view
+// bars move it, what a partial repaint redraws, undo bringing back the view,
+// and drawings that must not break painting.
+
+#include "TestSupport.h"
+
+#include "canvas/CCheckerBackground.h"
+#include "canvas/CPlexaCtrl.h"
+#include "canvas/CPlexaView.h"
+#include "canvas/CPlexaViewBar.h"
+#include "canvas/CPlexaViewBar2.h"
+#include "document/CPlexaDoc.h"
+#include "document/CUndoBuffer.h"
+#include "items/CCRectItem.h"
+#include "items/CNBMSMan.h"
+#include "model/CCData.h"
+#include "output/CImageExport.h"
+#include "platform/CAppMessage.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <bit>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace plexa::test;
+
+namespace {
+
+// A picture store of the test's own (loading picture items copies into it).
+class CScopedStore
+{
+public:
+    CScopedStore() : m_store(std::make_unique<CNBMSMan>(m_dir.path())) { CNBMSMan::SetApplicationStore(m_store.get()); }
+    ~CScopedStore()
+    {
+        CNBMSMan::SetApplicationStore(nullptr);
+        m_store.reset();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CNBMSMan> m_store;
+};
+
+// Records the private messages a window receives.
+class MessageProbe : public QObject
+{
+public:
+    struct Message { int type; qintptr wParam; qintptr lParam; };
+    QList<Message> messages;
+
+    QList<Message> Of(int type) const
+    {
+        QList<Message> result;
+        for (const Message& m : messages) {
+            if (m.type == type)
+                result.append(m);
+        }
+        return result;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() >= QEvent::Type(CAppMessage::UWM_COLOR_DIALOG_NOTIFY)
+            && event->type() <= QEvent::Type(CAppMessage::UWM_RECOVER)) {
+            const auto* m = static_cast<CAppMessage::CAppMessageEvent*>(event);
+            messages.append({m->Message(), m->wParam, m->lParam});
+        }
+        return false;
+    }
+};
+
+std::shared_ptr<CCRectItem> FilledRect(const QRectF& frame, quint32 color)
+{
+    auto item = std::make_shared<CCRectItem>();
+    item->SetFrame(frame);
+    item->lineOn = false;
+    item->fillOn = true;
+    item->fill = CCColorSpec::SolidColor(color);
+    return item;
+}
+
+class CanvasWindow : public ::testing::Test
+{
+protected:
+    void Show(QSize size = QSize(640, 480))
+    {
+        auto background = std::make_shared<CCheckerBackground>();
+        background->presets = {{QStringLiteral("暗"), QColor(0x40, 0x40, 0x40), QColor(0x60, 0x60, 0x60)}};
+        view = std::make_unique<CPlexaView>(doc, background, 100.0);
+        view->resize(size);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get())) << "the canvas window needs a display";
+        Canvas().setFocus();
+    }
+
+    CPlexaCtrl& Canvas() const { return view->Canvas(); }
+    CCData& Data() const { return *doc.GetData(); }
+
+    // The canvas window's client pixels as shown.
+    QImage Grab() const
+    {
+        return Canvas().viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers, QPointF at = QPointF(100, 100))
+    {
+        QWheelEvent event(at, Canvas().viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Canvas().viewport(), &event);
+    }
+
+    void SetPointerOverApp(bool over)
+    {
+        CAppMessage::Send(&Canvas(), CAppMessage::UWM_POINTER_OVER_APP, over ? 1 : 0);
+    }
+
+    CScopedStore store;
+    CPlexaDoc doc;
+    std::unique_ptr<CPlexaView> view;
+};
+
+// Share of pixels whose channels all lie within `tolerance`.
+double MatchingShare(const QImage& a, const QImage& b, int tolerance)
+{
+    qint64 same = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance
+                && std::abs(qBlue(p) - qBlue(q)) <= tolerance)
+                ++same;
+        }
+    }
+    return double(same) / double(a.width() * a.height());
+}
+
+// ---- what the window shows ------------------------------------------------------------
+
+TEST_F(CanvasWindow, ShowsTheDrawingAsTheImageExportDrawsIt)
+{
+    ASSERT_TRUE(doc.OnOpenDocument(DataPath(QStringLiteral("projects/mixed300.PlexaProject"))));
+    Show(QSize(900, 700));
+    SetPointerOverApp(false);   // no canvas frame over the comparison
+    const QImage shown = Grab();
+    const QImage exported = CImageExport::Render(Data()).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(exported.isNull());
+
+    // Canvas pixel (0, 0) is window pixel (16, 16); compare what both show.
+    const QRect inWindow = QRect(16, 16, exported.width(), exported.height()) & shown.rect();
+    ASSERT_GT(inWindow.width(), 400);
+    ASSERT_GT(inWindow.height(), 400);
+    const QImage part = shown.copy(inWindow);
+    const QImage expected = exported.copy(inWindow.translated(-16, -16));
+    EXPECT_GE(MatchingShare(part, expected, 3), 0.995);
+}
+
+TEST_F(CanvasWindow, CheckerShowsThroughAHalfTransparentBackground)
+{
+    Data().width = 300;
+    Data().height = 200;
+    Data().background = CCColorSpec::SolidColor(0x80FF0000u);
+    Show();
+    const QImage shown = Grab();
+    // Checker cells are 16 px with the pattern fixed to the window origin:
+    // (16..31, 16..31) is a first-colour cell, (32..47, 16..31) a second-colour one.
+    const QRgb a = shown.pixel(20, 20);
+    const QRgb b = shown.pixel(36, 20);
+    EXPECT_GT(qRed(a), qGreen(a));   // red over grey
+    EXPECT_NEAR(qRed(a), (0xFF + 0x40) / 2, 2);
+    EXPECT_NEAR(qGreen(a), 0x40 / 2, 2);
+    EXPECT_NEAR(qRed(b), (0xFF + 0x60) / 2, 2);
+    // Outside the canvas only the checker.
+    EXPECT_EQ(shown.pixel(400, 300), qRgb(0x60, 0x60, 0x60));
+}
+
+TEST_F(CanvasWindow, SelectionShowsFramesAndTheCanvasFrameFollowsThePointer)
+{
+    Data().width = 300;
+    Data().height = 200;
+    Data().items.push_back(FilledRect(QRectF(50, 50, 100, 60), 0xFF2060C0u));
+    Show();
+    const QRect canvasHandle(16 + 300 - 5, 16 + 100 - 5, 10, 10);   // right middle handle
+
+    SetPointerOverApp(true);
+    const QImage withFrame = Grab();
+    SetPointerOverApp(false);
+    const QImage withoutFrame = Grab();
+    EXPECT_NE(withFrame.copy(canvasHandle), withoutFrame.copy(canvasHandle));
+
+    // Selected: the item's handles show, the canvas frame does not.
+    SetPointerOverApp(true);
+    Data().selection = {0};
+    Data().SetFlagsFromSelection();
+    doc.UpdateAllViews(CPlexaDoc::HintSelection);
+    const QImage selected = Grab();
+    const QRect itemHandle(16 + 150 - 5, 16 + 80 - 5, 10, 10);   // right middle of the item
+    EXPECT_NE(selected.copy(itemHandle), withoutFrame.copy(itemHandle));
+    EXPECT_EQ(selected.copy(canvasHandle), withoutFrame.copy(canvasHandle));
+}
+
+TEST_F(CanvasWindow, StatusStripJumpsAwayFromThePointer)
+{
+    Show();
+    QCursor::setPos(Canvas().viewport()->mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(Canvas().SetStatusText(QStringLiteral("ドラッグ中")));
+    EXPECT_FALSE(Canvas().StatusAtTop());
+    Canvas().RepaintWindowRect(Canvas().StatusStripRect(), false, false);
+    EXPECT_FALSE(Canvas().SetStatusText(QStringLiteral("ドラッグ中")));
+    const int bottom = Canvas().viewport()->height() - 2;
+    const QImage shown = Grab();
+    EXPECT_GT(qBlue(shown.pixel(300, bottom)), qRed(shown.pixel(300, bottom)));
+
+    QCursor::setPos(Canvas().viewport()->mapToGlobal(QPoint(10, bottom)));
+    if (Canvas().viewport()->mapFromGlobal(QCursor::pos()).y() != bottom)
+        GTEST_SKIP() << "the platform cannot place the pointer";
+    EXPECT_TRUE(Canvas().SetStatusText(QStringLiteral("ドラッグ中")));
+    EXPECT_TRUE(Canvas().StatusAtTop());
+}
+
+// ---- partial repaints -------------------------------------------------------------------
+
+TEST_F(CanvasWindow, PartialRepaintDrawsOnlyWhatTheRectangleTouches)
+{
+    Data().width = 800;
+    Data().height = 800;
+    for (int row = 0; row < 20; ++row) {
+        for (int col = 0; col < 20; ++col)
+            Data().items.push_back(FilledRect(QRectF(col * 30 + 2, row * 30 + 2, 20, 20), 0xFF406080u));
+    }
+    Show(QSize(900, 900));
+    Canvas().RepaintWindowRect(Canvas().viewport()->rect(), true, true);
+    Canvas().TakeItemsDrawnCount();
+
+    // One small item changes: only it (and nothing else) is drawn again.
+    const std::shared_ptr<CCItem> item = Data().items[45];
+    Canvas().RepaintCanvasRect(item->GetBounds());
+    EXPECT_EQ(Canvas().TakeItemsDrawnCount(), 1);
+
+    // The topmost item is selected and dragged across many others: the ones
+    // below come from the cache.
+    Data().selection = {399};
+    Data().SetFlagsFromSelection();
+    doc.UpdateAllViews(CPlexaDoc::HintSelection);
+    ASSERT_TRUE(Canvas().IsCacheActive());
+    Canvas().TakeItemsDrawnCount();
+    Canvas().RepaintWindowRect(Canvas().viewport()->rect(), false, true);   // fills the cache once
+    const int first = Canvas().TakeItemsDrawnCount();
+    EXPECT_EQ(first, 400);
+    const QRectF before = Data().items[399]->GetBounds();
+    Data().items[399]->MoveBy(-300, -300);
+    Canvas().RepaintCanvasRect(before.united(Data().items[399]->GetBounds()));
+    EXPECT_EQ(Canvas().TakeItemsDrawnCount(), 1);
+}
+
+// ---- zoom and scrolling -------------------------------------------------------------------
+
+TEST_F(CanvasWindow, CtrlWheelZoomsAtThePointerAndTheBarFollows)
+{
+    Show();
+    const QPointF at(200, 150);
+    const QPointF under = Canvas().WindowToCanvas(at);
+    Wheel(120, Qt::ControlModifier, at);
+    EXPECT_DOUBLE_EQ(Canvas().Zoom(), 110.0);
+    EXPECT_TRUE(Canvas().IsFastDraw());
+    EXPECT_DOUBLE_EQ(view->TopBar().ZoomValue(), 110.0);
+    EXPECT_EQ(view->TopBar().ZoomCombo()->currentText(), QStringLiteral("110.000000"));
+    const QPointF now = Canvas().CanvasToWindow(under);
+    EXPECT_NEAR(now.x(), at.x(), 0.5);
+    EXPECT_NEAR(now.y(), at.y(), 0.5);
+
+    Wheel(-120, Qt::ControlModifier, at);
+    EXPECT_EQ(Canvas().Zoom(), 100.0);
+    Wheel(-120, Qt::ControlModifier, at);
+    EXPECT_NEAR(Canvas().Zoom(), 90.909, 1e-3);
+    // Quick drawing ends with timer 1001.
+    QTRY_VERIFY_WITH_TIMEOUT(!Canvas().IsFastDraw(), 2000);
+}
+
+TEST_F(CanvasWindow, PlainWheelScrollsDownThreeLinesAndNeverSideways)
+{
+    Show(QSize(400, 300));
+    Wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(Canvas().ScrollPos(), QPoint(0, 24));
+    EXPECT_EQ(Canvas().verticalScrollBar()->value(), 24);
+    Wheel(120, Qt::NoModifier);
+    Wheel(120, Qt::NoModifier);
+    EXPECT_EQ(Canvas().ScrollPos(), QPoint(0, 0));
+}
+
+TEST_F(CanvasWindow, ArrowsOverscrollWhilePagesAndThumbStayInRange)
+{
+    Show(QSize(400, 300));
+    QScrollBar* bar = Canvas().verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(Canvas().ScrollPos().y(), -8);
+    EXPECT_EQ(bar->value(), 0);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(Canvas().ScrollPos().y(), 0);
+    const int max = Canvas().Transform().scrollMax.y();
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(Canvas().ScrollPos().y(), max);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Canvas().ScrollPos().y(), max + 8);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Canvas().ScrollPos().y(), max);
+    bar->setValue(100);
+    EXPECT_EQ(Canvas().ScrollPos().y(), 100);
+}
+
+TEST_F(CanvasWindow, ScrollingShiftsThePictureAndKeepsTheCheckerOnTheDrawing)
+{
+    Data().items.push_back(FilledRect(QRectF(100, 100, 200, 200), 0xFF20A040u));
+    Show(QSize(500, 400));
+    SetPointerOverApp(false);
+    const QImage before = Grab();
+    Wheel(-120, Qt::NoModifier);
+    const QImage after = Grab();
+    // Everything moved up by 24 px: shifted contents and the redrawn band
+    // agree with a picture drawn from scratch.
+    Canvas().RepaintWindowRect(Canvas().viewport()->rect(), true, true);
+    const QImage fresh = Grab();
+    EXPECT_EQ(after, fresh);
+    EXPECT_EQ(after.copy(0, 0, 400, 200), before.copy(0, 24, 400, 200));
+}
+
+// ---- view bars ------------------------------------------------------------------------------
+
+TEST_F(CanvasWindow, ZoomBoxSpinAndTypingFollowTheirLimits)
+{
+    Show();
+    QLineEdit* zoomEdit = view->TopBar().ZoomCombo()->lineEdit();
+    zoomEdit->selectAll();
+    QTest::keyClicks(zoomEdit, QStringLiteral("5"));
+    EXPECT_EQ(Canvas().Zoom(), 12.5);
+    zoomEdit->selectAll();
+    QTest::keyClicks(zoomEdit, QStringLiteral("1000"));
+    EXPECT_EQ(Canvas().Zoom(), 800.0);
+
+    view->TopBar().ZoomCombo()->setEditText(QStringLiteral("100"));
+    zoomEdit->selectAll();
+    QTest::keyClicks(zoomEdit, QStringLiteral("100"));
+    ASSERT_EQ(Canvas().Zoom(), 100.0);
+    for (int i = 0; i < 3; ++i)
+        view->TopBar().ZoomSpin()->stepUp();
+    EXPECT_NEAR(Canvas().Zoom(), 133.1, 1e-9);
+}
+
+TEST_F(CanvasWindow, RotationAndResizeBarsSendTheirSteps)
+{
+    Data().items.push_back(FilledRect(QRectF(10, 10, 50, 50), 0xFF000000u));
+    Show();
+    MessageProbe probe;
+    Canvas().installEventFilter(&probe);
+    EXPECT_FALSE(view->TopBar().RotationEdit()->isEnabled());
+    EXPECT_EQ(view->RightBar().ResizeBar()->value(), 70000);
+
+    Data().selection = {0};
+    Data().SetFlagsFromSelection();
+    doc.UpdateAllViews(CPlexaDoc::HintSelection);
+    ASSERT_TRUE(view->TopBar().RotationEdit()->isEnabled());
+    EXPECT_EQ(view->TopBar().RotationEdit()->text(), QStringLiteral("0.00"));
+
+    view->TopBar().RotationEdit()->clear();
+    QTest::keyClicks(view->TopBar().RotationEdit(), QStringLiteral("190"));
+    EXPECT_EQ(view->TopBar().RotationValue(), -17000.0f);
+    EXPECT_EQ(view->TopBar().RotationBar()->value(), 1000);
+    float total = 0.0f;
+    for (const MessageProbe::Message& m : probe.Of(CAppMessage::UWM_ROTATE_SELECTION)) {
+        total += std::bit_cast<float>(quint32(m.wParam));
+        EXPECT_EQ(m.lParam, 0);
+    }
+    EXPECT_EQ(total, -17000.0f);
+
+    view->RightBar().ResizeEdit()->clear();
+    QTest::keyClicks(view->RightBar().ResizeEdit(), QStringLiteral("50"));
+    float factor = 1.0f;
+    for (const MessageProbe::Message& m : probe.Of(CAppMessage::UWM_SCALE_SELECTION))
+        factor *= std::bit_cast<float>(quint32(m.wParam));
+    EXPECT_FLOAT_EQ(factor, 0.5f);
+    EXPECT_EQ(view->RightBar().ResizeBar()->value(), 75000);
+}
+
+TEST_F(CanvasWindow, ChoosingABackgroundStoresItAndRepaintsEveryCanvas)
+{
+    auto background = std::make_shared<CCheckerBackground>();
+    background->presets = {{QStringLiteral("明"), Qt::white, QColor(0xEE, 0xEE, 0xEE)},
+                           {QStringLiteral("暗"), QColor(0x40, 0x40, 0x40), QColor(0x60, 0x60, 0x60)}};
+    int stored = -1;
+    background->store = [&](int index) { stored = index; };
+    CPlexaView second(doc, background, 100.0);
+    second.resize(400, 300);
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    EXPECT_EQ(second.Canvas().viewport()->grab().toImage().pixel(5, 5), qRgb(0xFF, 0xFF, 0xFF));
+
+    QComboBox* combo = second.TopBar().BackgroundCombo();
+    combo->setCurrentIndex(1);
+    Q_EMIT combo->activated(1);
+    EXPECT_EQ(stored, 1);
+    QTRY_COMPARE(second.Canvas().viewport()->grab().toImage().pixel(5, 5), qRgb(0x40, 0x40, 0x40));
+}
+
+// ---- undo brings the view back --------------------------------------------------------------
+
+TEST_F(CanvasWindow, UndoAndRedoRestoreZoomAndScroll)
+{
+    Show(QSize(400, 300));
+    const auto edit = [&] {
+        doc.BeginChange(0);
+        Data().items.push_back(FilledRect(QRectF(10, 10, 5, 5), 0xFF000000u));
+        doc.EndChange();
+    };
+    edit();                                  // recorded: zoom 100, scroll (0, 0)
+    Canvas().SetZoomAt(200.0, QPointF(0, 0));
+    Canvas().ScrollTo(QPoint(50, 60));
+    edit();                                  // recorded: zoom 200, scroll (50, 60)
+    Canvas().SetZoomAt(400.0, QPointF(0, 0));
+
+    doc.OnEditUndo();
+    EXPECT_EQ(Canvas().Zoom(), 200.0);
+    EXPECT_EQ(Canvas().ScrollPos(), QPoint(50, 60));
+    EXPECT_EQ(view->TopBar().ZoomValue(), 200.0);
+    doc.OnEditUndo();
+    EXPECT_EQ(Canvas().Zoom(), 100.0);
+    EXPECT_EQ(Canvas().ScrollPos(), QPoint(0, 0));
+    doc.OnEditRedo();
+    EXPECT_EQ(Canvas().Zoom(), 200.0);
+    EXPECT_EQ(Canvas().ScrollPos(), QPoint(50, 60));
+}
+
+TEST_F(CanvasWindow, FocusReturnsToTheChildThatHadItLast)
+{
+    Show();
+    QApplication::setActiveWindow(view.get());
+    view->TopBar().RotationEdit()->setEnabled(true);
+    view->TopBar().RotationEdit()->setFocus();
+    QTRY_VERIFY(view->TopBar().RotationEdit()->hasFocus());
+    EXPECT_EQ(view->LastFocusedChild(), view->TopBar().RotationEdit());
+}
+
+// ---- caret --------------------------------------------------------------------------------
+
+TEST_F(CanvasWindow, CaretBlinksAndHidesWhileComposing)
+{
+    Show();
+    QApplication::setActiveWindow(view.get());
+    Canvas().setFocus();
+    QTRY_VERIFY(Canvas().hasFocus());
+    Canvas().SetCaret(std::array<QPointF, 4>{QPointF(100, 100), QPointF(102, 100), QPointF(102, 130), QPointF(100, 130)});
+    EXPECT_TRUE(Canvas().testAttribute(Qt::WA_InputMethodEnabled));
+    const bool phase = Canvas().CaretPhase();
+    QTRY_VERIFY_WITH_TIMEOUT(Canvas().CaretPhase() != phase, 2000);
+
+    const QRect caretPixels(16 + 100, 16 + 105, 2, 20);
+    QInputMethodEvent compose(QStringLiteral("にほん"), {});
+    QApplication::sendEvent(&Canvas(), &compose);
+    EXPECT_TRUE(Canvas().IsComposing());
+    Canvas().SetCaret(std::nullopt);
+    const QImage without = Grab();
+    Canvas().SetCaret(std::array<QPointF, 4>{QPointF(100, 100), QPointF(102, 100), QPointF(102, 130), QPointF(100, 130)});
+    EXPECT_EQ(Grab().copy(caretPixels), without.copy(caretPixels));   // hidden while composing
+
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QStringLiteral("日本"));
+    QApplication::sendEvent(&Canvas(), &commit);
+    EXPECT_FALSE(Canvas().IsComposing());
+    EXPECT_NE(Grab().copy(caretPixels), without.copy(caretPixels));
+    const QRect cursor = Canvas().inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(cursor.topLeft(), Canvas().viewport()->mapTo(&Canvas(), QPoint(116, 116)));
+}
+
+// ---- drawings that must not break painting ------------------------------------------------
+
+TEST_F(CanvasWindow, BadDrawingsPaintWithinTheLayers)
+{
+    Show(QSize(500, 400));
+    const qint64 layers = Canvas().LayerMemoryBytes();
+    struct Case { int width; int height; QRectF item; };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {0, 0, QRectF(10, 10, 20, 20)},
+        {100000, 100000, QRectF(99000, 99000, 500, 500)},
+        {500, 500, QRectF(nan, nan, 20, 20)},
+        {500, 500, QRectF(-1e30, -1e30, 2e30, 2e30)},
+        {500, 500, QRectF(1e9, 1e9, 1e9, 1e9)},
+    };
+    for (const Case& c : cases) {
+        doc.DeleteContents();
+        Data().width = c.width;
+        Data().height = c.height;
+        Data().items.push_back(FilledRect(c.item, 0xFF0000FFu));
+        Data().selection = {0};
+        Data().SetFlagsFromSelection();
+        doc.UpdateAllViews(CPlexaDoc::HintReplaced);
+        Canvas().SetZoomAt(800.0, QPointF(250, 200));
+        Canvas().ScrollTo(QPoint(Canvas().Transform().scrollMax.x(), Canvas().Transform().scrollMax.y()));
+        Canvas().RepaintWindowRect(Canvas().viewport()->rect(), true, true);
+        Canvas().SetZoomAt(12.5, QPointF(0, 0));
+        Canvas().RepaintWindowRect(Canvas().viewport()->rect(), true, true);
+        EXPECT_FALSE(Grab().isNull()) << c.width;
+        EXPECT_EQ(Canvas().LayerMemoryBytes(), layers) << c.width;
+    }
+}
+
+} // namespace
