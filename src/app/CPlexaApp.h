@@ -10,6 +10,7 @@ class CInputRouter;
 class CMainFrame;
 class CPlexaAppState;
 class CPlexaDoc;
+class CRecoverySnapshotTimer;
 class QTranslator;
 
 // The editor's application object: it runs the start-up steps (settings,
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAppCommands> m_commands;
     std::unique_ptr<CInputRouter> m_inputRouter;
+    std::unique_ptr<CRecoverySnapshotTimer> m_snapshotTimer;
     QTranslator* m_qtTranslator = nullptr;
     CCommandLineInfo m_commandLine;
 };
