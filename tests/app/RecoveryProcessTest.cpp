@@ -6,12 +6,15 @@
 #include "app/CRecoverySnapshot.h"
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
+#include "model/CCData.h"
 #include "platform/CExclusiveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <csignal>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -223,4 +226,82 @@ TEST(RecoveryProcess, InstancesStartingTogetherRecoverADrawingOnceAndNeverTakeAL
     EndWithRecovering(*b);
     EXPECT_TRUE(WaitForLockCount(home, 1));
     live.Quit();
+}
+
+namespace {
+
+// The process holding the lock on `path` (from the kernel's lock table), or 0.
+qint64 LockHolder(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    // Lines read "1: FLOCK ADVISORY WRITE <pid> <major>:<minor>:<inode> 0 EOF".
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(info.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields.at(5).endsWith(inode))
+            return fields.at(4).toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+// The editor itself: a normal start hands an orphaned snapshot to a new
+// editor process, which opens its window where the crashed one was and
+// snapshots the drawing again under its own id.
+TEST(RecoveryProcess, TheEditorBringsADrawingBackInItsWindowPlace)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
+        const QString path = home.filePath(QString::fromLatin1(variable));
+        QDir().mkpath(path);
+        env.insert(QString::fromLatin1(variable), path);
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ASSERT_TRUE(QDir().mkpath(UnsavedFolder(home)));
+
+    CRecoverySnapshot snapshot;
+    snapshot.project.data = std::make_shared<CCData>();
+    snapshot.project.data->width = 640;
+    snapshot.project.htmlExportPath = QStringLiteral("/out/page.html");
+    snapshot.placement.SetNormalRect(QRect(40, 50, 500, 400));
+    snapshot.placement.propertyWidth = 200;
+    {
+        QFile file(QDir(UnsavedFolder(home)).filePath(QStringLiteral("{CRASHED}.PlexaSnap")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(snapshot.ToBytes());
+    }
+    const QByteArray project = CArchiveBlob::Store([&](CArchive& ar) { snapshot.project.Serialize(ar); });
+
+    QProcess starter;
+    starter.setProcessEnvironment(env);
+    starter.start(QStringLiteral(PLEXA_BINARY_PATH), {});
+    ASSERT_TRUE(starter.waitForStarted(kWaitMs));
+
+    // Two editors then hold lock files; the recovering one has a snapshot.
+    const QStringList snapshots = WaitForOtherSnapshots(home, {QStringLiteral("{CRASHED}.PlexaSnap")}, 1);
+    ASSERT_TRUE(WaitForLockCount(home, 2));
+    ASSERT_EQ(snapshots.size(), 1);
+    const QString recovered = QDir(UnsavedFolder(home)).filePath(snapshots.first());
+    CFramePlacement placement;
+    EXPECT_EQ(ProjectBytes(recovered, &placement).toHex(), project.toHex());
+    EXPECT_EQ(placement.NormalRect(), QRect(40, 50, 500, 400));
+
+    // The recovering editor was started by the program, not by the test:
+    // it is found through its lock file and ended by its id.
+    QString lock = recovered;
+    lock.replace(QStringLiteral(".PlexaSnap"), QStringLiteral(".lock"));
+    const qint64 recovering = LockHolder(lock);
+    EXPECT_GT(recovering, 0);
+    EXPECT_NE(recovering, starter.processId());
+    if (recovering > 0 && recovering != starter.processId())
+        ::kill(pid_t(recovering), SIGKILL);
+    starter.kill();
+    starter.waitForFinished();
 }
