@@ -7,6 +7,8 @@
 #include "app/CInputRouter.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
+#include "app/CRecovery.h"
+#include "app/CRecoveryStore.h"
 #include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaView.h"
 #include "document/CPlexaDoc.h"
@@ -77,17 +79,30 @@ bool CPlexaApp::InitInstance()
     // The session is ending: keep the placement as a close would.
     connect(this, &QGuiApplication::commitDataRequest, m_frame.get(), [this] { m_frame->SavePlacement(); });
 
-    // A recovery start begins with an empty drawing; the recovery itself
-    // rebuilds it from the snapshot.
+    m_state->Recovery().SetPlacementSource([this] { return m_frame->CurrentPlacement(); });
+    m_doc->SetRecoveryHook(&m_state->Recovery());
+
+    // A recovery start begins with an empty drawing, which the handed-over
+    // snapshot then replaces, window placement included.
     m_commandLine = CCommandLineInfo::Parse(arguments().mid(1));
     if (m_commandLine.fileName.isEmpty() || m_commandLine.recover)
         m_commands->NewDocument();
     else
         m_commands->OpenDocumentFile(m_commandLine.fileName);
+    const bool recovered = m_commandLine.recover
+                           && CRecovery::RecoverDocument(m_commandLine.recoverPath, *m_state, *m_doc,
+                                                         [this](const CFramePlacement& placement) {
+                                                             m_frame->SetRecoveredPlacement(placement);
+                                                         });
 
     CAppMessage::Send(m_frame.get(), CAppMessage::UWM_RESTORE_PLACEMENT);
     m_frame->show();
     m_frame->Dispatcher().UpdateAll();
+
+    if (recovered)
+        m_state->Recovery().WriteSnapshot(*m_doc);   // under this instance's id, at once
+    else if (!m_commandLine.recover)
+        CRecovery::ScanAtStart(*m_state);
     return true;
 }
 
@@ -108,6 +123,7 @@ void CPlexaApp::CreateView()
 
     auto* view = new CPlexaView(*m_doc, std::move(background), settings.zoomInit);
     m_frame->SetCanvasPane(view);
+    view->Canvas().SetSnapshotInterval(CRecoverySnapshotTimer::IntervalMs());
     m_canvasTarget = std::make_unique<CCanvasCommandTarget>(&view->Canvas());
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());
 }
@@ -119,6 +135,10 @@ void CPlexaApp::ExitInstance()
     if (m_inputRouter)
         removeEventFilter(m_inputRouter.get());
     m_inputRouter.reset();
+    // From here on the window is gone; exit deletes the snapshot.
+    if (m_doc)
+        m_doc->SetRecoveryHook(nullptr);
+    m_state->Recovery().SetPlacementSource({});
     CUserMessage::SetHandler({});
     if (m_frame)
         m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, nullptr);

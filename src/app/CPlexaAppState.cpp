@@ -1,5 +1,6 @@
 #include "CPlexaAppState.h"
 
+#include "app/CRecoveryStore.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
 #include "items/CNBMSMan.h"
@@ -42,6 +43,7 @@ void CPlexaAppState::InitInstance(const PixelMeasure& measure)
     CUserFolders::MakePrivateFolder(m_unsavedFolder);
     m_instanceId = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     CreateInstanceLock();
+    m_recovery = std::make_unique<CRecoveryStore>(m_unsavedFolder, m_instanceId);
 
     // Another instance's palette edit reaches this one through the notifier;
     // without a reachable endpoint the instance still runs, it only misses them.
@@ -68,6 +70,7 @@ void CPlexaAppState::ExitInstance()
     if (!m_started)
         return;
     m_started = false;
+    m_recovery->Close();
     if (m_lock.IsOpen()) {
         m_lock.Close();
         QFile::remove(m_lockPath);

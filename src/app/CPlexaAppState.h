@@ -15,6 +15,7 @@
 class CGridSettings;
 class CInstanceNotifier;
 class CNBMSMan;
+class CRecoveryStore;
 
 // The process-wide resources and settings the application object owns, with
 // the start-up and exit steps that need no window: the settings store and the
@@ -38,9 +39,10 @@ public:
     // Start-up, in order: temporary folder and clipboard formats, shared
     // drawing resources, settings store and recent files, the settings values
     // and the grid, picture store, palette, printer records, per-user folders,
-    // instance identifier and lock file, and the instance notifier.
+    // instance identifier, lock file and recovery store, and the instance
+    // notifier.
     void InitInstance(const PixelMeasure& measure = PixelMeasure());
-    // Exit, in order: lock file closed and deleted, notifier stopped, picture
+    // Exit, in order: recovery snapshot deleted, lock file closed and deleted, notifier stopped, picture
     // store released, and all settings deleted when asked for.
     void ExitInstance();
 
@@ -61,6 +63,8 @@ public:
     // The lock file's path; the file exists and is held while IsLockHeld().
     const QString& LockFilePath() const { return m_lockPath; }
     bool IsLockHeld() const { return m_lock.IsOpen(); }
+    // This instance's crash-recovery snapshot (created with the lock file).
+    CRecoveryStore& Recovery() const { return *m_recovery; }
 
     bool DeleteSettingsOnExit() const { return m_deleteSettingsOnExit; }
     void SetDeleteSettingsOnExit(bool on) { m_deleteSettingsOnExit = on; }
@@ -96,6 +100,7 @@ private:
     QString m_instanceId;
     QString m_lockPath;
     CExclusiveFile m_lock;
+    std::unique_ptr<CRecoveryStore> m_recovery;
     bool m_deleteSettingsOnExit = false;
     bool m_started = false;
 };

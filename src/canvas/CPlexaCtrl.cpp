@@ -90,6 +90,11 @@ CPlexaCtrl::CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     m_snapshotTimer->start();
 }
 
+void CPlexaCtrl::SetSnapshotInterval(int ms)
+{
+    m_snapshotTimer->setInterval(ms > 0 ? ms : kSnapshotIntervalMs);
+}
+
 CPlexaCtrl::~CPlexaCtrl()
 {
     m_measuring.end();

@@ -89,6 +89,9 @@ public:
     // After every selection change: the cache split, a new undo step for the
     // next change, and the view bars.
     void SelectionChanged();
+    // Period of the recovery snapshot timer (1002); five seconds unless the
+    // application sets another (tests shorten it).
+    void SetSnapshotInterval(int ms);
     // What lies under a window point: all items, or the selected ones first.
     CCanvasHitRecord HitTestAt(const QPoint& windowPoint, bool allItems);
     // Sets the status strip text; true when the strip must be repainted

@@ -479,6 +479,7 @@ void CPlexaDoc::EndChange(QObject* notify, int hint)
     UpdateModifiedState();
     Q_EMIT titleChanged();
     m_inChange = false;
+    ++m_changeCount;
     WritePendingSnapshot();
 }
 
@@ -500,6 +501,7 @@ void CPlexaDoc::RunOneShotChange(const std::function<void(CCData&)>& edit, int h
     UpdateModifiedState();
     Q_EMIT titleChanged();
     m_inChange = false;
+    ++m_changeCount;
     WritePendingSnapshot();
 }
 

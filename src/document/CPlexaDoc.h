@@ -150,6 +150,9 @@ public:
     bool IsContinuing() const { return m_continuing; }
     bool IsInChange() const { return m_inChange; }
     bool IsSnapshotPending() const { return m_snapshotPending; }
+    // Counts ended changes; a change that continues an undo step edits the
+    // same drawing, so this tells the recovery store that it changed.
+    quint64 GetChangeCount() const { return m_changeCount; }
     // The recovery timer fell due: write now, or after the running change.
     void RequestRecoverySnapshot();
 
@@ -208,6 +211,7 @@ private:
     bool m_continuing = false;
     bool m_inChange = false;
     bool m_snapshotPending = false;
+    quint64 m_changeCount = 0;
 
     int m_toolIndex = -1;
     std::shared_ptr<CCItem> m_prototype;

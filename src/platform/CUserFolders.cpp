@@ -30,6 +30,11 @@ QString NotifyFolder()
     return QDir(ProgramFolder()).filePath(QStringLiteral("Notify"));
 }
 
+QString RecoveringFolder()
+{
+    return QDir(ProgramFolder()).filePath(QStringLiteral("Recovering"));
+}
+
 bool MakePrivateFolder(const QString& path)
 {
     if (path.isEmpty() || !QDir().mkpath(path))

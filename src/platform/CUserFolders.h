@@ -6,13 +6,15 @@
 // folder lies in the user's local application data ("Vantoro"/"プレクサ");
 // "Unsaved" in it holds the lock files and the recovery snapshots of the
 // running instances, "Notify" the endpoints through which instances tell each
-// other about shared changes.
+// other about shared changes, "Recovering" the snapshots of crashed instances
+// handed over to the instances that bring them back.
 namespace CUserFolders {
 
 // <local application data>/Vantoro/プレクサ
 QString ProgramFolder();
 QString UnsavedFolder();
 QString NotifyFolder();
+QString RecoveringFolder();
 
 // Creates `path` (and its parents) when missing and makes it accessible to the
 // owner only. False when it cannot be created, is not owned by this user or
