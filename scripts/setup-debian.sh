@@ -20,6 +20,8 @@ libgmock-dev
 libbenchmark-dev
 chromium
 librsvg2-bin
+clang
+libclang-rt-14-dev
 "
 
 missing=""

@@ -40,8 +40,8 @@ public:
     // Control points are shown and hit only on frames at least this large.
     float controlPointMinimum = kExtraHandleMinimum;
 
-    bool IsKindOf(int typeId) const override;
-    int GetPlacementCursorIndex() const override { return 11; }
+    PLEXA_ITEM_KIND(CCTypeId::RectLineItemBase, CCRectItemBase)
+    int GetPlacementCursorIndex() const override { return CCCursor::PlaceShape; }
     void DescribeInfo(QJsonObject& out) const override;
     // moveTo the first outline point, then each segment's own call.
     void EmitHtmlPath(CHtmlGenContext& writer) const override;
