@@ -15,7 +15,7 @@ constexpr int kSizes = 1000;
 
 void BM_BuildOutline(benchmark::State& state)
 {
-    auto item = std::dynamic_pointer_cast<CCRectLineItemBase>(
+    auto item = KindCast<CCRectLineItemBase>(
         CCItemFactory::CreateItemForLoad(static_cast<int>(state.range(0))));
     std::vector<QRectF> frames;
     frames.reserve(kSizes);

@@ -33,7 +33,7 @@ std::vector<std::shared_ptr<CCRectItemBase>> MakeShapes()
     std::vector<std::shared_ptr<CCRectItemBase>> items;
     items.reserve(kItems);
     for (int i = 0; i < kItems; ++i) {
-        auto item = std::dynamic_pointer_cast<CCRectItemBase>(
+        auto item = KindCast<CCRectItemBase>(
             CCItemFactory::CreateItemForLoad(types[type(rng)]));
         item->SetFrame(QRectF(pos(rng), pos(rng), size(rng), size(rng)));
         item->lineOn = unit(rng) < 0.8f;

@@ -5,6 +5,7 @@
 #include "canvas/CPlexaViewBar.h"
 #include "canvas/CPlexaViewBar2.h"
 #include "document/CPlexaDoc.h"
+#include "items/CCKind.h"
 #include "model/CCSavedViewState.h"
 #include "platform/CAppMessage.h"
 
@@ -124,13 +125,13 @@ std::shared_ptr<CCSavedViewState> CPlexaView::SaveViewState()
 
 void CPlexaView::RestoreViewState(const CCSavedViewState& saved)
 {
-    if (!saved.IsTypeOf(u"CCSavedPlexaViewState"))
+    const CCSavedPlexaViewState* state = KindCast<CCSavedPlexaViewState>(&saved);
+    if (!state)
         return;
-    const auto& state = static_cast<const CCSavedPlexaViewState&>(saved);
-    m_topBar->SetZoomValue(state.zoom);
-    m_canvas->SetZoomAndScroll(state.zoom, QPoint(state.scrollX, state.scrollY));
-    m_topBar->SetSelection(state.topBarHasSelection, state.rotation);
-    m_rightBar->SetState(state.rightBarHasSelection, state.resizeValue);
+    m_topBar->SetZoomValue(state->zoom);
+    m_canvas->SetZoomAndScroll(state->zoom, QPoint(state->scrollX, state->scrollY));
+    m_topBar->SetSelection(state->topBarHasSelection, state->rotation);
+    m_rightBar->SetState(state->rightBarHasSelection, state->resizeValue);
 }
 
 // ---- the canvas' link ------------------------------------------------------------------

@@ -145,7 +145,7 @@ void CPlexaDoc::DeleteContents()
     InstallBuffer(std::make_shared<CUndoBuffer>(std::make_shared<CCData>()));
     m_imageExportPath.clear();
     m_htmlExportPath.clear();
-    m_changeKind = 0;
+    m_changeKind = CCChangeKind::NewStep;
     m_continuing = false;
     m_inChange = false;
     m_snapshotPending = false;
@@ -399,7 +399,7 @@ void CPlexaDoc::OnEditUndo()
         return;
     RecordViewStates();
     m_undo->Undo();
-    m_changeKind = 0;
+    m_changeKind = CCChangeKind::NewStep;
     UpdateAllViews(HintReplaced);
     UpdateModifiedState();
     Q_EMIT titleChanged();
@@ -412,7 +412,7 @@ void CPlexaDoc::OnEditRedo()
         return;
     RecordViewStates();
     m_undo->Redo();
-    m_changeKind = 0;
+    m_changeKind = CCChangeKind::NewStep;
     UpdateAllViews(HintReplaced);
     UpdateModifiedState();
     Q_EMIT titleChanged();
@@ -464,12 +464,14 @@ void CPlexaDoc::StartChange(int kind, bool continues, QObject* notify)
 
 void CPlexaDoc::BeginChange(int kind, QObject* notify)
 {
-    StartChange(kind, kind != 0 && kind == m_changeKind, notify);
+    StartChange(kind, kind != CCChangeKind::NewStep && kind == m_changeKind, notify);
 }
 
 void CPlexaDoc::BeginItemChange(int kind, QObject* notify)
 {
-    StartChange(kind, kind == 1 || (kind != 0 && kind == m_changeKind), notify);
+    StartChange(kind, kind == CCChangeKind::ContinueAny
+                          || (kind != CCChangeKind::NewStep && kind == m_changeKind),
+                notify);
 }
 
 void CPlexaDoc::EndChange(QObject* notify, int hint)
@@ -493,7 +495,7 @@ void CPlexaDoc::RunOneShotChange(const std::function<void(CCData&)>& edit, int h
 {
     m_inChange = true;
     m_continuing = false;
-    m_changeKind = 0;
+    m_changeKind = CCChangeKind::NewStep;
     RecordViewStates();
     m_undo->Push();
     edit(*GetData());
@@ -539,9 +541,10 @@ void CPlexaDoc::RestoreViewStates()
 {
     const std::vector<std::shared_ptr<CCSavedViewState>> states = GetData()->viewStates;
     for (const std::shared_ptr<CCSavedViewState>& state : states) {
-        if (!state || !state->IsTypeOf(u"CCSavedPlexaViewState"))
+        const auto viewState = KindCast<CCSavedPlexaViewState>(state);
+        if (!viewState)
             continue;
-        CPlexaDocView* owner = static_cast<const CCSavedPlexaViewState&>(*state).view;
+        CPlexaDocView* owner = viewState->view;
         // The state may name a view that has been closed since.
         if (std::find(m_views.begin(), m_views.end(), owner) != m_views.end())
             owner->RestoreViewState(*state);

@@ -10,8 +10,7 @@ class CAllocationModeData
 {
 public:
     virtual ~CAllocationModeData() = default;
-    virtual QString GetTypeName() const { return QStringLiteral("CAllocationModeData"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"CAllocationModeData"; }
+    PLEXA_RECORD_ROOT(CAllocationModeData)
 
     QString statusText;
     qint32 reserved = 0;

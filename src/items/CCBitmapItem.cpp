@@ -13,14 +13,9 @@ namespace {
 constexpr quint8 kBitmapTag = 0xE4;
 } // namespace
 
-bool CCBitmapItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::BitmapItem || CCImageItem::IsKindOf(typeId);
-}
-
 bool CCBitmapItem::InitForTool(int toolIndex)
 {
-    return toolIndex == 35 && picture && picture->IsUsable();
+    return toolIndex == CCTool::Picture && picture && picture->IsUsable();
 }
 
 bool CCBitmapItem::AdoptPicture(const std::shared_ptr<CNBMSItem>& stored, qint64 previewBudget)

@@ -26,13 +26,13 @@ public:
     // when the store is missing or the file is not a decodable picture.
     bool TakePictureFile(const QString& path, qint64 previewBudget = -1);
 
-    int GetTypeId() const override { return CCTypeId::BitmapItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::BitmapItem, CCImageItem)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     // Tool 35 makes the item only once a picture file was taken (the editor
     // asks for the file, see CCImageItemTools).
     bool InitForTool(int toolIndex) override;
-    int GetPlacementCursorIndex() const override { return 13; }
+    int GetPlacementCursorIndex() const override { return CCCursor::PlacePicture; }
     qint64 GetPixelCount() const override;
     void CollectPictureIds(QList<qint64>& ids) const override;
     void DescribeInfo(QJsonObject& out) const override;

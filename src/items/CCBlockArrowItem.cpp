@@ -11,17 +11,12 @@ namespace {
 constexpr quint8 kBlockArrowTag = 0x9A;
 } // namespace
 
-bool CCBlockArrowItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::BlockArrowItem || CCRectLineItemBase::IsKindOf(typeId);
-}
-
 bool CCBlockArrowItem::InitForTool(int toolIndex)
 {
-    if (toolIndex < 23 || toolIndex > 28)
+    if (toolIndex < CCTool::ArrowRight || toolIndex > CCTool::ArrowUpDown)
         return false;
-    vertical = toolIndex >= 26;
-    headMode = (toolIndex - 23) % 3;
+    vertical = toolIndex >= CCTool::ArrowDown;
+    headMode = (toolIndex - CCTool::ArrowRight) % 3;
     return true;
 }
 

@@ -19,8 +19,8 @@ public:
 
     CCBlockArrowItem() = default;
 
-    int GetTypeId() const override { return CCTypeId::BlockArrowItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::BlockArrowItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     // Tools 23-25 horizontal, 26-28 vertical, each with the head at the end,
     // at the start, or at both ends.

@@ -61,24 +61,24 @@ void CCClosedShapeProperty::EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag
 std::shared_ptr<CUpdatePropertyResult>
 CCClosedShapeProperty::ApplyPropertyUpdate(const CIPUP& update)
 {
-    if (!update.IsTypeOf(u"CIPUP_ClosedShapeBase"))
+    const auto* u = KindCast<CIPUP_ClosedShapeBase>(&update);
+    if (!u)
         return nullptr;
-    const auto& u = static_cast<const CIPUP_ClosedShapeBase&>(update);
-    const int mask = u.fieldMask;
+    const int mask = u->fieldMask;
     if (mask & CIPUP_ClosedShapeBase::LineOn)
-        lineOn = u.lineOn;
+        lineOn = u->lineOn;
     if (mask & CIPUP_ClosedShapeBase::LineWidth)
-        lineWidth = u.lineWidth;
+        lineWidth = u->lineWidth;
     if (mask & CIPUP_ClosedShapeBase::Dash)
-        dash = u.dash;
+        dash = u->dash;
     if (mask & CIPUP_ClosedShapeBase::LineColor)
-        lineColor = u.lineColor;
+        lineColor = u->lineColor;
     if (mask & CIPUP_ClosedShapeBase::RoundJoins)
-        roundJoins = u.roundJoins;
+        roundJoins = u->roundJoins;
     if (mask & CIPUP_ClosedShapeBase::FillOn)
-        fillOn = u.fillOn;
+        fillOn = u->fillOn;
     if (mask & CIPUP_ClosedShapeBase::Fill)
-        fill = u.fill;
+        fill = u->fill;
     if ((mask & 0x7F) == 0)
         return nullptr;
     return std::make_shared<CUpdatePropertyResult>();

@@ -49,7 +49,7 @@ public:
     // "DefaultClosedShapeProperties" in the "Settings" section. Loading starts
     // from whatever this record holds and takes the stored fields; a missing or
     // unreadable value changes nothing.
-    void LoadStoredDefaults(const CProfile& profile);
+    void LoadStoredDefaults(const CProfile& profile) override;
     void SaveAsDefaults(CProfile& profile) const;
 
     // The built-in values overlaid with the stored defaults.

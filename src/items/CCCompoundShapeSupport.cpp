@@ -1,8 +1,26 @@
 #include "CCCompoundShapeSupport.h"
 
+#include "archive/CArchive.h"
 #include "items/CCRectLineItemBase.h"
 
+#include <QJsonObject>
 #include <cmath>
+
+void CCBalloonTail::SerializeTail(CArchive& ar)
+{
+    ar.Serialize(tailAngle);
+    ar.Serialize(tailHalfWidth);
+    ar.Serialize(tipAngleOffset);
+    ar.Serialize(tipDistance);
+}
+
+void CCBalloonTail::DescribeTail(QJsonObject& out) const
+{
+    out.insert(QStringLiteral("tailAngle"), tailAngle);
+    out.insert(QStringLiteral("tailHalfWidth"), tailHalfWidth);
+    out.insert(QStringLiteral("tipAngleOffset"), tipAngleOffset);
+    out.insert(QStringLiteral("tipDistance"), tipDistance);
+}
 
 namespace CCCompoundShape {
 

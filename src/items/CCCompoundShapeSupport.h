@@ -4,7 +4,27 @@
 #include <QRectF>
 #include <QVector>
 
+class CArchive;
 class CCRectLineItemBase;
+class QJsonObject;
+
+// The tail both speech balloons carry: it leaves the body between the
+// directions tau - beta and tau + beta and ends in a tip in direction
+// tau + delta, at a distance each balloon measures in its own way. The
+// balloons inherit it, so the fields read as their own.
+struct CCBalloonTail
+{
+    float tailAngle = 8000.0f;         // tau, hundredths of a degree
+    float tailHalfWidth = 1000.0f;     // beta
+    float tipAngleOffset = 0.0f;       // delta
+    float tipDistance = 0.66f;         // the balloon's tip distance
+    float maxHalfWidth = 2000.0f;      // limit of a beta drag, never stored
+
+    // The four stored fields, in their record order.
+    void SerializeTail(CArchive& ar);
+    // The same fields in `plexa --info` output.
+    void DescribeTail(QJsonObject& out) const;
+};
 
 // Helpers shared by the compound shapes: directions from the frame centre
 // measured on the frame's ellipse, and keeping stored outline lists in step

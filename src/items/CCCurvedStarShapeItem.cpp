@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-bool CCCurvedStarShapeItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::CurvedStarShapeItem || CCStarShapeItem::IsKindOf(typeId);
-}
-
 bool CCCurvedStarShapeItem::BuildPoints(const QRectF& frame, const CBox& box, COutline& out) const
 {
     if (frame.width() == 0.0 || frame.height() == 0.0)

@@ -10,10 +10,10 @@ class CCCurvedStarShapeItem : public CCStarShapeItem
 public:
     CCCurvedStarShapeItem() : CCStarShapeItem(12, 0.7f) {}
 
-    int GetTypeId() const override { return CCTypeId::CurvedStarShapeItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::CurvedStarShapeItem, CCStarShapeItem)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
-    bool InitForTool(int toolIndex) override { return toolIndex == 21; }
+    bool InitForTool(int toolIndex) override { return toolIndex == CCTool::CurvedStar; }
 
 protected:
     // False for a frame without width or height.

@@ -12,11 +12,6 @@ CCEllipseItem::CCEllipseItem()
     outlineElements = unit.elements;
 }
 
-bool CCEllipseItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::EllipseItem || CCRectLineItemBase::IsKindOf(typeId);
-}
-
 bool CCEllipseItem::BuildOutline(const QRectF& frame, COutline& out) const
 {
     if (frame.width() == 0.0 || frame.height() == 0.0)

@@ -10,10 +10,10 @@ class CCEllipseItem : public CCRectLineItemBase
 public:
     CCEllipseItem();
 
-    int GetTypeId() const override { return CCTypeId::EllipseItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::EllipseItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
-    bool InitForTool(int toolIndex) override { return toolIndex == 16; }
+    bool InitForTool(int toolIndex) override { return toolIndex == CCTool::Ellipse; }
 
     // False for a frame without width or height.
     bool BuildOutline(const QRectF& frame, COutline& out) const override;

@@ -14,11 +14,6 @@ CCExplosionShapeItem::CCExplosionShapeItem() : CCStarShapeItem(12, 0.3f)
     ExtendJitter();
 }
 
-bool CCExplosionShapeItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::ExplosionShapeItem || CCStarShapeItem::IsKindOf(typeId);
-}
-
 void CCExplosionShapeItem::ExtendJitter()
 {
     if (pointCount < kMinPoints || pointCount > kMaxPoints)

@@ -15,8 +15,8 @@ public:
 
     CCExplosionShapeItem();
 
-    int GetTypeId() const override { return CCTypeId::ExplosionShapeItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::ExplosionShapeItem, CCStarShapeItem)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == 22; }
     void DescribeInfo(QJsonObject& out) const override;

@@ -11,11 +11,14 @@
 
 namespace CCFrameHandles {
 
-bool IsCorner(int id) { return id == 2 || id == 4 || id == 6 || id == 8; }
-bool MovesLeft(int id) { return id == 1 || id == 2 || id == 8; }
-bool MovesRight(int id) { return id == 4 || id == 5 || id == 6; }
-bool MovesTop(int id) { return id == 2 || id == 3 || id == 4; }
-bool MovesBottom(int id) { return id == 6 || id == 7 || id == 8; }
+using namespace CCFrameHandle;
+
+bool IsHandle(int id) { return id >= Left && id <= BottomLeft; }
+bool IsCorner(int id) { return id == TopLeft || id == TopRight || id == BottomRight || id == BottomLeft; }
+bool MovesLeft(int id) { return id == Left || id == TopLeft || id == BottomLeft; }
+bool MovesRight(int id) { return id == TopRight || id == Right || id == BottomRight; }
+bool MovesTop(int id) { return id == TopLeft || id == Top || id == TopRight; }
+bool MovesBottom(int id) { return id == BottomRight || id == Bottom || id == BottomLeft; }
 
 double HalfHandle(double scale) { return CDrawResources::Get().handleSize / scale / 2.0; }
 
@@ -24,7 +27,7 @@ int Nearest(const QRectF& f, const QPointF& p, double half)
     const double l = f.left(), t = f.top(), rt = f.right(), b = f.bottom();
     const double cx = (l + rt) / 2.0, cy = (t + b) / 2.0;
     if (p.x() < l - half || p.x() > rt + half || p.y() < t - half || p.y() > b + half)
-        return 0;
+        return None;
     struct Candidate { int id; QPointF at; bool tested; };
     const bool left = p.x() <= l + half;
     const bool middle = std::fabs(p.x() - cx) <= half;
@@ -34,18 +37,18 @@ int Nearest(const QRectF& f, const QPointF& p, double half)
     const bool bottom = p.y() >= b - half;
     // Test order decides ties: the first tested keeps them.
     const Candidate candidates[8] = {
-        {2, {l, t}, left && top},       {1, {l, cy}, left && vmid},
-        {8, {l, b}, left && bottom},    {3, {cx, t}, middle && top},
-        {7, {cx, b}, middle && bottom}, {4, {rt, t}, right && top},
-        {5, {rt, cy}, right && vmid},   {6, {rt, b}, right && bottom},
+        {TopLeft, {l, t}, left && top},       {Left, {l, cy}, left && vmid},
+        {BottomLeft, {l, b}, left && bottom}, {Top, {cx, t}, middle && top},
+        {Bottom, {cx, b}, middle && bottom},  {TopRight, {rt, t}, right && top},
+        {Right, {rt, cy}, right && vmid},     {BottomRight, {rt, b}, right && bottom},
     };
-    int best = 0;
+    int best = None;
     double bestDistance = 0.0;
     for (const Candidate& c : candidates) {
         if (!c.tested)
             continue;
         const double d = std::hypot(p.x() - c.at.x(), p.y() - c.at.y());
-        if (best == 0 || d < bestDistance) {
+        if (best == None || d < bestDistance) {
             best = c.id;
             bestDistance = d;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/CCItemTypes.h"
+
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -10,10 +12,10 @@ class QPainter;
 // shared by the rect-framed items and the picture items. Everything works on
 // the unrotated frame; the items turn points in and out themselves.
 //
-// Handle ids: 1 left, 2 top-left, 3 top, 4 top-right, 5 right, 6 bottom-right,
-// 7 bottom, 8 bottom-left; 0 is no handle.
+// Handle ids are CCFrameHandle values.
 namespace CCFrameHandles {
 
+bool IsHandle(int id);      // one of the eight, not None
 bool IsCorner(int id);
 bool MovesLeft(int id);
 bool MovesRight(int id);
@@ -24,8 +26,9 @@ bool MovesBottom(int id);
 double HalfHandle(double scale);
 
 // The handle of `frame` nearest to `p` among those whose square (half size
-// `half`) holds it; 0 when none does. Candidates are tried in the order
-// 2, 1, 8, 3, 7, 4, 5, 6 and a tie keeps the first.
+// `half`) holds it; None when none does. Candidates are tried in the order
+// top-left, left, bottom-left, top, bottom, top-right, right, bottom-right
+// and a tie keeps the first.
 int Nearest(const QRectF& frame, const QPointF& p, double half);
 
 // Cursor kind (1-8) of handle `id` on a frame turned by `rotation`
@@ -39,7 +42,7 @@ template <class Hit>
 bool OfferHandle(Hit& r, const QRectF& frame, const QPointF& p, double half, float rotation)
 {
     const int id = Nearest(frame, p, half);
-    if (id == 0)
+    if (id == CCFrameHandle::None)
         return false;
     r.hit = true;
     r.handleId = id;

@@ -14,11 +14,6 @@ namespace {
 constexpr quint8 kGridTag = 0x80;
 } // namespace
 
-bool CCGridItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::GridItem || CCRectItemBase::IsKindOf(typeId);
-}
-
 bool CCGridItem::SetCounts(int columnCount, int rowCount)
 {
     if (columnCount < kMinCount || columnCount > kMaxCount || rowCount < kMinCount

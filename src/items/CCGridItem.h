@@ -16,15 +16,15 @@ public:
 
     CCGridItem() = default;
 
-    int GetTypeId() const override { return CCTypeId::GridItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::GridItem, CCRectItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     // Tool 29 places a grid whose counts the editor asks for in its "格子"
     // dialog before placing; this item alone cannot ask, so it keeps its
     // counts (2 x 2 from the factory). The dialog's caller makes the item with
     // CCItemFactory::CreateGridItem, which sets the counts it read.
-    bool InitForTool(int toolIndex) override { return toolIndex == 29; }
-    int GetPlacementCursorIndex() const override { return 11; }
+    bool InitForTool(int toolIndex) override { return toolIndex == CCTool::Grid; }
+    int GetPlacementCursorIndex() const override { return CCCursor::PlaceShape; }
     void DescribeInfo(QJsonObject& out) const override;
 
     // Sets both counts; false (and nothing changed) unless each is in

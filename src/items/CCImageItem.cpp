@@ -51,11 +51,6 @@ QRectF RotatedBoundsAbout(const QRectF& rect, const QPointF& centre, double degr
 
 void CCImageItem::SetFrame(const QRectF& frame) { CCFrameRecord::SetFrame(*this, frame); }
 
-bool CCImageItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::ImageItem || CCItem::IsKindOf(typeId);
-}
-
 bool CCImageItem::HasProperty(QStringView className) const
 {
     return className == u"CCImageProperty";
@@ -89,7 +84,7 @@ std::shared_ptr<CCItem> CCImageItem::FinishPlacement(const std::shared_ptr<CCIte
 
 QRectF CCImageItem::FrameInUse(const std::shared_ptr<CHitTestResultItem>& hot) const
 {
-    const auto hit = RecordAs<CHitTestResultImageItem>(hot, u"CHitTestResultImageItem");
+    const auto hit = KindCast<CHitTestResultImageItem>(hot);
     if (hit && hit->pending)
         return CCFrameHandles::PendingFrame(*hit);
     return GetFrame();
@@ -475,7 +470,7 @@ constexpr const char* kImagePlacementText =
 
 std::shared_ptr<CHitTestResultImageItem> AsImageHit(const std::shared_ptr<CHitTestResultItem>& hit)
 {
-    return RecordAs<CHitTestResultImageItem>(hit, u"CHitTestResultImageItem");
+    return KindCast<CHitTestResultImageItem>(hit);
 }
 
 } // namespace
@@ -492,7 +487,7 @@ std::shared_ptr<CHitTestResultItem> CCImageItem::HitTest(const CHitTestParam& pa
         double d = 0.0;
         if (!HitTestBody(p, param.tolerance, d))
             return nullptr;
-        r->OfferDistance(d, 9);
+        r->OfferDistance(d, CCCursor::Move);
         return r;
     }
     if (!param.selected)
@@ -509,7 +504,7 @@ std::shared_ptr<CHitTestResultItem> CCImageItem::HitTest(const CHitTestParam& pa
     const HITTESTRECTFRAMERESULT border = CCRectItemBase::HitTestRectFrame(f, p, param.tolerance);
     if (!border.hit)
         return nullptr;
-    r->OfferDistance(border.distance, 9);
+    r->OfferDistance(border.distance, CCCursor::Move);
     return r;
 }
 
@@ -540,7 +535,7 @@ std::shared_ptr<COnMouseSelectResultItem> CCImageItem::OnMouseSelect(
     CPlexaDoc*, const CHitTestParam&, int, const std::shared_ptr<CHitTestResultItem>& hit)
 {
     const std::shared_ptr<CHitTestResultImageItem> h = AsImageHit(hit);
-    if (!h || h->handleId == 0)
+    if (!h || h->handleId == CCFrameHandle::None)
         return nullptr;
     auto answer = std::make_shared<COnMouseSelectResultItem>();
     answer->handleDrag = true;
@@ -582,7 +577,7 @@ bool CCImageItem::WouldHandleDragChange(const QPointF& p, int keys,
                                         const std::shared_ptr<CHitTestResultItem>& hit) const
 {
     const std::shared_ptr<CHitTestResultImageItem> h = AsImageHit(hit);
-    if (!h || h->handleId == 0)
+    if (!h || h->handleId == CCFrameHandle::None)
         return false;
     return DraggedFrame(*h, p, keys) != GetFrame();
 }
@@ -591,7 +586,7 @@ std::shared_ptr<COnDragResultItem> CCImageItem::TrackHandleDrag(
     const QPointF& p, int keys, const std::shared_ptr<CHitTestResultItem>& hit)
 {
     const std::shared_ptr<CHitTestResultImageItem> h = AsImageHit(hit);
-    if (!h || h->handleId == 0)
+    if (!h || h->handleId == CCFrameHandle::None)
         return nullptr;
     const QRectF f = DraggedFrame(*h, p, keys);
     h->pending = true;
@@ -631,7 +626,7 @@ bool CCImageItem::WouldPlacementChange(const std::shared_ptr<CAllocationModeData
                                        const QPointF& p, int) const
 {
     const auto data =
-        RecordAs<CAllocationModeData_ImageItem>(placement, u"CAllocationModeData_ImageItem");
+        KindCast<CAllocationModeData_ImageItem>(placement);
     if (!data)
         return false;
     const QPointF s(data->startX, data->startY);
@@ -645,7 +640,7 @@ std::shared_ptr<COnDragResultItem> CCImageItem::TrackPlacement(
     const std::shared_ptr<CAllocationModeData>& placement, const QPointF& p, int keys)
 {
     const auto data =
-        RecordAs<CAllocationModeData_ImageItem>(placement, u"CAllocationModeData_ImageItem");
+        KindCast<CAllocationModeData_ImageItem>(placement);
     if (!data)
         return nullptr;
     const QPointF s(data->startX, data->startY);
@@ -662,7 +657,7 @@ std::shared_ptr<COnDragResultItem> CCImageItem::TrackPlacement(
 void CCImageItem::EndPlacement(const std::shared_ptr<CAllocationModeData>& placement)
 {
     const auto data =
-        RecordAs<CAllocationModeData_ImageItem>(placement, u"CAllocationModeData_ImageItem");
+        KindCast<CAllocationModeData_ImageItem>(placement);
     if (!data || data->moved)
         return;
     // A click without a drag places the picture at its natural size.

@@ -55,7 +55,7 @@ public:
     virtual void EmitHtmlContent(CHtmlGenContext& writer) const = 0;
 
     // ---- CCItem -----------------------------------------------------------------
-    bool IsKindOf(int typeId) const override;
+    PLEXA_ITEM_KIND(CCTypeId::ImageItem, CCItem)
     bool HasProperty(QStringView className) const override;
     CCItemProperty* GetProperty() override;
     std::shared_ptr<CCItem> Duplicate() const override;

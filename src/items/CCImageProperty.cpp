@@ -13,16 +13,16 @@ void CCImageProperty::SerializeProperty(CArchive& ar)
 
 std::shared_ptr<CUpdatePropertyResult> CCImageProperty::ApplyPropertyUpdate(const CIPUP& update)
 {
-    if (!update.IsTypeOf(u"CIPUP_Image"))
+    const auto* u = KindCast<CIPUP_Image>(&update);
+    if (!u)
         return nullptr;
-    const auto& u = static_cast<const CIPUP_Image&>(update);
-    const int mask = u.fieldMask;
+    const int mask = u->fieldMask;
     if (mask & CIPUP_Image::Opacity)
-        opacity = u.opacity;
+        opacity = u->opacity;
     if (mask & CIPUP_Image::FlipHorizontal)
-        flipHorizontal = u.flipHorizontal;
+        flipHorizontal = u->flipHorizontal;
     if (mask & CIPUP_Image::FlipVertical)
-        flipVertical = u.flipVertical;
+        flipVertical = u->flipVertical;
     constexpr int kKnown = CIPUP_Image::Opacity | CIPUP_Image::FlipHorizontal
         | CIPUP_Image::FlipVertical | CIPUP_Image::SliderEnd | CIPUP_Image::SliderStart;
     if ((mask & kKnown) == 0)

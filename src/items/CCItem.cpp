@@ -1,6 +1,5 @@
 #include "CCItem.h"
 
-bool CCItem::IsKindOf(int typeId) const { return typeId == 0; }
 bool CCItem::HasProperty(QStringView) const { return false; }
 CCItemProperty* CCItem::GetProperty() { return nullptr; }
 bool CCItem::IsLineFamily() const { return false; }
@@ -102,7 +101,7 @@ void CCItem::ApplyDrop(const QMimeData&, const std::shared_ptr<COleDropHitTestRe
 void CCItem::DrawDropCaret(QPainter&, const std::shared_ptr<COleDropHitTestResultItem>&) const {}
 QString CCItem::GetReconversionText() const { return QString(); }
 
-int CCItem::GetPlacementCursorIndex() const { return 16; }
+int CCItem::GetPlacementCursorIndex() const { return CCCursor::PlaceDefault; }
 std::shared_ptr<CAllocationModeData> CCItem::BeginPlacement(const QPointF&) { return nullptr; }
 bool CCItem::WouldPlacementChange(const std::shared_ptr<CAllocationModeData>&, const QPointF&,
                                   int) const

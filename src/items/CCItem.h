@@ -1,6 +1,7 @@
 #pragma once
 
 #include "items/CCItemTypes.h"
+#include "items/CCKind.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -33,7 +34,11 @@ public:
     // The type id written in front of the item's record.
     virtual int GetTypeId() const = 0;
     // True for the class's own id, every id on its path to CCItem, and 0.
-    virtual bool IsKindOf(int typeId) const;
+    // Each class declares its id and base once with PLEXA_ITEM_KIND; callers
+    // ask through IsKind and KindCast (items/CCKind.h).
+    virtual bool IsKindOf(int typeId) const { return IsKindOfId(typeId); }
+    static constexpr int kTypeId = 0;
+    static constexpr bool IsKindOfId(int typeId) { return typeId == kTypeId; }
     // True when the item carries the named style mix-in
     // ("CCClosedShapeProperty", "CCLineProperty", "CCImageProperty").
     virtual bool HasProperty(QStringView className) const;

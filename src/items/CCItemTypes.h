@@ -36,6 +36,118 @@ enum : int {
 };
 } // namespace CCTypeId
 
+// Placement tools of the item palette: each makes an item of one type, which
+// InitForTool configures for the tool. Select and RangeSelect are the two
+// palette entries that place nothing.
+namespace CCTool {
+enum : int {
+    RangeSelect = -2,
+    Select = -1,
+    Text = 0,
+    Rect = 1,
+    RoundRect = 2,
+    Trapezoid = 3,
+    Rhombus = 4,
+    IsoscelesTriangle = 5,     // regular polygon of 3 corners
+    Triangle = 6,
+    Pentagon = 7,              // regular polygons of 5 to 12 corners
+    Hexagon = 8,
+    Heptagon = 9,
+    Octagon = 10,
+    Nonagon = 11,
+    Decagon = 12,
+    Hendecagon = 13,
+    Dodecagon = 14,
+    FreePolygon = 15,
+    Ellipse = 16,
+    Sector = 17,
+    EllipseBalloon = 18,
+    RectBalloon = 19,
+    Star = 20,
+    CurvedStar = 21,
+    Explosion = 22,
+    ArrowRight = 23,           // block arrows: horizontal, then vertical,
+    ArrowLeft = 24,            // each with the head at the end, at the
+    ArrowLeftRight = 25,       // start, and at both ends
+    ArrowDown = 26,
+    ArrowUp = 27,
+    ArrowUpDown = 28,
+    Grid = 29,
+    StraightLine = 30,
+    Arrow = 31,
+    DoubleArrow = 32,
+    Arc = 33,
+    Bezier = 34,
+    Picture = 35,
+    Project = 36,
+    Count = 37                 // placement tools are 0 to Count - 1
+};
+}
+
+// Change kinds group edits into undo steps: a change of the same non-zero
+// kind as the previous one continues its step. Property updates carry the
+// kind of the panel control that sent them.
+namespace CCChangeKind {
+enum : int {
+    NewStep = 0,               // gestures and one-shot commands: always a new step
+    ContinueAny = 1,           // an item's answer that continues whatever step is open
+    Rotation = 2,
+    Scaling = 3,
+    ArrowNudge = 4,
+    WidthBox = 5,
+    OutlineColor = 6,
+    ColorDialogFirst = 7,      // the colour dialog's phases 1, 3 and 2
+    ColorDialogThird = 8,
+    ColorDialogSecond = 9,
+    FontFace = 10,
+    FontSize = 11,
+    LineSpacing = 12,
+    Typing = 13,
+    DeletingCharacters = 14,
+    ArrowheadWidth = 15,
+    ArrowheadLength = 16,
+    CanvasWidth = 17,
+    CanvasHeight = 18,
+    ImageOpacity = 19,
+};
+}
+
+// Cursor numbers items answer: indexes into the canvas' cursor table.
+namespace CCCursor {
+enum : int {
+    Arrow = 0,
+    SizeWE = 1,                // 1-8: resize by direction, turning clockwise
+    SizeNWSE = 2,
+    SizeNS = 3,
+    SizeNESW = 4,
+    Move = 9,
+    PlaceText = 10,
+    PlaceShape = 11,
+    PlaceRoundRect = 12,
+    PlacePicture = 13,
+    PlaceProject = 14,
+    IBeam = 15,
+    PlaceDefault = 16,
+    ControlPoint = 17,         // shape control points and line segment handles
+    LinePoint = 18,
+};
+}
+
+// The eight handles around an item frame, clockwise from the left edge.
+namespace CCFrameHandle {
+enum : int {
+    None = 0,
+    Left = 1,
+    TopLeft = 2,
+    Top = 3,
+    TopRight = 4,
+    Right = 5,
+    BottomRight = 6,
+    Bottom = 7,
+    BottomLeft = 8,
+};
+}
+
 // Mouse-message key flags passed to item operations.
 namespace CCKeys {
 enum : int { RButton = 0x2, Shift = 0x4, Ctrl = 0x8 };

@@ -59,28 +59,28 @@ QPen CCLineProperty::CreatePen() const
 
 std::shared_ptr<CUpdatePropertyResult> CCLineProperty::ApplyPropertyUpdate(const CIPUP& update)
 {
-    if (!update.IsTypeOf(u"CIPUP_LineBase"))
+    const auto* u = KindCast<CIPUP_LineBase>(&update);
+    if (!u)
         return nullptr;
-    const auto& u = static_cast<const CIPUP_LineBase&>(update);
-    const int mask = u.fieldMask;
+    const int mask = u->fieldMask;
     if (mask & CIPUP_LineBase::Width)
-        width = u.width;
+        width = u->width;
     if (mask & CIPUP_LineBase::Dash)
-        dash = u.dash;
+        dash = u->dash;
     if (mask & CIPUP_LineBase::Color)
-        color = u.color;
+        color = u->color;
     if (mask & CIPUP_LineBase::RoundJoins)
-        roundJoins = u.roundJoins;
+        roundJoins = u->roundJoins;
     if (mask & CIPUP_LineBase::StartArrow)
-        startArrow = u.startArrow;
+        startArrow = u->startArrow;
     if (mask & CIPUP_LineBase::EndArrow)
-        endArrow = u.endArrow;
+        endArrow = u->endArrow;
     if (mask & CIPUP_LineBase::ArrowKind)
-        arrowKind = u.arrowKind;
+        arrowKind = u->arrowKind;
     if (mask & CIPUP_LineBase::ArrowWidth)
-        arrowWidth = u.arrowWidth;
+        arrowWidth = u->arrowWidth;
     if (mask & CIPUP_LineBase::ArrowLength)
-        arrowLength = u.arrowLength;
+        arrowLength = u->arrowLength;
     if ((mask & 0x1FF) == 0)
         return nullptr;
     return std::make_shared<CUpdatePropertyResult>();

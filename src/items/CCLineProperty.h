@@ -42,7 +42,7 @@ public:
 
     // "DefaultLineProperties" (dash, width, joins, colour) and
     // "DefaultArrowProperties" (arrow kind and size) in "Settings".
-    void LoadStoredDefaults(const CProfile& profile);
+    void LoadStoredDefaults(const CProfile& profile) override;
     void SaveLineDefaults(CProfile& profile) const;
     void SaveArrowDefaults(CProfile& profile) const;
 

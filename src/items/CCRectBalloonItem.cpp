@@ -125,11 +125,6 @@ CCUnitPoint ToUnit(const QRectF& frame, const QPointF& p)
 double Length(const QPointF& v) { return std::hypot(v.x(), v.y()); }
 } // namespace
 
-bool CCRectBalloonItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::RectBalloonItem || CCRectLineItemBase::IsKindOf(typeId);
-}
-
 double CCRectBalloonItem::CornerRadius(const QRectF& frame) const
 {
     const double w = std::fabs(frame.width()), h = std::fabs(frame.height());
@@ -276,10 +271,7 @@ void CCRectBalloonItem::SerializeOwn(CArchive& ar)
     CCRectLineItemBase::SerializeOwn(ar);
     SerializeRecordHeader(ar, kRectBalloonTag, 0);
     ar.Serialize(cornerRatio);
-    ar.Serialize(tailAngle);
-    ar.Serialize(tailHalfWidth);
-    ar.Serialize(tipAngleOffset);
-    ar.Serialize(tipDistance);
+    SerializeTail(ar);
     if (ar.IsLoading())
         m_storedFor = StoredKey();
 }
@@ -288,8 +280,5 @@ void CCRectBalloonItem::DescribeInfo(QJsonObject& out) const
 {
     CCRectLineItemBase::DescribeInfo(out);
     out.insert(QStringLiteral("cornerRatio"), cornerRatio);
-    out.insert(QStringLiteral("tailAngle"), tailAngle);
-    out.insert(QStringLiteral("tailHalfWidth"), tailHalfWidth);
-    out.insert(QStringLiteral("tipAngleOffset"), tipAngleOffset);
-    out.insert(QStringLiteral("tipDistance"), tipDistance);
+    DescribeTail(out);
 }

@@ -1,30 +1,26 @@
 #pragma once
 
+#include "items/CCCompoundShapeSupport.h"
 #include "items/CCRectLineItemBase.h"
 
 // A speech balloon: a rounded rectangle with a tail. The tail leaves the body
 // between the directions tau - beta and tau + beta (directions from the frame
 // centre measured on the frame's ellipse) and ends in a tip in direction
-// tau + delta, at 2t times the body's distance in that direction. The outline
-// is rebuilt for every frame: straight runs are linear segments, corner
-// pieces circular arcs.
-class CCRectBalloonItem : public CCRectLineItemBase
+// tau + delta, at 2t (t: tipDistance) times the body's distance in that
+// direction. The outline is rebuilt for every frame: straight runs are linear
+// segments, corner pieces circular arcs.
+class CCRectBalloonItem : public CCRectLineItemBase, public CCBalloonTail
 {
 public:
     float cornerRatio = 0.1f;          // corner radius / frame width
-    float tailAngle = 8000.0f;         // tau, hundredths of a degree
-    float tailHalfWidth = 1000.0f;     // beta
-    float tipAngleOffset = 0.0f;       // delta
-    float tipDistance = 0.66f;         // t
-    float maxHalfWidth = 2000.0f;      // limit of a beta drag, never stored
 
     static constexpr const char* kTailAngleDragText = "ドラッグ中  Shift:水平/垂直";
     static constexpr const char* kPlainDragText = "ドラッグ中";
 
     CCRectBalloonItem() = default;
 
-    int GetTypeId() const override { return CCTypeId::RectBalloonItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::RectBalloonItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == 19; }
     void DescribeInfo(QJsonObject& out) const override;

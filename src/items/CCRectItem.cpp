@@ -5,12 +5,7 @@
 
 #include <QPainter>
 
-bool CCRectItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::RectItem || CCRectItemBase::IsKindOf(typeId);
-}
-
-bool CCRectItem::InitForTool(int toolIndex) { return toolIndex == 1; }
+bool CCRectItem::InitForTool(int toolIndex) { return toolIndex == CCTool::Rect; }
 
 void CCRectItem::SerializeOwn(CArchive& ar)
 {

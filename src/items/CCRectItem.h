@@ -8,11 +8,11 @@ class CCRectItem : public CCRectItemBase
 public:
     CCRectItem() = default;
 
-    int GetTypeId() const override { return CCTypeId::RectItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::RectItem, CCRectItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override;
-    int GetPlacementCursorIndex() const override { return 11; }
+    int GetPlacementCursorIndex() const override { return CCCursor::PlaceShape; }
 
 protected:
     // Record tag 0x39, version 0, no data.

@@ -68,11 +68,6 @@ CCRectItemBase::CCRectItemBase() = default;
 
 void CCRectItemBase::SetFrame(const QRectF& frame) { CCFrameRecord::SetFrame(*this, frame); }
 
-bool CCRectItemBase::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::RectItemBase || CCItem::IsKindOf(typeId);
-}
-
 bool CCRectItemBase::HasProperty(QStringView className) const
 {
     return className == u"CCClosedShapeProperty";
@@ -104,7 +99,7 @@ bool CCRectItemBase::IsInvisible() const { return !lineOn && !fillOn; }
 
 QRectF CCRectItemBase::PendingFrame(const std::shared_ptr<CHitTestResultItem>& hot) const
 {
-    const auto h = RecordAs<CHitTestResultRectItemBase>(hot, u"CHitTestResultRectItemBase");
+    const auto h = KindCast<CHitTestResultRectItemBase>(hot);
     if (h && h->pending)
         return CCFrameHandles::PendingFrame(*h);
     return GetFrame();
@@ -341,7 +336,7 @@ std::shared_ptr<CHitTestResultItem> CCRectItemBase::HitTest(const CHitTestParam&
         std::shared_ptr<CHitTestResultRectItemBase> r = NewHitResult();
         r->pressX = static_cast<float>(p.x());
         r->pressY = static_cast<float>(p.y());
-        r->OfferDistance(d, 9);
+        r->OfferDistance(d, CCCursor::Move);
         return r;
     }
 
@@ -356,7 +351,7 @@ std::shared_ptr<CHitTestResultItem> CCRectItemBase::HitTest(const CHitTestParam&
         if (HitTestExtraHandles(p, half, *r)) {
             r->hit = true;
             r->distance = 0.0f;
-            r->cursorKind = 17;
+            r->cursorKind = CCCursor::ControlPoint;
             return r;
         }
 
@@ -367,7 +362,7 @@ std::shared_ptr<CHitTestResultItem> CCRectItemBase::HitTest(const CHitTestParam&
     const HITTESTRECTFRAMERESULT border = HitTestRectFrame(GetFrame(), p, tol);
     if (!border.hit)
         return nullptr;
-    r->OfferDistance(border.distance, 9);
+    r->OfferDistance(border.distance, CCCursor::Move);
     return r;
 }
 
@@ -396,10 +391,10 @@ QRectF CCRectItemBase::GetBounds() const
 std::shared_ptr<COnMouseSelectResultItem> CCRectItemBase::OnMouseSelect(
     CPlexaDoc*, const CHitTestParam&, int, const std::shared_ptr<CHitTestResultItem>& hit)
 {
-    const auto h = RecordAs<CHitTestResultRectItemBase>(hit, u"CHitTestResultRectItemBase");
+    const auto h = KindCast<CHitTestResultRectItemBase>(hit);
     if (!h)
         return nullptr;
-    if (h->handleId >= 1 && h->handleId <= 8) {
+    if (CCFrameHandles::IsHandle(h->handleId)) {
         auto answer = std::make_shared<COnMouseSelectResultItem>();
         answer->handleDrag = true;
         answer->undoOnFirstMove = true;
@@ -446,10 +441,10 @@ QRectF CCRectItemBase::DraggedFrame(const CHitTestResultRectItemBase& hit, const
 bool CCRectItemBase::WouldHandleDragChange(const QPointF& p, int keys,
                                            const std::shared_ptr<CHitTestResultItem>& hit) const
 {
-    const auto h = RecordAs<CHitTestResultRectItemBase>(hit, u"CHitTestResultRectItemBase");
+    const auto h = KindCast<CHitTestResultRectItemBase>(hit);
     if (!h)
         return false;
-    if (h->handleId >= 1 && h->handleId <= 8) {
+    if (CCFrameHandles::IsHandle(h->handleId)) {
         const QRectF next = DraggedFrame(*h, p, keys);
         const QRectF current = h->pending ? CCFrameHandles::PendingFrame(*h) : GetFrame();
         // Compare as the float edges the record would hold.
@@ -464,10 +459,10 @@ bool CCRectItemBase::WouldHandleDragChange(const QPointF& p, int keys,
 std::shared_ptr<COnDragResultItem> CCRectItemBase::TrackHandleDrag(
     const QPointF& p, int keys, const std::shared_ptr<CHitTestResultItem>& hit)
 {
-    const auto h = RecordAs<CHitTestResultRectItemBase>(hit, u"CHitTestResultRectItemBase");
+    const auto h = KindCast<CHitTestResultRectItemBase>(hit);
     if (!h)
         return nullptr;
-    if (h->handleId >= 1 && h->handleId <= 8) {
+    if (CCFrameHandles::IsHandle(h->handleId)) {
         if (!h->pending) {
             CCFrameHandles::SetPendingFrame(*h, GetFrame());
             h->pending = true;
@@ -484,13 +479,13 @@ std::shared_ptr<COnDragResultItem> CCRectItemBase::TrackHandleDrag(
 std::shared_ptr<COnDragResultItem> CCRectItemBase::ApplyHandleDrag(
     const std::shared_ptr<CHitTestResultItem>& hit)
 {
-    const auto h = RecordAs<CHitTestResultRectItemBase>(hit, u"CHitTestResultRectItemBase");
+    const auto h = KindCast<CHitTestResultRectItemBase>(hit);
     if (!h)
         return nullptr;
     if (!h->pending) {
         // Extra handles change the item while they are dragged.
         auto answer = std::make_shared<COnDragResultItem>();
-        answer->changed = h->handleId == 0;
+        answer->changed = h->handleId == CCFrameHandle::None;
         answer->cursorKind = h->cursorKind;
         return answer;
     }
@@ -542,8 +537,7 @@ std::shared_ptr<CAllocationModeData> CCRectItemBase::BeginPlacement(const QPoint
 bool CCRectItemBase::WouldPlacementChange(const std::shared_ptr<CAllocationModeData>& placement,
                                           const QPointF& p, int keys) const
 {
-    const auto data = RecordAs<CAllocationModeData_RectItemBase>(
-        placement, u"CAllocationModeData_RectItemBase");
+    const auto data = KindCast<CAllocationModeData_RectItemBase>(placement);
     if (!data)
         return false;
     const QPointF c = PlacementCorner(*data, p, keys, GetNaturalAspect());
@@ -553,8 +547,7 @@ bool CCRectItemBase::WouldPlacementChange(const std::shared_ptr<CAllocationModeD
 std::shared_ptr<COnDragResultItem> CCRectItemBase::TrackPlacement(
     const std::shared_ptr<CAllocationModeData>& placement, const QPointF& p, int keys)
 {
-    const auto data = RecordAs<CAllocationModeData_RectItemBase>(
-        placement, u"CAllocationModeData_RectItemBase");
+    const auto data = KindCast<CAllocationModeData_RectItemBase>(placement);
     if (!data)
         return nullptr;
     const QPointF s(data->startX, data->startY);
@@ -567,8 +560,7 @@ std::shared_ptr<COnDragResultItem> CCRectItemBase::TrackPlacement(
 
 void CCRectItemBase::EndPlacement(const std::shared_ptr<CAllocationModeData>& placement)
 {
-    const auto data = RecordAs<CAllocationModeData_RectItemBase>(
-        placement, u"CAllocationModeData_RectItemBase");
+    const auto data = KindCast<CAllocationModeData_RectItemBase>(placement);
     if (!data || data->moved)
         return;
     x = data->startX;

@@ -43,7 +43,7 @@ public:
     QRectF GetFrame() const { return QRectF(x, y, width, height); }
     void SetFrame(const QRectF& frame);
 
-    bool IsKindOf(int typeId) const override;
+    PLEXA_ITEM_KIND(CCTypeId::RectItemBase, CCItem)
     bool HasProperty(QStringView className) const override;
     CCItemProperty* GetProperty() override;
 

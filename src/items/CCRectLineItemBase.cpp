@@ -42,11 +42,6 @@ void SerializeUnitPoints(CArchive& ar, QVector<CCUnitPoint>& points)
 }
 } // namespace
 
-bool CCRectLineItemBase::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::RectLineItemBase || CCRectItemBase::IsKindOf(typeId);
-}
-
 QPointF CCRectLineItemBase::MapUnit(const QRectF& frame, const CCUnitPoint& p)
 {
     return QPointF(frame.x() + double(p.u) * frame.width(), frame.y() + double(p.v) * frame.height());
@@ -266,17 +261,17 @@ std::shared_ptr<CHitTestResultRectItemBase> CCRectLineItemBase::NewHitResult() c
 bool CCRectLineItemBase::HitTestExtraHandles(const QPointF& p, double half,
                                              CHitTestResultRectItemBase& result) const
 {
-    if (!OffersControlPoints() || !result.IsTypeOf(u"CHitTestResultRectLineItemBase"))
+    auto* r = KindCast<CHitTestResultRectLineItemBase>(&result);
+    if (!OffersControlPoints() || !r)
         return false;
     const QRectF frame = GetFrame();
     const QVector<CCUnitPoint>& points = PathFor(frame).outline.controlPoints;
     for (qsizetype i = points.size() - 1; i >= 0; --i) {
         const QPointF at = MapUnit(frame, points[i]);
         if (std::fabs(p.x() - at.x()) <= half && std::fabs(p.y() - at.y()) <= half) {
-            auto& r = static_cast<CHitTestResultRectLineItemBase&>(result);
-            r.controlPoint = static_cast<qint32>(i);
-            r.grabDx = static_cast<float>(p.x() - at.x());
-            r.grabDy = static_cast<float>(p.y() - at.y());
+            r->controlPoint = static_cast<qint32>(i);
+            r->grabDx = static_cast<float>(p.x() - at.x());
+            r->grabDy = static_cast<float>(p.y() - at.y());
             return true;
         }
     }
@@ -306,28 +301,28 @@ QString CCRectLineItemBase::ControlPointStatusText(int) const
 std::shared_ptr<COnMouseSelectResultItem> CCRectLineItemBase::OnMouseSelectExtra(
     const CHitTestResultRectItemBase& hit)
 {
-    if (!hit.IsTypeOf(u"CHitTestResultRectLineItemBase"))
+    const auto* h = KindCast<CHitTestResultRectLineItemBase>(&hit);
+    if (!h)
         return nullptr;
-    const auto& h = static_cast<const CHitTestResultRectLineItemBase&>(hit);
-    if (h.controlPoint < 0)
+    if (h->controlPoint < 0)
         return nullptr;
     auto answer = std::make_shared<COnMouseSelectResultItem>();
     answer->handleDrag = true;
     answer->undoOnFirstMove = true;
     answer->repaint = true;
-    answer->statusText = ControlPointStatusText(h.controlPoint);
+    answer->statusText = ControlPointStatusText(h->controlPoint);
     return answer;
 }
 
 bool CCRectLineItemBase::DragExtraHandle(const QPointF& p, int keys,
                                          const CHitTestResultRectItemBase& hit, bool apply)
 {
-    if (!hit.IsTypeOf(u"CHitTestResultRectLineItemBase"))
+    const auto* h = KindCast<CHitTestResultRectLineItemBase>(&hit);
+    if (!h)
         return false;
-    const auto& h = static_cast<const CHitTestResultRectLineItemBase&>(hit);
-    if (h.controlPoint < 0)
+    if (h->controlPoint < 0)
         return false;
-    return DragControlPoint(h.controlPoint, QPointF(p.x() - h.grabDx, p.y() - h.grabDy), keys,
+    return DragControlPoint(h->controlPoint, QPointF(p.x() - h->grabDx, p.y() - h->grabDy), keys,
                             apply);
 }
 

@@ -40,8 +40,8 @@ public:
     // Control points are shown and hit only on frames at least this large.
     float controlPointMinimum = kExtraHandleMinimum;
 
-    bool IsKindOf(int typeId) const override;
-    int GetPlacementCursorIndex() const override { return 11; }
+    PLEXA_ITEM_KIND(CCTypeId::RectLineItemBase, CCRectItemBase)
+    int GetPlacementCursorIndex() const override { return CCCursor::PlaceShape; }
     void DescribeInfo(QJsonObject& out) const override;
     // The cached unit outline for `frame`: from the first point, each
     // segment's own call, then closed.

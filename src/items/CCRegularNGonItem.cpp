@@ -10,17 +10,12 @@ namespace {
 constexpr quint8 kRegularNGonTag = 0xF9;
 } // namespace
 
-bool CCRegularNGonItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::RegularNGonItem || CCRectLineItemBase::IsKindOf(typeId);
-}
-
 bool CCRegularNGonItem::InitForTool(int toolIndex)
 {
-    if (toolIndex == 5)
+    if (toolIndex == CCTool::IsoscelesTriangle)
         return SetCornerCount(3);
-    if (toolIndex >= 7 && toolIndex <= 14)
-        return SetCornerCount(toolIndex - 2);
+    if (toolIndex >= CCTool::Pentagon && toolIndex <= CCTool::Dodecagon)
+        return SetCornerCount(5 + toolIndex - CCTool::Pentagon);
     return false;
 }
 

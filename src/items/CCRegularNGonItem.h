@@ -18,8 +18,8 @@ public:
 
     CCRegularNGonItem() = default;
 
-    int GetTypeId() const override { return CCTypeId::RegularNGonItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::RegularNGonItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     // Tool 5 gives a triangle, tools 7-14 give 5 to 12 corners.
     bool InitForTool(int toolIndex) override;

@@ -6,7 +6,3 @@ CCRhombusItem::CCRhombusItem()
     outlineElements = QVector<CCOutlineElement>(4, CCOutlineElement::MakeLinear());
 }
 
-bool CCRhombusItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::RhombusItem || CCRectLineItemBase::IsKindOf(typeId);
-}

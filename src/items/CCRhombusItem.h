@@ -8,8 +8,8 @@ class CCRhombusItem : public CCRectLineItemBase
 public:
     CCRhombusItem();
 
-    int GetTypeId() const override { return CCTypeId::RhombusItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::RhombusItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
-    bool InitForTool(int toolIndex) override { return toolIndex == 4; }
+    bool InitForTool(int toolIndex) override { return toolIndex == CCTool::Rhombus; }
 };

@@ -15,12 +15,7 @@ namespace {
 constexpr quint8 kRoundRectTag = 0x3A;
 } // namespace
 
-bool CCRoundRectItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::RoundRectItem || CCRectItem::IsKindOf(typeId);
-}
-
-bool CCRoundRectItem::InitForTool(int toolIndex) { return toolIndex == 2; }
+bool CCRoundRectItem::InitForTool(int toolIndex) { return toolIndex == CCTool::RoundRect; }
 
 void CCRoundRectItem::SerializeOwn(CArchive& ar)
 {
@@ -120,15 +115,15 @@ bool CCRoundRectItem::OffersRadiusHandle() const
 bool CCRoundRectItem::HitTestExtraHandles(const QPointF& p, double half,
                                           CHitTestResultRectItemBase& result) const
 {
-    if (!OffersRadiusHandle() || !result.IsTypeOf(u"CHitTestResultRoundRectItem"))
+    auto* r = KindCast<CHitTestResultRoundRectItem>(&result);
+    if (!OffersRadiusHandle() || !r)
         return false;
     const QPointF handle(x + EffectiveRadius(GetFrame()), y);
     if (std::fabs(p.x() - handle.x()) > half || std::fabs(p.y() - handle.y()) > half)
         return false;
-    auto& r = static_cast<CHitTestResultRoundRectItem&>(result);
-    r.radiusDrag = true;
-    r.grabDx = static_cast<float>(p.x() - handle.x());
-    r.grabDy = static_cast<float>(p.y() - handle.y());
+    r->radiusDrag = true;
+    r->grabDx = static_cast<float>(p.x() - handle.x());
+    r->grabDy = static_cast<float>(p.y() - handle.y());
     return true;
 }
 
@@ -147,8 +142,8 @@ void CCRoundRectItem::DrawExtraHandles(QPainter& g, const QTransform& toWindow) 
 std::shared_ptr<COnMouseSelectResultItem> CCRoundRectItem::OnMouseSelectExtra(
     const CHitTestResultRectItemBase& hit)
 {
-    if (!hit.IsTypeOf(u"CHitTestResultRoundRectItem")
-        || !static_cast<const CHitTestResultRoundRectItem&>(hit).radiusDrag)
+    const auto* h = KindCast<CHitTestResultRoundRectItem>(&hit);
+    if (!h || !h->radiusDrag)
         return nullptr;
     auto answer = std::make_shared<COnMouseSelectResultItem>();
     answer->handleDrag = true;
@@ -161,12 +156,12 @@ std::shared_ptr<COnMouseSelectResultItem> CCRoundRectItem::OnMouseSelectExtra(
 bool CCRoundRectItem::DragExtraHandle(const QPointF& p, int, const CHitTestResultRectItemBase& hit,
                                       bool apply)
 {
-    if (!hit.IsTypeOf(u"CHitTestResultRoundRectItem"))
+    const auto* h = KindCast<CHitTestResultRoundRectItem>(&hit);
+    if (!h)
         return false;
-    const auto& h = static_cast<const CHitTestResultRoundRectItem&>(hit);
-    if (!h.radiusDrag)
+    if (!h->radiusDrag)
         return false;
-    double r = std::max(0.0, CGridSettings::Application().SnapX(p.x() - h.grabDx) - x);
+    double r = std::max(0.0, CGridSettings::Application().SnapX(p.x() - h->grabDx) - x);
     r = std::min(r, std::min(std::fabs(double(width)), std::fabs(double(height))) / 2.0);
     const float next = static_cast<float>(r);
     if (next == radius)

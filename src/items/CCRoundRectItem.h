@@ -13,11 +13,11 @@ public:
 
     CCRoundRectItem() = default;
 
-    int GetTypeId() const override { return CCTypeId::RoundRectItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::RoundRectItem, CCRectItem)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override;
-    int GetPlacementCursorIndex() const override { return 12; }
+    int GetPlacementCursorIndex() const override { return CCCursor::PlaceRoundRect; }
     void DescribeInfo(QJsonObject& out) const override;
     // Box of the rotated outline.
     QRectF GetBounds() const override;

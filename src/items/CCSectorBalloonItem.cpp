@@ -29,11 +29,6 @@ CCSectorBalloonItem::CCSectorBalloonItem()
     controlPoints = unit.controlPoints;
 }
 
-bool CCSectorBalloonItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::SectorBalloonItem || CCSectorItem::IsKindOf(typeId);
-}
-
 void CCSectorBalloonItem::UpdateSectorAngles()
 {
     startAngle = static_cast<float>(
@@ -131,10 +126,7 @@ void CCSectorBalloonItem::SerializeOwn(CArchive& ar)
 {
     CCSectorItem::SerializeOwn(ar);
     SerializeRecordHeader(ar, kSectorBalloonTag, 0);
-    ar.Serialize(tailAngle);
-    ar.Serialize(tailHalfWidth);
-    ar.Serialize(tipAngleOffset);
-    ar.Serialize(tipDistance);
+    SerializeTail(ar);
     if (ar.IsLoading())
         m_storedFor = StoredKey();
 }
@@ -142,8 +134,5 @@ void CCSectorBalloonItem::SerializeOwn(CArchive& ar)
 void CCSectorBalloonItem::DescribeInfo(QJsonObject& out) const
 {
     CCSectorItem::DescribeInfo(out);
-    out.insert(QStringLiteral("tailAngle"), tailAngle);
-    out.insert(QStringLiteral("tailHalfWidth"), tailHalfWidth);
-    out.insert(QStringLiteral("tipAngleOffset"), tipAngleOffset);
-    out.insert(QStringLiteral("tipDistance"), tipDistance);
+    DescribeTail(out);
 }

@@ -1,29 +1,24 @@
 #pragma once
 
+#include "items/CCCompoundShapeSupport.h"
 #include "items/CCSectorItem.h"
 
 // An elliptical speech balloon: the frame's ellipse without the gap between
 // the directions tau - beta and tau + beta, closed through a tip instead of
-// the centre. The tip lies in direction tau + delta at distance d from the
-// centre, in unit coordinates of the frame. The sector angles follow from tau
-// and beta and are kept up to date with them.
-class CCSectorBalloonItem : public CCSectorItem
+// the centre. The tip lies in direction tau + delta at distance d (tipDistance)
+// from the centre, in unit coordinates of the frame. The sector angles follow
+// from tau and beta and are kept up to date with them.
+class CCSectorBalloonItem : public CCSectorItem, public CCBalloonTail
 {
 public:
-    float tailAngle = 8000.0f;         // tau, hundredths of a degree
-    float tailHalfWidth = 1000.0f;     // beta
-    float tipAngleOffset = 0.0f;       // delta
-    float tipDistance = 0.66f;         // d, unit coordinates
-    float maxHalfWidth = 2000.0f;      // limit of a beta drag, never stored
-
     static constexpr const char* kPlainDragText = "ドラッグ中";
 
     CCSectorBalloonItem();
 
-    int GetTypeId() const override { return CCTypeId::SectorBalloonItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::SectorBalloonItem, CCSectorItem)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
-    bool InitForTool(int toolIndex) override { return toolIndex == 18; }
+    bool InitForTool(int toolIndex) override { return toolIndex == CCTool::EllipseBalloon; }
     void DescribeInfo(QJsonObject& out) const override;
 
     // The sector outline with the tip in place of the centre; control points

@@ -45,11 +45,6 @@ CCSectorItem::CCSectorItem()
     controlPoints = unit.controlPoints;
 }
 
-bool CCSectorItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::SectorItem || CCRectLineItemBase::IsKindOf(typeId);
-}
-
 bool CCSectorItem::BuildOutline(const QRectF& frame, COutline& out) const
 {
     if (frame.width() == 0.0 || frame.height() == 0.0)

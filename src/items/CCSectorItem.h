@@ -15,8 +15,8 @@ public:
 
     CCSectorItem();
 
-    int GetTypeId() const override { return CCTypeId::SectorItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::SectorItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == 17; }
     void DescribeInfo(QJsonObject& out) const override;

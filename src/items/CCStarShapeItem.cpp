@@ -16,11 +16,6 @@ double OuterAngle(int i, int n) { return i * 2.0 * M_PI / n - M_PI / 2.0; }
 double InnerAngle(int i, int n) { return (i + 0.5) * 2.0 * M_PI / n - M_PI / 2.0; }
 } // namespace
 
-bool CCStarShapeItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::StarShapeItem || CCRectLineItemBase::IsKindOf(typeId);
-}
-
 double CCStarShapeItem::OuterRadius(int) const { return 1.0; }
 
 bool CCStarShapeItem::OuterBox(CBox& box) const

@@ -32,10 +32,10 @@ public:
 
     CCStarShapeItem() = default;
 
-    int GetTypeId() const override { return CCTypeId::StarShapeItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::StarShapeItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
-    bool InitForTool(int toolIndex) override { return toolIndex == 20; }
+    bool InitForTool(int toolIndex) override { return toolIndex == CCTool::Star; }
     void DescribeInfo(QJsonObject& out) const override;
     int GetContextMenu() const override { return CCMenu::Star; }
 

@@ -12,11 +12,6 @@ CCTrapezoidItem::CCTrapezoidItem()
     controlPoints = {{0.1f, 0.0f}};
 }
 
-bool CCTrapezoidItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::TrapezoidItem || CCRectLineItemBase::IsKindOf(typeId);
-}
-
 float CCTrapezoidItem::Inset() const
 {
     return controlPoints.isEmpty() ? 0.1f : controlPoints[0].u;

@@ -9,8 +9,8 @@ class CCTrapezoidItem : public CCRectLineItemBase
 public:
     CCTrapezoidItem();
 
-    int GetTypeId() const override { return CCTypeId::TrapezoidItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::TrapezoidItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == 3; }
     void DescribeInfo(QJsonObject& out) const override;

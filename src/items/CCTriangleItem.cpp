@@ -12,11 +12,6 @@ CCTriangleItem::CCTriangleItem()
     controlPoints = {{0.5f, 0.0f}};
 }
 
-bool CCTriangleItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::TriangleItem || CCRectLineItemBase::IsKindOf(typeId);
-}
-
 float CCTriangleItem::Apex() const
 {
     return controlPoints.isEmpty() ? 0.5f : controlPoints[0].u;

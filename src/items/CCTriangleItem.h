@@ -10,10 +10,10 @@ class CCTriangleItem : public CCRectLineItemBase
 public:
     CCTriangleItem();
 
-    int GetTypeId() const override { return CCTypeId::TriangleItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::TriangleItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
-    bool InitForTool(int toolIndex) override { return toolIndex == 6; }
+    bool InitForTool(int toolIndex) override { return toolIndex == CCTool::Triangle; }
     void DescribeInfo(QJsonObject& out) const override;
 
     // Apex position u on the top edge (0..1).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/CCKind.h"
+
 #include "items/CCItemFwd.h"
 
 #include <QString>
@@ -20,8 +22,7 @@ public:
     using Action = std::function<bool(CCItemList& drawing, int itemIndex)>;
 
     virtual ~CCmdMsgResultItem() = default;
-    virtual QString GetTypeName() const { return QStringLiteral("CCmdMsgResultItem"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"CCmdMsgResultItem"; }
+    PLEXA_RECORD_ROOT(CCmdMsgResultItem)
 
     static std::shared_ptr<CCmdMsgResultItem> Execute(int changeKind = 0);
     static std::shared_ptr<CCmdMsgResultItem> ExecuteWithRefresh(int changeKind = 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/CCKind.h"
+
 #include <QPointF>
 #include <QString>
 #include <QStringView>
@@ -24,25 +26,13 @@ public:
     QPointF Point() const { return QPointF(x, y); }
 };
 
-// Records name their kind by class name: GetTypeName answers the class's own
-// name and IsTypeOf accepts it and the names of its bases. Receivers check the
-// kind before they read the fields of a kind.
-#define PLEXA_RECORD_NAME(Class, Base)                                         \
-    QString GetTypeName() const override { return QStringLiteral(#Class); }    \
-    bool IsTypeOf(QStringView name) const override                             \
-    {                                                                          \
-        return name == QStringView(u"" #Class) || Base::IsTypeOf(name);        \
-    }
-
 // Answer of an item's hit test. Distance is in canvas pixels (0 = on the
-// item); the cursor kind numbers the canvas' cursor table: 1-8 resize cursors
-// by direction, 9 move, 17 control point.
+// item); the cursor kind is a CCCursor number of the canvas' cursor table.
 class CHitTestResultItem
 {
 public:
     virtual ~CHitTestResultItem() = default;
-    virtual QString GetTypeName() const { return QStringLiteral("CHitTestResultItem"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"CHitTestResultItem"; }
+    PLEXA_RECORD_ROOT(CHitTestResultItem)
 
     bool hit = false;
     float distance = std::numeric_limits<float>::max();
@@ -53,9 +43,6 @@ public:
 };
 
 // Hit on a rect-framed item, and the running drag of one of its frame handles.
-// Handle ids go clockwise from the left edge: 1 left middle, 2 top-left,
-// 3 top middle, 4 top-right, 5 right middle, 6 bottom-right, 7 bottom middle,
-// 8 bottom-left.
 class CHitTestResultRectItemBase : public CHitTestResultItem
 {
 public:
@@ -63,7 +50,7 @@ public:
 
     float pressX = 0.0f;               // press point in the unrotated frame
     float pressY = 0.0f;
-    qint32 handleId = 0;               // 0 none
+    qint32 handleId = 0;               // a CCFrameHandle; None when no handle
     bool pending = false;              // the edges below are the dragged frame
     float pendingLeft = 0.0f;
     float pendingRight = 0.0f;
@@ -96,12 +83,3 @@ public:
     float grabDx = 0.0f;               // press point minus the control point
     float grabDy = 0.0f;
 };
-
-// Casts a record to a kind after checking its name; null for other kinds.
-template <typename T, typename R>
-std::shared_ptr<T> RecordAs(const std::shared_ptr<R>& record, QStringView name)
-{
-    if (!record || !record->IsTypeOf(name))
-        return nullptr;
-    return std::static_pointer_cast<T>(record);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "items/CCColorSpec.h"
+#include "items/CCKind.h"
 
 #include <QString>
 #include <QStringView>
@@ -8,14 +9,13 @@
 // Property-update records: a property panel builds one for every control
 // change and the canvas applies it to the selection (or the canvas) inside an
 // undoable change. A value is applied only when its bit is set in fieldMask.
-// Receivers check the record's kind by name with IsTypeOf before reading it.
+// Receivers check the record's kind with KindCast before reading it.
 class CIPUP
 {
 public:
     virtual ~CIPUP() = default;
 
-    virtual QString GetTypeName() const { return QStringLiteral("CIPUP"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"CIPUP"; }
+    PLEXA_RECORD_ROOT(CIPUP)
 
     int changeKind = 0;         // change kind of the undo step
     bool continuing = false;    // keep the change open after this update
@@ -28,11 +28,7 @@ class CIPUP_Canvas : public CIPUP
 public:
     enum : int { Width = 0x1, Height = 0x2, Background = 0x4 };
 
-    QString GetTypeName() const override { return QStringLiteral("CIPUP_Canvas"); }
-    bool IsTypeOf(QStringView name) const override
-    {
-        return name == u"CIPUP_Canvas" || CIPUP::IsTypeOf(name);
-    }
+    PLEXA_RECORD_NAME(CIPUP_Canvas, CIPUP)
 
     int fieldMask = 0;
     int width = 0;
@@ -48,11 +44,7 @@ public:
         RoundJoins = 0x10, FillOn = 0x20, Fill = 0x40
     };
 
-    QString GetTypeName() const override { return QStringLiteral("CIPUP_ClosedShapeBase"); }
-    bool IsTypeOf(QStringView name) const override
-    {
-        return name == u"CIPUP_ClosedShapeBase" || CIPUP::IsTypeOf(name);
-    }
+    PLEXA_RECORD_NAME(CIPUP_ClosedShapeBase, CIPUP)
 
     int fieldMask = 0;
     bool lineOn = true;
@@ -72,11 +64,7 @@ public:
         EndArrow = 0x020, ArrowKind = 0x040, ArrowWidth = 0x080, ArrowLength = 0x100
     };
 
-    QString GetTypeName() const override { return QStringLiteral("CIPUP_LineBase"); }
-    bool IsTypeOf(QStringView name) const override
-    {
-        return name == u"CIPUP_LineBase" || CIPUP::IsTypeOf(name);
-    }
+    PLEXA_RECORD_NAME(CIPUP_LineBase, CIPUP)
 
     int fieldMask = 0;
     float width = 2.0f;
@@ -101,11 +89,7 @@ public:
         ItemBits = Alignment | LineSpacing | LineSpacingFactor | Quality
     };
 
-    QString GetTypeName() const override { return QStringLiteral("CIPUP_TextItem"); }
-    bool IsTypeOf(QStringView name) const override
-    {
-        return name == u"CIPUP_TextItem" || CIPUP::IsTypeOf(name);
-    }
+    PLEXA_RECORD_NAME(CIPUP_TextItem, CIPUP)
 
     int fieldMask = 0;
     QString fontFace;
@@ -126,11 +110,7 @@ public:
     enum : int { Opacity = 0x01, FlipHorizontal = 0x02, FlipVertical = 0x04,
                  SliderEnd = 0x4000, SliderStart = 0x8000 };
 
-    QString GetTypeName() const override { return QStringLiteral("CIPUP_Image"); }
-    bool IsTypeOf(QStringView name) const override
-    {
-        return name == u"CIPUP_Image" || CIPUP::IsTypeOf(name);
-    }
+    PLEXA_RECORD_NAME(CIPUP_Image, CIPUP)
 
     int fieldMask = 0;
     float opacity = 100.0f;   // percent
@@ -144,8 +124,7 @@ class CUpdatePropertyResult
 {
 public:
     virtual ~CUpdatePropertyResult() = default;
-    virtual QString GetTypeName() const { return QStringLiteral("CUpdatePropertyResult"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"CUpdatePropertyResult"; }
+    PLEXA_RECORD_ROOT(CUpdatePropertyResult)
 
     bool changed = true;
 };
@@ -153,11 +132,7 @@ public:
 class CUpdatePropertyResult_Canvas : public CUpdatePropertyResult
 {
 public:
-    QString GetTypeName() const override { return QStringLiteral("CUpdatePropertyResult_Canvas"); }
-    bool IsTypeOf(QStringView name) const override
-    {
-        return name == u"CUpdatePropertyResult_Canvas" || CUpdatePropertyResult::IsTypeOf(name);
-    }
+    PLEXA_RECORD_NAME(CUpdatePropertyResult_Canvas, CUpdatePropertyResult)
 
     bool repaint = false;
     bool sizeChanged = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/CCKind.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -12,8 +14,7 @@ class CKeyInputResultItem
 {
 public:
     virtual ~CKeyInputResultItem() = default;
-    virtual QString GetTypeName() const { return QStringLiteral("CKeyInputResultItem"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"CKeyInputResultItem"; }
+    PLEXA_RECORD_ROOT(CKeyInputResultItem)
 
     bool applyAsChange = false;
     bool setKindOnly = false;

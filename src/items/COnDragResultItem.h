@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/CCKind.h"
+
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -10,8 +12,7 @@ class COnDragResultItem
 {
 public:
     virtual ~COnDragResultItem() = default;
-    virtual QString GetTypeName() const { return QStringLiteral("COnDragResultItem"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"COnDragResultItem"; }
+    PLEXA_RECORD_ROOT(COnDragResultItem)
 
     bool changed = false;          // the geometry (or pending geometry) changed
     bool displayChanged = false;   // only the selection display changed

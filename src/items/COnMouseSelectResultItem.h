@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/CCKind.h"
+
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -15,8 +17,7 @@ public:
     using Action = std::function<void(CCustomDragFncParam& param)>;
 
     virtual ~COnMouseSelectResultItem() = default;
-    virtual QString GetTypeName() const { return QStringLiteral("COnMouseSelectResultItem"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"COnMouseSelectResultItem"; }
+    PLEXA_RECORD_ROOT(COnMouseSelectResultItem)
 
     bool handleDrag = false;
     bool undoOnFirstMove = false;

@@ -15,22 +15,8 @@
 namespace {
 constexpr quint8 kClosingTag = 0x83;
 
-// Tools of the palette that place lines.
-enum : int {
-    kToolStraight = 30,
-    kToolEndArrow = 31,
-    kToolBothArrows = 32,
-    kToolArc = 33,
-    kToolBezier = 34,
-};
-
 using CCLineGeometry::SameBits;
 } // namespace
-
-bool CCLineItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::LineItem || CCLineItemBase::IsKindOf(typeId);
-}
 
 bool CCLineItem::HasProperty(QStringView className) const
 {
@@ -43,23 +29,23 @@ bool CCLineItem::InitForTool(int toolIndex)
 {
     std::shared_ptr<CCLineElement> element;
     switch (toolIndex) {
-    case kToolStraight:
-    case kToolEndArrow:
-    case kToolBothArrows:
+    case CCTool::StraightLine:
+    case CCTool::Arrow:
+    case CCTool::DoubleArrow:
         element = std::make_shared<CCLinearLineElement>();
         break;
-    case kToolArc:
+    case CCTool::Arc:
         element = std::make_shared<CCArcLineElement>();
         break;
-    case kToolBezier:
+    case CCTool::Bezier:
         element = std::make_shared<CCBezierLineElement>();
         break;
     default:
         return false;
     }
-    if (toolIndex == kToolEndArrow || toolIndex == kToolBothArrows)
+    if (toolIndex == CCTool::Arrow || toolIndex == CCTool::DoubleArrow)
         endArrow = true;
-    if (toolIndex == kToolBothArrows)
+    if (toolIndex == CCTool::DoubleArrow)
         startArrow = true;
     segmentMode = false;
     points.clear();

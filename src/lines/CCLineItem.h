@@ -28,8 +28,8 @@ public:
     // Times arrowheads or their clip area were rebuilt.
     int ArrowBuildCount() const { return m_arrowBuilds; }
 
-    int GetTypeId() const override { return CCTypeId::LineItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::LineItem, CCLineItemBase)
     bool HasProperty(QStringView className) const override;
     CCItemProperty* GetProperty() override;
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }

@@ -33,11 +33,6 @@ void CCLineItemBase::AppendPoint(const QPointF& p, std::shared_ptr<CCLineElement
     points.push_back(LinePoint{static_cast<float>(p.x()), static_cast<float>(p.y()), false});
 }
 
-bool CCLineItemBase::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::LineItemBase || CCItem::IsKindOf(typeId);
-}
-
 void CCLineItemBase::DeepCopyParts()
 {
     for (LineSegment& segment : segments) {

@@ -63,8 +63,8 @@ public:
     // leaves it, the last one closing back to point 0.
     void AppendPoint(const QPointF& p, std::shared_ptr<CCLineElement> element);
 
-    int GetTypeId() const override { return CCTypeId::LineItemBase; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::LineItemBase, CCItem)
     bool IsLineFamily() const override { return true; }
     void DeepCopyParts() override;
     // Base record (tag 0xC8), then the subclass's style and closing records.

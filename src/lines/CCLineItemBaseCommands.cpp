@@ -100,9 +100,9 @@ bool DeletePointsFrom(std::vector<LinePoint>& pts, std::vector<LineSegment>& seg
 // The style a piece of a cut item or a joined line takes from its source.
 void CopyLineStyle(const CCLineItemBase& source, CCLineItem& target)
 {
-    if (const auto* line = dynamic_cast<const CCLineItem*>(&source)) {
+    if (const auto* line = KindCast<CCLineItem>(&source)) {
         static_cast<CCLineProperty&>(target) = *line;
-    } else if (const auto* polygon = dynamic_cast<const CCPolygonItem*>(&source)) {
+    } else if (const auto* polygon = KindCast<CCPolygonItem>(&source)) {
         target.width = polygon->lineWidth;
         target.dash = polygon->dash;
         target.color = polygon->lineColor;
@@ -132,16 +132,17 @@ std::shared_ptr<CCLineItemBase> LineAt(const CCItemList& data, int index)
 {
     if (index < 0 || index >= static_cast<int>(data.items.size()))
         return nullptr;
-    return std::dynamic_pointer_cast<CCLineItemBase>(data.items[static_cast<size_t>(index)]);
+    return KindCast<CCLineItemBase>(data.items[static_cast<size_t>(index)]);
 }
 
-bool IsOpenLine(const std::shared_ptr<CCItem>& item)
+// The item as a line with two free ends, or null.
+const CCLineItemBase* AsOpenLine(const std::shared_ptr<CCItem>& item)
 {
-    if (!item || !item->IsKindOf(CCTypeId::LineItemBase))
-        return false;
-    const auto* line = dynamic_cast<const CCLineItemBase*>(item.get());
-    return line && !line->IsClosed() && line->points.size() >= 2;
+    const auto* line = KindCast<CCLineItemBase>(item.get());
+    return line && !line->IsClosed() && line->points.size() >= 2 ? line : nullptr;
 }
+
+bool IsOpenLine(const std::shared_ptr<CCItem>& item) { return AsOpenLine(item) != nullptr; }
 
 } // namespace
 
@@ -614,7 +615,7 @@ bool CCLineItemBase::CutAtSelectedPoints(CCItemList& data, int index)
 bool CCLineItemBase::JoinToNearestEnd(CCItemList& data, int index)
 {
     const std::shared_ptr<CCLineItemBase> base = LineAt(data, index);
-    const auto line = std::dynamic_pointer_cast<CCLineItem>(base);
+    const auto line = KindCast<CCLineItem>(base);
     if (!line || line->IsClosed() || line->segmentMode || line->points.size() < 2)
         return false;
     const int s = line->SingleSelectedPoint();
@@ -642,9 +643,9 @@ bool CCLineItemBase::JoinToNearestEnd(CCItemList& data, int index)
     if (line->CanCloseOntoItself())
         offer(index, !fromFirst, line->points[fromFirst ? static_cast<size_t>(n - 1) : 0].Pos());
     for (int j = static_cast<int>(data.items.size()); j-- > 0;) {
-        if (j == index || !IsOpenLine(data.items[static_cast<size_t>(j)]))
+        const CCLineItemBase* other = j == index ? nullptr : AsOpenLine(data.items[static_cast<size_t>(j)]);
+        if (!other)
             continue;
-        const auto* other = static_cast<const CCLineItemBase*>(data.items[static_cast<size_t>(j)].get());
         offer(j, true, other->points.front().Pos());
         offer(j, false, other->points.back().Pos());
     }
@@ -674,8 +675,8 @@ bool CCLineItemBase::JoinToNearestEnd(CCItemList& data, int index)
     }
 
     const auto& otherItem = data.items[static_cast<size_t>(best.item)];
-    auto other = std::static_pointer_cast<CCLineItemBase>(otherItem->Clone());
-    const auto* otherLine = dynamic_cast<const CCLineItem*>(otherItem.get());
+    auto other = KindCast<CCLineItemBase>(otherItem->Clone());
+    const auto* otherLine = KindCast<CCLineItem>(otherItem.get());
     // The other line must run on from the joined end: its chosen end comes
     // first when the last point joins, last when the first point joins.
     const bool reversed = best.first == fromFirst;

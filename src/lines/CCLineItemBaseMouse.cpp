@@ -17,9 +17,6 @@
 namespace {
 
 constexpr int kVkControl = 17;
-constexpr int kCursorBody = 9;
-constexpr int kCursorSegmentHandle = 17;
-constexpr int kCursorPoint = 18;
 
 constexpr const char* kEndDragText = "ドラッグ中  Shift:水平/垂直  Ctrl:角を追加  Alt:グリッド";
 constexpr const char* kCornerDragText = "ドラッグ中  Shift:水平/垂直  Alt:グリッド";
@@ -27,14 +24,13 @@ constexpr const char* kMultiDragText = "ドラッグ中  Alt:グリッド";
 
 std::shared_ptr<CHitTestResultLineItemBase> AsLineHit(const std::shared_ptr<CHitTestResultItem>& hit)
 {
-    return RecordAs<CHitTestResultLineItemBase>(hit, u"CHitTestResultLineItemBase");
+    return KindCast<CHitTestResultLineItemBase>(hit);
 }
 
 std::shared_ptr<CAllocationModeData_LineItemBase> AsLinePlacement(
     const std::shared_ptr<CAllocationModeData>& placement)
 {
-    return RecordAs<CAllocationModeData_LineItemBase>(placement,
-                                                      u"CAllocationModeData_LineItemBase");
+    return KindCast<CAllocationModeData_LineItemBase>(placement);
 }
 
 // Keeps q on the horizontal or the vertical through r, whichever is nearer.
@@ -170,7 +166,7 @@ std::shared_ptr<CHitTestResultItem> CCLineItemBase::HitTest(const CHitTestParam&
                 auto r = std::make_shared<CHitTestResultLineItemBase>();
                 r->hit = true;
                 r->distance = 0.0f;
-                r->cursorKind = kCursorSegmentHandle;
+                r->cursorKind = CCCursor::ControlPoint;
                 r->segmentIndex = static_cast<qint32>(i);
                 r->handleIndex = static_cast<qint32>(k);
                 r->grabOffset = p - handles[k];
@@ -183,7 +179,7 @@ std::shared_ptr<CHitTestResultItem> CCLineItemBase::HitTest(const CHitTestParam&
             auto r = std::make_shared<CHitTestResultLineItemBase>();
             r->hit = true;
             r->distance = 0.0f;
-            r->cursorKind = kCursorPoint;
+            r->cursorKind = CCCursor::LinePoint;
             r->pointIndex = static_cast<qint32>(i);
             r->grabOffset = p - points[i].Pos();
             return r;
@@ -205,7 +201,7 @@ std::shared_ptr<CHitTestResultItem> CCLineItemBase::HitTest(const CHitTestParam&
         return nullptr;
     auto r = std::make_shared<CHitTestResultLineItemBase>();
     r->hit = true;
-    r->cursorKind = kCursorBody;
+    r->cursorKind = CCCursor::Move;
     r->distance = OnStrokedOutline(m_hitOwn, p, w, pen.joinStyle(), pen.miterLimit())
         ? 0.0f
         : static_cast<float>(t / 2.0);

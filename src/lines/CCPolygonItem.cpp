@@ -12,7 +12,6 @@
 
 namespace {
 constexpr quint8 kClosingTag = 0x96;
-constexpr int kToolPolygon = 15;
 
 using CCLineGeometry::SameBits;
 } // namespace
@@ -60,13 +59,8 @@ std::shared_ptr<CHitTestResultItem> CCPolygonItem::HitTest(const CHitTestParam& 
         result ? result : std::make_shared<CHitTestResultLineItemBase>();
     fillHit->hit = true;
     fillHit->distance = 0.0f;
-    fillHit->cursorKind = 9;
+    fillHit->cursorKind = CCCursor::Move;
     return fillHit;
-}
-
-bool CCPolygonItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::PolygonItem || CCLineItemBase::IsKindOf(typeId);
 }
 
 bool CCPolygonItem::HasProperty(QStringView className) const
@@ -78,7 +72,7 @@ CCItemProperty* CCPolygonItem::GetProperty() { return static_cast<CCClosedShapeP
 
 bool CCPolygonItem::InitForTool(int toolIndex)
 {
-    if (toolIndex != kToolPolygon)
+    if (toolIndex != CCTool::FreePolygon)
         return false;
     segmentMode = false;
     points.clear();

@@ -40,8 +40,8 @@ public:
     // Times the gradient frame was rebuilt.
     int GradientBuildCount() const { return m_gradientBuilds; }
 
-    int GetTypeId() const override { return CCTypeId::PolygonItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::PolygonItem, CCLineItemBase)
     bool HasProperty(QStringView className) const override;
     CCItemProperty* GetProperty() override;
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }

@@ -288,9 +288,10 @@ std::shared_ptr<CUpdatePropertyResult_Canvas> CCData::ApplyResize(bool continuin
 
 std::shared_ptr<CUpdatePropertyResult_Canvas> CCData::ApplyPropertyUpdate(const CIPUP& update)
 {
-    if (update.GetTypeName() != u"CIPUP_Canvas")
+    const auto* canvasUpdate = KindCast<CIPUP_Canvas>(&update);
+    if (!canvasUpdate)
         return nullptr;
-    const auto& canvas = static_cast<const CIPUP_Canvas&>(update);
+    const CIPUP_Canvas& canvas = *canvasUpdate;
     auto result = std::make_shared<CUpdatePropertyResult_Canvas>();
     result->changed = false;
     if (canvas.fieldMask & CIPUP_Canvas::Width) {

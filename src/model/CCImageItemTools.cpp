@@ -6,11 +6,6 @@
 
 namespace CCImageItemTools {
 
-namespace {
-constexpr int kBitmapTool = 35;
-constexpr int kInsetTool = 36;
-} // namespace
-
 QStringList ImageExtensions()
 {
     return {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
@@ -20,7 +15,7 @@ QStringList ImageExtensions()
 
 std::optional<CFileRequest> FileRequestForTool(int toolIndex)
 {
-    if (toolIndex == kBitmapTool) {
+    if (toolIndex == CCTool::Picture) {
         QStringList patterns;
         for (const QString& extension : ImageExtensions())
             patterns << QStringLiteral("*.") + extension;
@@ -28,7 +23,7 @@ std::optional<CFileRequest> FileRequestForTool(int toolIndex)
         filter.replace(QStringLiteral("#IMGFILEEXTS"), patterns.join(QLatin1Char(';')));
         return CFileRequest{QStringLiteral("ImageIn"), filter, QString()};
     }
-    if (toolIndex == kInsetTool) {
+    if (toolIndex == CCTool::Project) {
         return CFileRequest{
             QStringLiteral("document"),
             QStringLiteral("プレクサプロジェクトファイル(*.PlexaProject)|*.PlexaProject|すべてのファイル(*.*)|*||"),
@@ -42,13 +37,13 @@ std::shared_ptr<CCItem> CreateItemForToolFromFile(int toolIndex, const QString& 
 {
     std::shared_ptr<CCItem> item = CCItemFactory::CreateItem(CCItemFactory::TypeIdForTool(toolIndex));
     bool taken = false;
-    if (toolIndex == kBitmapTool) {
-        if (auto* bitmap = dynamic_cast<CCBitmapItem*>(item.get()))
+    if (toolIndex == CCTool::Picture) {
+        if (auto* bitmap = KindCast<CCBitmapItem>(item.get()))
             taken = bitmap->TakePictureFile(path);
         if (!taken && message)
             *message = QString::fromUtf8(CCBitmapItem::kLoadFailedMessage);
-    } else if (toolIndex == kInsetTool) {
-        if (auto* inset = dynamic_cast<CCInsetItem*>(item.get()))
+    } else if (toolIndex == CCTool::Project) {
+        if (auto* inset = KindCast<CCInsetItem>(item.get()))
             taken = inset->TakeProjectFile(path);
         if (!taken && message)
             *message = QString::fromUtf8(CCInsetItem::kOpenFailedMessage);

@@ -28,12 +28,7 @@ public:
 
 } // namespace
 
-bool CCInsetItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::InsetItem || CCImageItem::IsKindOf(typeId);
-}
-
-bool CCInsetItem::InitForTool(int toolIndex) { return toolIndex == 36 && data != nullptr; }
+bool CCInsetItem::InitForTool(int toolIndex) { return toolIndex == CCTool::Project && data != nullptr; }
 
 bool CCInsetItem::IsFullyTransparent(const CCColorSpec& spec)
 {

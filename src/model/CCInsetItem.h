@@ -32,12 +32,12 @@ public:
     // false when it cannot be loaded.
     bool TakeProjectFile(const QString& path, qint64 previewBudget = -1);
 
-    int GetTypeId() const override { return CCTypeId::InsetItem; }
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::InsetItem, CCImageItem)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     // Tool 36 makes the item only once a project file was taken.
     bool InitForTool(int toolIndex) override;
-    int GetPlacementCursorIndex() const override { return 14; }
+    int GetPlacementCursorIndex() const override { return CCCursor::PlaceProject; }
     qint64 GetPixelCount() const override;
     void CollectPictureIds(QList<qint64>& ids) const override;
     void DescribeInfo(QJsonObject& out) const override;

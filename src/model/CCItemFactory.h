@@ -9,7 +9,8 @@ class CCClosedShapeProperty;
 class CProfile;
 struct CCPolygonOutline;
 
-// Makes items from type ids (file loading, paste) and from placement tools.
+// Makes items from type ids (file loading, paste) and from placement tools,
+// by the rows of CCItemRegistry.
 namespace CCItemFactory {
 
 // A default item of the class the id names, with the class defaults and the
@@ -26,19 +27,18 @@ std::shared_ptr<CCItem> CreateItemForLoad(int typeId);
 // empty string for unknown ids.
 QString ClassName(int typeId);
 
-// Placement tools 0-36: the type id a tool places, or 0 outside the table.
+// The type id a placement tool (CCTool) places, or 0 outside the table.
 int TypeIdForTool(int toolIndex);
-constexpr int kToolCount = 37;
 
 // Factory item for a tool after InitForTool; null when the tool is unknown,
 // its class is missing, or InitForTool refused.
 std::shared_ptr<CCItem> CreateItemForTool(int toolIndex);
 
-// Tool 29 places a grid whose column and row counts the editor first asks
-// for in its "格子" dialog (Cancel cancels the placement). The dialog's caller
-// makes the prototype here with the counts it read: null unless each count is
-// 1 to 64. CreateItemForTool(29) alone gives a grid with the factory's 2 x 2.
-constexpr int kGridTool = 29;
+// CCTool::Grid places a grid whose column and row counts the editor first
+// asks for in its "格子" dialog (Cancel cancels the placement). The dialog's
+// caller makes the prototype here with the counts it read: null unless each
+// count is 1 to 64. CreateItemForTool(CCTool::Grid) alone gives a grid with
+// the factory's 2 x 2.
 std::shared_ptr<CCItem> CreateGridItem(int columns, int rows);
 
 // The free polygon a closed shape turns into (command "自由多角形に変換"): the

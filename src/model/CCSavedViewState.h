@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/CCKind.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -12,8 +14,7 @@ class CCSavedViewState
 public:
     virtual ~CCSavedViewState() = default;
 
-    virtual QString GetTypeName() const { return QStringLiteral("CCSavedViewState"); }
-    virtual bool IsTypeOf(QStringView name) const { return name == u"CCSavedViewState"; }
+    PLEXA_RECORD_ROOT(CCSavedViewState)
 };
 
 // The saved state of the drawing view: its zoom, scroll position and the
@@ -21,11 +22,7 @@ public:
 class CCSavedPlexaViewState : public CCSavedViewState
 {
 public:
-    QString GetTypeName() const override { return QStringLiteral("CCSavedPlexaViewState"); }
-    bool IsTypeOf(QStringView name) const override
-    {
-        return name == u"CCSavedPlexaViewState" || CCSavedViewState::IsTypeOf(name);
-    }
+    PLEXA_RECORD_NAME(CCSavedPlexaViewState, CCSavedViewState)
 
     // The view the state belongs to. Only compared with the document's
     // live views before use, never dereferenced on its own: a snapshot may

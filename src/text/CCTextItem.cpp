@@ -82,13 +82,6 @@ float ClampSpacing(double value)
 
 CCTextItem::CCTextItem() { lines.push_back(std::make_shared<CCTextLine>()); }
 
-int CCTextItem::GetTypeId() const { return CCTypeId::TextItem; }
-
-bool CCTextItem::IsKindOf(int typeId) const
-{
-    return typeId == CCTypeId::TextItem || CCItem::IsKindOf(typeId);
-}
-
 std::shared_ptr<CCItem> CCTextItem::Clone() const { return CloneAs(*this); }
 
 void CCTextItem::DeepCopyParts()
@@ -103,7 +96,7 @@ bool CCTextItem::InitForTool(int toolIndex) { return InitForTool(toolIndex, CPro
 
 bool CCTextItem::InitForTool(int toolIndex, const CProfile& profile)
 {
-    if (toolIndex != 0)
+    if (toolIndex != CCTool::Text)
         return false;
     const CItemDefaults defaults = ReadItemDefaults(profile);
     alignment = defaults.alignment;
@@ -198,9 +191,10 @@ std::shared_ptr<CCItemEditingState> CCTextItem::GetEditingState() const
 
 void CCTextItem::RestoreEditingState(const std::shared_ptr<CCItemEditingState>& state)
 {
-    if (!state || !state->IsTypeOf(u"CCustomPositionDataTextItem"))
+    const auto textState = KindCast<CCustomPositionDataTextItem>(state);
+    if (!textState)
         return;
-    const auto& s = static_cast<const CCustomPositionDataTextItem&>(*state);
+    const CCustomPositionDataTextItem& s = *textState;
     editing = s.editing;
     if (!IsValidPosition(s.caret) || !IsValidPosition(s.selectionAnchor))
         return;
@@ -443,7 +437,7 @@ void CCTextItem::ScaleAbout(const QPointF& pivot, double f)
     }
 }
 
-int CCTextItem::GetPlacementCursorIndex() const { return 10; }
+int CCTextItem::GetPlacementCursorIndex() const { return CCCursor::PlaceText; }
 
 // ---- placement ---------------------------------------------------------------------
 
@@ -476,28 +470,29 @@ void CCTextItem::EndPlacement(const std::shared_ptr<CAllocationModeData>&) {}
 
 bool CCTextItem::WillApplyPropertyUpdate(const CIPUP& update, bool wholeItem)
 {
-    if (!update.IsTypeOf(u"CIPUP_TextItem"))
+    const auto* u = KindCast<CIPUP_TextItem>(&update);
+    if (!u)
         return false;
-    const auto& u = static_cast<const CIPUP_TextItem&>(update);
     ClampPositions();
-    if (u.fieldMask & CIPUP_TextItem::RunBits) {
-        if (wholeItem || u.wholeItem || !editing)
+    if (u->fieldMask & CIPUP_TextItem::RunBits) {
+        if (wholeItem || u->wholeItem || !editing)
             return true;
         if (SelectionHasCharacters())
             return true;
         if (!HasSelection() && lines[static_cast<size_t>(caret.line)]->IsBlank())
             return true;
         // Held for the next typed text; a caret move drops it.
-        pendingStyle.push_back(std::make_shared<CIPUP_TextItem>(u));
+        pendingStyle.push_back(std::make_shared<CIPUP_TextItem>(*u));
     }
-    return (u.fieldMask & CIPUP_TextItem::ItemBits) != 0;
+    return (u->fieldMask & CIPUP_TextItem::ItemBits) != 0;
 }
 
 std::shared_ptr<CUpdatePropertyResult> CCTextItem::ApplyPropertyUpdate(const CIPUP& update)
 {
-    if (!update.IsTypeOf(u"CIPUP_TextItem"))
+    const auto* textUpdate = KindCast<CIPUP_TextItem>(&update);
+    if (!textUpdate)
         return nullptr;
-    const auto& u = static_cast<const CIPUP_TextItem&>(update);
+    const CIPUP_TextItem& u = *textUpdate;
     ClampPositions();
     if (u.fieldMask & CIPUP_TextItem::RunBits)
         ApplyRunUpdate(u, u.wholeItem);

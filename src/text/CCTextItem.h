@@ -26,11 +26,7 @@ struct CCTextPosition
 class CCustomPositionDataTextItem : public CCItemEditingState
 {
 public:
-    QString GetTypeName() const override { return QStringLiteral("CCustomPositionDataTextItem"); }
-    bool IsTypeOf(QStringView name) const override
-    {
-        return name == u"CCustomPositionDataTextItem" || CCItemEditingState::IsTypeOf(name);
-    }
+    PLEXA_RECORD_NAME(CCustomPositionDataTextItem, CCustomPositionDataItem)
 
     bool editing = false;
     CCTextPosition caret;
@@ -74,8 +70,8 @@ public:
     std::vector<std::shared_ptr<CIPUP_TextItem>> pendingStyle;
 
     // ---- identity and copies ---------------------------------------------
-    int GetTypeId() const override;
-    bool IsKindOf(int typeId) const override;
+    int GetTypeId() const override { return kTypeId; }
+    PLEXA_ITEM_KIND(CCTypeId::TextItem, CCItem)
     std::shared_ptr<CCItem> Clone() const override;
     void DeepCopyParts() override;
 

@@ -16,7 +16,7 @@ std::shared_ptr<CKeyInputResultItem> MoveAnswer()
 {
     auto result = std::make_shared<CKeyInputResultItem>();
     result->setKindOnly = true;
-    result->changeKind = 0;
+    result->changeKind = CCChangeKind::NewStep;
     result->secondRepaint = true;
     return result;
 }
@@ -319,7 +319,7 @@ std::shared_ptr<CKeyInputResultItem> CCTextItem::ClassifyKey(CPlexaDoc*, const C
         auto result = std::make_shared<CKeyInputResultItem>();
         if (HasSelection() || caret != CCTextPosition{0, 0}) {
             result->applyAsChange = true;
-            result->changeKind = HasSelection() ? 0 : 14;
+            result->changeKind = HasSelection() ? CCChangeKind::NewStep : CCChangeKind::DeletingCharacters;
             result->repaint = true;
         }
         return result;
@@ -406,7 +406,7 @@ std::shared_ptr<CKeyInputResultItem> CCTextItem::ClassifyText(const QString& tex
     auto result = std::make_shared<CKeyInputResultItem>();
     if (!text.isEmpty()) {
         result->applyAsChange = true;
-        result->changeKind = 13;
+        result->changeKind = CCChangeKind::Typing;
         result->repaint = true;
     }
     return result;

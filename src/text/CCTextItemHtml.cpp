@@ -86,10 +86,10 @@ public:
                 CentreLine(line, baselines[i], y);
                 break;
             case CCTextItem::AlignRight:
-                RightLine(line, baselines[i], y);
+                EdgeLine(line, baselines[i], y, Direction::Backward);
                 break;
             default:
-                LeftLine(line, baselines[i], y);
+                EdgeLine(line, baselines[i], y, Direction::Forward);
                 break;
             }
         }
@@ -152,9 +152,13 @@ private:
         }
     }
 
-    void LeftLine(const CCTextLine& line, double baseline, const QString& y)
+    // A line aligned to one edge: a single plain run is written at once,
+    // else the runs advance from that edge, forwards from the left and
+    // backwards from the right.
+    void EdgeLine(const CCTextLine& line, double baseline, const QString& y, Direction direction)
     {
-        m_w.TextAlign(u"start");
+        const bool forward = direction == Direction::Forward;
+        m_w.TextAlign(forward ? QStringView(u"start") : QStringView(u"end"));
         const auto& runs = line.runs;
         if (runs.size() == 1 && !IsDecorated(*runs[0]->style)) {
             FontAndFill(*runs[0]);
@@ -162,8 +166,10 @@ private:
             return;
         }
         m_w.Variable(u"p", m_x);
-        for (size_t i = 0; i < runs.size(); ++i)
-            AdvancingRun(*runs[i], i + 1 == runs.size(), Direction::Forward, baseline, y);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const size_t k = forward ? i : runs.size() - 1 - i;
+            AdvancingRun(*runs[k], i + 1 == runs.size(), direction, baseline, y);
+        }
     }
 
     void CentreLine(const CCTextLine& line, double baseline, const QString& y)
@@ -219,20 +225,6 @@ private:
             if (j + 1 < runs.size())
                 m_w.Script(QStringLiteral("p+=a[%1];\r\n").arg(j));
         }
-    }
-
-    void RightLine(const CCTextLine& line, double baseline, const QString& y)
-    {
-        m_w.TextAlign(u"end");
-        const auto& runs = line.runs;
-        if (runs.size() == 1 && !IsDecorated(*runs[0]->style)) {
-            FontAndFill(*runs[0]);
-            m_w.FillText(Literal(runs[0]->GetText()), m_x, y);
-            return;
-        }
-        m_w.Variable(u"p", m_x);
-        for (size_t k = runs.size(); k-- > 0;)
-            AdvancingRun(*runs[k], k == 0, Direction::Backward, baseline, y);
     }
 
     // One call of the page's helper d(F,r,l,z,C), which lays the text out and

@@ -82,11 +82,11 @@ public:
     }
     void RestoreViewState(const CCSavedViewState& state) override
     {
-        if (!state.IsTypeOf(u"CCSavedPlexaViewState"))
+        const auto* own = KindCast<CCSavedPlexaViewState>(&state);
+        if (!own)
             return;
-        const auto& own = static_cast<const CCSavedPlexaViewState&>(state);
-        scrollX = own.scrollX;
-        zoom = own.zoom;
+        scrollX = own->scrollX;
+        zoom = own->zoom;
         ++restores;
     }
 

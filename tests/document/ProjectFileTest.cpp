@@ -65,7 +65,7 @@ TEST(ProjectFile, LoadsFieldsOfACurrentFile)
     EXPECT_EQ(data.height, 600);
     EXPECT_EQ(data.background, CCColorSpec::SolidColor(0xFFFFFFFFu));
     ASSERT_EQ(data.items.size(), 2u);
-    auto* second = dynamic_cast<CCRectItem*>(data.items[1].get());
+    auto* second = KindCast<CCRectItem>(data.items[1].get());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->x, 300.5f);
     EXPECT_EQ(second->rotation, -4500.0f);

@@ -46,7 +46,7 @@ QString DragControl(CCRectLineItemBase& item, int index, QPointF to, int keys = 
 {
     const QPointF at = Canvas(item, item.OutlineFor(item.GetFrame()).controlPoints[index]);
     const CHitTestParam param = Param(at.x(), at.y(), 5.0, true);
-    auto hit = std::dynamic_pointer_cast<CHitTestResultRectLineItemBase>(item.HitTest(param, true));
+    auto hit = KindCast<CHitTestResultRectLineItemBase>(item.HitTest(param, true));
     EXPECT_TRUE(hit && hit->controlPoint == index) << index;
     if (!hit || hit->controlPoint != index)
         return QString();

@@ -19,7 +19,7 @@ constexpr quint32 kLine = 0xFF0000FFu;
 
 std::shared_ptr<CCRectItemBase> MakeStyled(int type, const QRectF& frame, int tool = -1)
 {
-    auto item = std::dynamic_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForLoad(type));
+    auto item = KindCast<CCRectItemBase>(CCItemFactory::CreateItemForLoad(type));
     if (tool >= 0)
         item->InitForTool(tool);
     item->SetFrame(frame);

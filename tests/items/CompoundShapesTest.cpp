@@ -45,13 +45,13 @@ std::shared_ptr<T> Reload(int type, const QByteArray& bytes)
     auto item = CCItemFactory::CreateItemForLoad(type);
     if (!LoadFromBytes(bytes, [&item](CArchive& ar) { item->Serialize(ar); }))
         return nullptr;
-    return std::dynamic_pointer_cast<T>(item);
+    return KindCast<T>(item);
 }
 
 template <typename T>
 std::shared_ptr<T> Make(int type, const QRectF& frame)
 {
-    auto item = std::dynamic_pointer_cast<T>(CCItemFactory::CreateItemForLoad(type));
+    auto item = KindCast<T>(CCItemFactory::CreateItemForLoad(type));
     item->SetFrame(frame);
     return item;
 }
@@ -72,7 +72,7 @@ std::shared_ptr<COnMouseSelectResultItem> DragControl(CCRectLineItemBase& item, 
 {
     const QPointF at = Canvas(item, OutlineOf(item).controlPoints[index]);
     const CHitTestParam param = Param(at.x(), at.y(), 5.0, true);
-    auto hit = std::dynamic_pointer_cast<CHitTestResultRectLineItemBase>(item.HitTest(param, true));
+    auto hit = KindCast<CHitTestResultRectLineItemBase>(item.HitTest(param, true));
     EXPECT_TRUE(hit && hit->controlPoint == index) << index;
     if (!hit || hit->controlPoint != index)
         return nullptr;
@@ -179,7 +179,7 @@ TEST(CompoundShapeFactory, PlacementToolsMakeTheirItems)
     for (int tool = 5; tool <= 14; ++tool) {
         if (tool == 6)
             continue;
-        auto polygon = std::dynamic_pointer_cast<CCRegularNGonItem>(
+        auto polygon = KindCast<CCRegularNGonItem>(
             CCItemFactory::CreateItemForTool(tool));
         ASSERT_TRUE(polygon) << tool;
         EXPECT_EQ(polygon->cornerCount, corners[tool - 5]);
@@ -195,7 +195,7 @@ TEST(CompoundShapeFactory, PlacementToolsMakeTheirItems)
         EXPECT_EQ(item->GetPlacementCursorIndex(), 11);
     }
     for (int tool = 23; tool <= 28; ++tool) {
-        auto arrow = std::dynamic_pointer_cast<CCBlockArrowItem>(CCItemFactory::CreateItemForTool(tool));
+        auto arrow = KindCast<CCBlockArrowItem>(CCItemFactory::CreateItemForTool(tool));
         ASSERT_TRUE(arrow) << tool;
         EXPECT_EQ(arrow->vertical, tool >= 26);
         EXPECT_EQ(arrow->headMode, (tool - 23) % 3);
@@ -206,13 +206,13 @@ TEST(CompoundShapeFactory, PlacementToolsMakeTheirItems)
     EXPECT_FALSE(CCItemFactory::CreateItem(CCTypeId::SectorBalloonItem)->InitForTool(17));
 
     // The grid dialog's counts make the grid; counts outside 1-64 make none.
-    auto grid = std::dynamic_pointer_cast<CCGridItem>(CCItemFactory::CreateGridItem(3, 64));
+    auto grid = KindCast<CCGridItem>(CCItemFactory::CreateGridItem(3, 64));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->columns, 3);
     EXPECT_EQ(grid->rows, 64);
     EXPECT_FALSE(CCItemFactory::CreateGridItem(0, 2));
     EXPECT_FALSE(CCItemFactory::CreateGridItem(2, 65));
-    auto plain = std::dynamic_pointer_cast<CCGridItem>(CCItemFactory::CreateItemForTool(29));
+    auto plain = KindCast<CCGridItem>(CCItemFactory::CreateItemForTool(29));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->columns, 2);
     EXPECT_EQ(plain->rows, 2);

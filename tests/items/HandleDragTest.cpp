@@ -208,7 +208,7 @@ TEST_F(ItemTest, ClickWithoutDragGivesTheDefaultSize)
 {
     CGridSettings::Application().gridOn = true;
     for (int type : {CCTypeId::RectItem, CCTypeId::SectorItem, CCTypeId::EllipseItem}) {
-        auto item = std::dynamic_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItem(type));
+        auto item = KindCast<CCRectItemBase>(CCItemFactory::CreateItem(type));
         ASSERT_TRUE(item);
         auto data = item->BeginPlacement({101, 99});
         ASSERT_TRUE(data);

@@ -13,7 +13,7 @@ namespace {
 
 std::shared_ptr<CHitTestResultRectItemBase> AsRect(const std::shared_ptr<CHitTestResultItem>& r)
 {
-    return RecordAs<CHitTestResultRectItemBase>(r, u"CHitTestResultRectItemBase");
+    return KindCast<CHitTestResultRectItemBase>(r);
 }
 
 // Rectangle (100, 100, 200, 100) with a 4 px outline: the stroke band runs
@@ -40,7 +40,7 @@ TEST_P(RectBodyTest, DistanceAroundTheStroke)
     EXPECT_TRUE(r->hit);
     EXPECT_FLOAT_EQ(r->distance, c.distance) << c.name;
     EXPECT_EQ(r->cursorKind, 9);
-    EXPECT_TRUE(r->IsTypeOf(u"CHitTestResultRectItem"));
+    EXPECT_TRUE(IsKind<CHitTestResultRectItem>(*r));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +91,7 @@ TEST_F(ItemTest, OutlineShapesUseTheStrokeThenTheFill)
     auto middle = ellipse->HitTest(Param(200, 150), false);
     ASSERT_TRUE(middle);
     EXPECT_FLOAT_EQ(middle->distance, 0.0f);
-    EXPECT_TRUE(middle->IsTypeOf(u"CHitTestResultRectLineItemBase"));
+    EXPECT_TRUE(IsKind<CHitTestResultRectLineItemBase>(*middle));
 }
 
 TEST_F(ItemTest, RotatedItemsAreTestedInTheirOwnFrame)
@@ -186,8 +186,8 @@ TEST_F(ItemTest, ControlPointsAndRadiusHandleComeBeforeFrameHandles)
 {
     auto triangle = MakeShape<CCTriangleItem>(QRectF(100, 100, 200, 100));
     // The apex sits on the top-middle frame handle and wins over it.
-    auto r = RecordAs<CHitTestResultRectLineItemBase>(
-        triangle->HitTest(Param(202, 101, 5.0, true), true), u"CHitTestResultRectLineItemBase");
+    auto r = KindCast<CHitTestResultRectLineItemBase>(
+        triangle->HitTest(Param(202, 101, 5.0, true), true));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->controlPoint, 0);
     EXPECT_EQ(r->handleId, 0);
@@ -197,16 +197,15 @@ TEST_F(ItemTest, ControlPointsAndRadiusHandleComeBeforeFrameHandles)
 
     // Below the size minimum control points are neither offered nor hit.
     triangle->SetFrame(QRectF(100, 100, 200, 1.5));
-    auto small = RecordAs<CHitTestResultRectLineItemBase>(
-        triangle->HitTest(Param(200, 100, 5.0, true), true), u"CHitTestResultRectLineItemBase");
+    auto small = KindCast<CHitTestResultRectLineItemBase>(
+        triangle->HitTest(Param(200, 100, 5.0, true), true));
     ASSERT_TRUE(small);
     EXPECT_EQ(small->controlPoint, -1);
     EXPECT_EQ(small->handleId, 3);
 
     auto round = MakeShape<CCRoundRectItem>(QRectF(100, 100, 200, 100));
     round->radius = 30.0f;
-    auto rr = RecordAs<CHitTestResultRoundRectItem>(round->HitTest(Param(131, 99, 5.0, true), true),
-                                                    u"CHitTestResultRoundRectItem");
+    auto rr = KindCast<CHitTestResultRoundRectItem>(round->HitTest(Param(131, 99, 5.0, true), true));
     ASSERT_TRUE(rr);
     EXPECT_TRUE(rr->radiusDrag);
     EXPECT_EQ(rr->cursorKind, 17);
@@ -222,7 +221,7 @@ TEST(RecordNames, KindsAnswerForThemselvesAndTheirBases)
     EXPECT_FALSE(round.IsTypeOf(u"CHitTestResultRectLineItemBase"));
 
     std::shared_ptr<CHitTestResultItem> plain = std::make_shared<CHitTestResultItem>();
-    EXPECT_FALSE(RecordAs<CHitTestResultRectItemBase>(plain, u"CHitTestResultRectItemBase"));
+    EXPECT_FALSE(KindCast<CHitTestResultRectItemBase>(plain));
     EXPECT_EQ(plain->distance, std::numeric_limits<float>::max());
 }
 

@@ -92,8 +92,7 @@ TEST_F(ImageInteractionTest, HandlesSitOnThePaintedFrameAndTurnTheirCursor)
     };
     for (const auto& c : cases) {
         item->rotation = c.rotation;
-        const auto hit = RecordAs<CHitTestResultImageItem>(item->HitTest(Param(c.p, true), true),
-                                                           u"CHitTestResultImageItem");
+        const auto hit = KindCast<CHitTestResultImageItem>(item->HitTest(Param(c.p, true), true));
         ASSERT_NE(hit, nullptr) << c.p.x() << "," << c.p.y();
         EXPECT_EQ(hit->handleId, c.handle);
         EXPECT_EQ(hit->cursorKind, c.cursor);
@@ -101,8 +100,8 @@ TEST_F(ImageInteractionTest, HandlesSitOnThePaintedFrameAndTurnTheirCursor)
     // A quarter turn: the top-middle handle now sits at the right and shows
     // the west-east cursor.
     item->rotation = 9000;
-    const auto turned = RecordAs<CHitTestResultImageItem>(
-        item->HitTest(Param({75, 25}, true), true), u"CHitTestResultImageItem");
+    const auto turned = KindCast<CHitTestResultImageItem>(
+        item->HitTest(Param({75, 25}, true), true));
     ASSERT_NE(turned, nullptr);
     EXPECT_EQ(turned->handleId, 3);
     EXPECT_EQ(turned->cursorKind, 5);
@@ -159,7 +158,7 @@ TEST_F(ImageInteractionTest, PlacementDraggedUpLeftMirrorsAndAClickGivesTheNatur
 {
     auto item = Bitmap(CornerPicture(200, 100));
     auto placement = item->BeginPlacement({100, 100});
-    auto data = RecordAs<CAllocationModeData_ImageItem>(placement, u"CAllocationModeData_ImageItem");
+    auto data = KindCast<CAllocationModeData_ImageItem>(placement);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->statusText, QStringLiteral("ドラッグ中  Ctrl:ドラッグ開始点を中心に配置  Alt:グリッド"));
     EXPECT_FALSE(item->WouldPlacementChange(placement, {100, 100}, 0));

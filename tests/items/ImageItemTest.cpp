@@ -325,7 +325,7 @@ TEST_F(ImageItemTest, BitmapItemRecordRoundTripsThroughADrawing)
     CCData loaded;
     ASSERT_TRUE(LoadFromBytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }));
     ASSERT_EQ(loaded.items.size(), 1u);
-    auto copy = std::dynamic_pointer_cast<CCBitmapItem>(loaded.items[0]);
+    auto copy = KindCast<CCBitmapItem>(loaded.items[0]);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetFrame(), QRectF(3, 4, 50, 25));
     EXPECT_EQ(copy->rotation, 4500.0f);
@@ -462,7 +462,7 @@ TEST_F(ImageItemTest, InsetFromProjectFileRoundTripsAndCountsItsItems)
     const QByteArray bytes = StoreToBytes([&](CArchive& ar) { outer.Serialize(ar); });
     CCData loaded;
     ASSERT_TRUE(LoadFromBytes(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }));
-    auto copy = std::dynamic_pointer_cast<CCInsetItem>(loaded.items.at(0));
+    auto copy = KindCast<CCInsetItem>(loaded.items.at(0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->data->items.size(), 2u);
     EXPECT_EQ(copy->rendered.size(), QSize(50, 30));

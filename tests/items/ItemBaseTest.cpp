@@ -3,9 +3,15 @@
 #include "items/CCGeometry.h"
 #include "items/CCmdMsgResultItem.h"
 #include "items/CCRectItem.h"
+#include "items/CCRectLineItemBase.h"
+#include "items/CCRoundRectItem.h"
+#include "items/CIPUP.h"
 #include "model/CCItemFactory.h"
+#include "model/CCItemRegistry.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -128,7 +134,7 @@ TEST(ItemBase, CloneCopiesEveryFieldIntoANewItem)
     item.fill = CCColorSpec::SolidColor(0xFF010203u);
     item.m_userWord = 77;
     const std::shared_ptr<CCItem> copy = item.Clone();
-    auto* rect = dynamic_cast<CCRectItem*>(copy.get());
+    auto* rect = KindCast<CCRectItem>(copy.get());
     ASSERT_NE(rect, nullptr);
     EXPECT_NE(rect, &item);
     EXPECT_EQ(rect->GetFrame(), item.GetFrame());
@@ -151,11 +157,62 @@ TEST(ItemFactory, KnowsTheTypeTableAndTheTools)
     EXPECT_EQ(CCItemFactory::TypeIdForTool(37), 0);
     EXPECT_EQ(CCItemFactory::TypeIdForTool(-1), 0);
 
-    const auto rect = CCItemFactory::CreateItemForTool(1);
+    const auto rect = CCItemFactory::CreateItemForTool(CCTool::Rect);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->GetTypeId(), CCTypeId::RectItem);
-    EXPECT_EQ(rect->GetPlacementCursorIndex(), 11);
-    EXPECT_FALSE(CCRectItem().InitForTool(2));
+    EXPECT_EQ(rect->GetPlacementCursorIndex(), CCCursor::PlaceShape);
+    EXPECT_FALSE(CCRectItem().InitForTool(CCTool::RoundRect));
+}
+
+// Every row makes what it names: a concrete row's item has the row's id and
+// answers IsKindOf as the row does; every placement tool belongs to exactly
+// one row, and the tool table of the factory is the registry's.
+TEST(ItemRegistry, RowsAgreeWithTheClassesTheyMake)
+{
+    std::vector<int> ids;
+    for (const CCItemTypeRow& row : CCItemRegistry::Rows()) {
+        ids.push_back(row.typeId);
+        EXPECT_EQ(CCItemRegistry::Find(row.typeId), &row);
+        EXPECT_EQ(CCItemFactory::ClassName(row.typeId), QString::fromLatin1(row.className));
+        if (!row.make) {
+            EXPECT_EQ(row.tools, 0u) << row.className;
+            continue;
+        }
+        const std::shared_ptr<CCItem> item = row.make();
+        EXPECT_EQ(item->GetTypeId(), row.typeId) << row.className;
+        for (const CCItemTypeRow& other : CCItemRegistry::Rows())
+            EXPECT_EQ(item->IsKindOf(other.typeId), row.isKindOf(other.typeId))
+                << row.className << " " << other.className;
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+
+    for (int tool = 0; tool < CCTool::Count; ++tool) {
+        const auto owners = std::count_if(CCItemRegistry::Rows().begin(), CCItemRegistry::Rows().end(),
+                                          [tool](const CCItemTypeRow& r) { return r.PlacedBy(tool); });
+        EXPECT_EQ(owners, 1) << tool;
+        EXPECT_EQ(CCItemFactory::TypeIdForTool(tool), CCItemRegistry::ForTool(tool)->typeId);
+    }
+    for (int outside : {int(CCTool::Select), int(CCTool::RangeSelect), int(CCTool::Count), 63, 64, 1000})
+        EXPECT_EQ(CCItemRegistry::ForTool(outside), nullptr) << outside;
+}
+
+TEST(KindCast, AnswersForTheKindAndItsBasesOnly)
+{
+    const std::shared_ptr<CCItem> round = std::make_shared<CCRoundRectItem>();
+    EXPECT_TRUE(KindCast<CCRoundRectItem>(round));
+    EXPECT_TRUE(KindCast<CCRectItemBase>(round));
+    EXPECT_FALSE(KindCast<CCRectLineItemBase>(round));
+    EXPECT_EQ(KindCast<CCRectItem>(round.get()), round.get());
+    EXPECT_EQ(KindCast<CCRectItem>(std::shared_ptr<CCItem>()), nullptr);
+    EXPECT_EQ(KindCast<CCRectItem>(static_cast<const CCItem*>(nullptr)), nullptr);
+
+    const CIPUP_LineBase line;
+    const CIPUP& update = line;
+    EXPECT_EQ(KindCast<CIPUP_LineBase>(&update), &line);
+    EXPECT_EQ(KindCast<CIPUP_Canvas>(&update), nullptr);
+    EXPECT_EQ(update.GetTypeName(), QStringLiteral("CIPUP_LineBase"));
+    EXPECT_TRUE(update.IsTypeOf(u"CIPUP"));
 }
 
 TEST(ItemBase, RedrawRectCoversOutlineAndHandles)

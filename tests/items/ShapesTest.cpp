@@ -38,7 +38,7 @@ const int kShapeTypes[] = {CCTypeId::RectItem,     CCTypeId::RoundRectItem, CCTy
 
 std::shared_ptr<CCRectItemBase> MakeStyled(int type, const QRectF& frame)
 {
-    auto item = std::dynamic_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForLoad(type));
+    auto item = KindCast<CCRectItemBase>(CCItemFactory::CreateItemForLoad(type));
     item->SetFrame(frame);
     item->lineOn = true;
     item->lineWidth = 4.0f;
@@ -75,7 +75,7 @@ TEST(ShapeRecords, EveryShapeRoundTripsByteForByte)
         auto loaded = Reload(type, first);
         ASSERT_TRUE(loaded) << type;
         EXPECT_EQ(Store(*loaded), first) << type;
-        auto frame = std::dynamic_pointer_cast<CCRectItemBase>(loaded);
+        auto frame = KindCast<CCRectItemBase>(loaded);
         EXPECT_EQ(frame->GetFrame(), item->GetFrame());
         EXPECT_EQ(frame->rotation, item->rotation);
         // A clone writes the same record too.

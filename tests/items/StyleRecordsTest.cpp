@@ -306,7 +306,7 @@ TEST(StoredStyles, OmittedFieldsKeepTheBuiltInValues)
     EXPECT_FALSE(lineLoaded.startArrow);
 
     // New items from the factory take the stored style.
-    const auto rect = std::dynamic_pointer_cast<CCRectItem>(CCItemFactory::CreateItem(CCTypeId::RectItem));
+    const auto rect = KindCast<CCRectItem>(CCItemFactory::CreateItem(CCTypeId::RectItem));
     ASSERT_NE(rect, nullptr);
     EXPECT_FALSE(rect->lineOn);
     EXPECT_TRUE(rect->fillOn);

@@ -310,7 +310,7 @@ TEST_F(LineEditingCommands, CoordinatesGiveAChangedCopy)
     auto polygon = MakePolygon({{0, 0}, {10, 0}, {10, 10}});
     SelectSegments(*polygon, {2});           // the closing segment ends at point 0
     FakeEditor editor;
-    auto copy = std::dynamic_pointer_cast<CCLineItemBase>(polygon->EditCoordinates(editor));
+    auto copy = KindCast<CCLineItemBase>(polygon->EditCoordinates(editor));
     ASSERT_TRUE(copy);
     EXPECT_EQ(Points(*copy), (std::vector<QPointF>{{2, 2}, {10, 0}, {11, 11}}));
     EXPECT_EQ(Points(*polygon), (std::vector<QPointF>{{0, 0}, {10, 0}, {10, 10}}));
@@ -318,11 +318,11 @@ TEST_F(LineEditingCommands, CoordinatesGiveAChangedCopy)
     auto line = MakeLine({{0, 0}, {10, 0}, {20, 0}});
     SelectPoints(*line, {1});
     editor.point = QPointF(15, 5);
-    copy = std::dynamic_pointer_cast<CCLineItemBase>(line->EditCoordinates(editor));
+    copy = KindCast<CCLineItemBase>(line->EditCoordinates(editor));
     ASSERT_TRUE(copy);
     EXPECT_EQ(Points(*copy), (std::vector<QPointF>{{0, 0}, {15, 5}, {20, 0}}));
     editor.moveWhole = true;
-    copy = std::dynamic_pointer_cast<CCLineItemBase>(line->EditCoordinates(editor));
+    copy = KindCast<CCLineItemBase>(line->EditCoordinates(editor));
     EXPECT_EQ(Points(*copy), (std::vector<QPointF>{{5, 5}, {15, 5}, {25, 5}}));
 
     editor.accept = false;
@@ -336,7 +336,7 @@ TEST_F(LineEditingCommands, CoordinatesGiveAChangedCopy)
 
 TEST_F(LineEditingCommands, TurnedRectangleConvertsWithItsTurnAndFill)
 {
-    auto rect = std::dynamic_pointer_cast<CCRectItemBase>(
+    auto rect = KindCast<CCRectItemBase>(
         CCItemFactory::CreateItemForLoad(CCTypeId::RectItem));
     ASSERT_TRUE(rect);
     rect->SetFrame(QRectF(0, 0, 40, 20));
@@ -351,7 +351,7 @@ TEST_F(LineEditingCommands, TurnedRectangleConvertsWithItsTurnAndFill)
     auto answer = rect->OnCommand(CCCommand::ConvertToPolygon);
     ASSERT_TRUE(answer && answer->action);
     ASSERT_TRUE(answer->action(data, 0));
-    auto polygon = std::dynamic_pointer_cast<CCPolygonItem>(data.items[0]);
+    auto polygon = KindCast<CCPolygonItem>(data.items[0]);
     ASSERT_TRUE(polygon);
     // (x, y+H), (x, y), (x+W, y), (x+W, y+H) turned a quarter about (20, 10).
     EXPECT_EQ(Points(*polygon), (std::vector<QPointF>{{10, -10}, {30, -10}, {30, 30}, {10, 30}}));
@@ -366,7 +366,7 @@ TEST_F(LineEditingCommands, TurnedRectangleConvertsWithItsTurnAndFill)
 
 std::shared_ptr<CCLineItem> LineIn(const CCData& data, size_t i)
 {
-    return std::dynamic_pointer_cast<CCLineItem>(data.items.at(i));
+    return KindCast<CCLineItem>(data.items.at(i));
 }
 
 TEST_F(LineEditingCommands, CutAtPointsMakesOneLinePerStretch)
@@ -460,7 +460,7 @@ TEST_F(LineEditingCommands, JoiningTheOwnEndNeedsAThirdSegmentOrACurve)
     longer->UpdateCommandUI(CCLineCommand::JoinNearestEnd, ui, data);
     EXPECT_TRUE(ui.enabled);
     ASSERT_TRUE(longer->OnCommand(CCLineCommand::JoinNearestEnd)->action(data, 0));
-    auto polygon = std::dynamic_pointer_cast<CCPolygonItem>(data.items[0]);
+    auto polygon = KindCast<CCPolygonItem>(data.items[0]);
     ASSERT_TRUE(polygon);
     // The first point moved onto the last one.
     EXPECT_EQ(Points(*polygon), (std::vector<QPointF>{{10, 90}, {100, 0}, {100, 100}}));

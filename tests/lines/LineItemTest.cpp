@@ -11,6 +11,7 @@
 #include "lines/CCLinearLineElement.h"
 #include "lines/CCLineItem.h"
 #include "lines/CCPolygonItem.h"
+#include "lines/CHitTestResultLineItemBase.h"
 #include "model/CCData.h"
 #include "model/CCItemFactory.h"
 #include "model/CProjectData.h"
@@ -199,7 +200,7 @@ TEST(LineItem, FactoryToolsAndKinds)
                               {33, 1, false, false}, {34, 2, false, false}};
     for (const ToolCase& c : tools) {
         SCOPED_TRACE(c.tool);
-        auto item = std::dynamic_pointer_cast<CCLineItem>(CCItemFactory::CreateItemForTool(c.tool));
+        auto item = KindCast<CCLineItem>(CCItemFactory::CreateItemForTool(c.tool));
         ASSERT_TRUE(item);
         ASSERT_EQ(item->points.size(), 2u);
         ASSERT_EQ(item->segments.size(), 1u);
@@ -210,7 +211,7 @@ TEST(LineItem, FactoryToolsAndKinds)
         EXPECT_EQ(item->endArrow, c.end);
     }
     EXPECT_FALSE(CCLineItem().InitForTool(15));
-    auto tool15 = std::dynamic_pointer_cast<CCPolygonItem>(CCItemFactory::CreateItemForTool(15));
+    auto tool15 = KindCast<CCPolygonItem>(CCItemFactory::CreateItemForTool(15));
     ASSERT_TRUE(tool15);
     EXPECT_EQ(tool15->points.size(), 2u);
     EXPECT_EQ(tool15->segments.size(), 2u);
@@ -230,7 +231,7 @@ TEST(LineItem, FinishPlacementDropsCoincidentPoints)
     // A repeated point goes with the segment that ends at it; the segment
     // after it now starts at the remaining copy.
     auto repeated = MakeLine({{0, 0}, {0, 0}, {10, 0}}, {Straight(), Arc(-0.25f)});
-    auto kept = std::dynamic_pointer_cast<CCLineItem>(repeated->FinishPlacement(repeated));
+    auto kept = KindCast<CCLineItem>(repeated->FinishPlacement(repeated));
     ASSERT_TRUE(kept);
     EXPECT_NE(kept, repeated);
     EXPECT_EQ(Points(*kept), (std::vector<QPointF>{{0, 0}, {10, 0}}));
@@ -242,7 +243,7 @@ TEST(LineItem, FinishPlacementDropsCoincidentPoints)
     auto closedRepeat = CCPolygonItem::Create({{0, 0}, {10, 0}, {10, 10}, {0, 0}},
                                               {Straight(), Straight(), Arc(0.2f), Straight()},
                                               CCClosedShapeProperty());
-    auto polygon = std::dynamic_pointer_cast<CCPolygonItem>(closedRepeat->FinishPlacement(closedRepeat));
+    auto polygon = KindCast<CCPolygonItem>(closedRepeat->FinishPlacement(closedRepeat));
     ASSERT_TRUE(polygon);
     EXPECT_EQ(Points(*polygon), (std::vector<QPointF>{{0, 0}, {10, 0}, {10, 10}}));
     ASSERT_EQ(polygon->segments.size(), 3u);
@@ -472,7 +473,7 @@ TEST(PolygonItem, FillIsHitInsideTheOutlineOnly)
     EXPECT_TRUE(inside->hit);
     EXPECT_EQ(inside->distance, 0.0f);
     EXPECT_EQ(inside->cursorKind, 9);
-    EXPECT_TRUE(inside->IsTypeOf(u"CHitTestResultLineItemBase"));
+    EXPECT_TRUE(IsKind<CHitTestResultLineItemBase>(*inside));
     EXPECT_FALSE(at(70, 70));            // in the notch
     EXPECT_FALSE(at(150, 20));           // outside the bounds
     EXPECT_FALSE(at(20, 20, true));      // the handle pass does not test the fill
@@ -493,7 +494,7 @@ TEST(PolygonItem, RectFramedShapesConvertThroughTheirOutline)
     CCData data;
     data.items.push_back(rect);
     ASSERT_TRUE(convert->action(data, 0));
-    auto polygon = std::dynamic_pointer_cast<CCPolygonItem>(data.items[0]);
+    auto polygon = KindCast<CCPolygonItem>(data.items[0]);
     ASSERT_TRUE(polygon);
     EXPECT_EQ(polygon->points.size(), polygon->segments.size());
     EXPECT_EQ(polygon->fill.color, 0xFF123456u);

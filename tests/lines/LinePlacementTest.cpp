@@ -17,7 +17,7 @@ using LinePlacement = LineTest;
 
 std::shared_ptr<CCLineItemBase> ForTool(int tool)
 {
-    return std::dynamic_pointer_cast<CCLineItemBase>(CCItemFactory::CreateItemForTool(tool));
+    return KindCast<CCLineItemBase>(CCItemFactory::CreateItemForTool(tool));
 }
 
 TEST_F(LinePlacement, ToolsStartWithTwoPointsAndTheirSegment)
@@ -39,7 +39,7 @@ TEST_F(LinePlacement, ToolsStartWithTwoPointsAndTheirSegment)
         EXPECT_FALSE(item->segmentMode);
         ASSERT_EQ(item->segments.size(), c.segments);
         EXPECT_EQ(item->segments.back().element->GetKind(), c.kind) << c.tool;
-        if (auto line = std::dynamic_pointer_cast<CCLineItem>(item)) {
+        if (auto line = KindCast<CCLineItem>(item)) {
             EXPECT_EQ(line->startArrow, c.start) << c.tool;
             EXPECT_EQ(line->endArrow, c.end) << c.tool;
         }

@@ -90,7 +90,7 @@ inline CHitTestParam Param(double x, double y, double tolerance = 4.0, bool sele
 inline std::shared_ptr<CHitTestResultLineItemBase> AsLineHit(
     const std::shared_ptr<CHitTestResultItem>& hit)
 {
-    return RecordAs<CHitTestResultLineItemBase>(hit, u"CHitTestResultLineItemBase");
+    return KindCast<CHitTestResultLineItemBase>(hit);
 }
 
 // Snapping off for one test, the application's grid restored afterwards.

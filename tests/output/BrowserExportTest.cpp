@@ -315,7 +315,7 @@ const CDrawingCase kMoreDrawings[] = {
              ADD_FAILURE() << "polygon not made";
          const QString picture = WritePicture(folder, QStringLiteral("photo.png"));
          for (const QRectF& frame : {QRectF(30, 150, 48, 32), QRectF(100, 140, 72, 48)}) {
-             auto item = std::dynamic_pointer_cast<CCImageItem>(CCImageItemTools::CreateItemForToolFromFile(35, picture));
+             auto item = KindCast<CCImageItem>(CCImageItemTools::CreateItemForToolFromFile(35, picture));
              if (item) {
                  item->SetFrame(frame);
                  d->items.push_back(item);

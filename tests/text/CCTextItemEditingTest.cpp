@@ -361,8 +361,7 @@ TEST(TextEditTest, EditingStateComesBackOnlyWhenItFitsTheText)
     item->MoveCaret({1, 3}, true);
     const auto state = item->GetEditingState();
     ASSERT_TRUE(state);
-    EXPECT_TRUE(state->IsTypeOf(u"CCustomPositionDataTextItem"));
-    EXPECT_TRUE(state->IsTypeOf(u"CCustomPositionDataItem"));
+    EXPECT_TRUE(KindCast<CCustomPositionDataTextItem>(state));
 
     auto older = MakeText(QStringLiteral("abc\ndefgh"));
     older->editing = false;

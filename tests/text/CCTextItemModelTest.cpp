@@ -170,7 +170,7 @@ TEST(TextItemDefaultsTest, NewItemTakesStoredDefaultsAndIgnoresBrokenBlobs)
     stored->quality = 1;
     stored->SaveAsDefaults(profile);
 
-    auto made = std::dynamic_pointer_cast<CCTextItem>(CCItemFactory::CreateItemForTool(0));
+    auto made = KindCast<CCTextItem>(CCItemFactory::CreateItemForTool(0));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->CaretStyle(), style);
     EXPECT_EQ(made->alignment, 2);
