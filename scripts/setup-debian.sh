@@ -20,6 +20,8 @@ libgmock-dev
 libbenchmark-dev
 chromium
 librsvg2-bin
+util-linux
+mount
 "
 
 missing=""

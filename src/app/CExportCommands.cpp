@@ -7,6 +7,41 @@
 #include "output/CImageExport.h"
 #include "platform/CUserMessage.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace {
+
+// Shows the wait cursor while the canvas renders (nothing without a GUI).
+class CWaitCursor
+{
+public:
+    CWaitCursor()
+        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~CWaitCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+void Show(const CActionResult& result)
+{
+    if (!result.Message().isEmpty())
+        CUserMessage::Show(result.Message(), result.GetIcon());
+}
+
+} // namespace
+
 CExportCommands::CExportCommands(CPlexaDoc& doc)
     : m_doc(doc)
 {
@@ -31,10 +66,42 @@ bool CExportCommands::UpdateCommandUI(int id, CCmdUI& ui) const
 
 void CExportCommands::OnExportImage()
 {
-    const QString written = CImageExport::RunCommand(*m_doc.GetData(), m_doc.GetImageExportPath(),
-                                                     m_doc.GetPathName(), m_doc.GetSaveDialog());
-    if (!written.isEmpty())
-        m_doc.SetImageExportPath(written);
+    using namespace CImageExport;
+    QImage image;
+    {
+        CWaitCursor wait;
+        image = Render(*m_doc.GetData());
+    }
+    if (image.isNull()) {
+        CUserMessage::Show(kCannotRenderMessage, CUserMessage::Icon::Warning);
+        return;
+    }
+    const bool transparent = HasTransparency(image);
+
+    CProposal proposal = ProposeName(m_doc.GetImageExportPath(), m_doc.GetPathName());
+    if (transparent && !proposal.extension.isEmpty()
+        && proposal.extension.compare(u".png", Qt::CaseInsensitive) != 0) {
+        CUserMessage::Show(kChangeToPngMessage, CUserMessage::Icon::Information);
+        proposal.extension = QStringLiteral(".png");
+    }
+
+    const CPlexaDoc::SaveDialog& dialog = m_doc.GetSaveDialog();
+    if (!dialog)
+        return;
+    const QString chosen = dialog(DialogRequest(proposal, transparent));
+    if (chosen.isEmpty())
+        return;   // cancelled
+
+    Format format = Format::None;
+    const QString refusal = CheckTarget(chosen, transparent, &format);
+    if (!refusal.isEmpty()) {
+        CUserMessage::Show(refusal, CUserMessage::Icon::Warning);
+        return;
+    }
+    const CActionResult saved = Save(std::move(image), chosen, format, transparent);
+    Show(saved);
+    if (saved)
+        m_doc.SetImageExportPath(chosen);
 }
 
 void CExportCommands::OnExportHtml()
@@ -48,9 +115,7 @@ void CExportCommands::OnExportHtml()
     m_doc.SetHtmlExportPath(path);
 
     const CHtmlExport::CPageResult result = CHtmlExport::Export(*m_doc.GetData(), path);
-    const QString message = CHtmlExport::MessageFor(result);
-    if (!message.isEmpty())
-        CUserMessage::Show(message, CUserMessage::Icon::Warning);
+    Show(CHtmlExport::Outcome(result));
     // A page that could not be written is not opened: the shell would show
     // an error or an older page under that name.
     if (result.written && CHtmlExport::OpenPageAfterExport()) {

@@ -6,12 +6,11 @@
 #include "model/CProjectInfo.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
-#include "platform/CUserMessage.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QThreadPool>
 #include <cstdio>
 
 namespace CHeadlessCommand {
@@ -69,23 +68,16 @@ ExportKind KindForOutput(const QString& output)
 }
 
 // Writes the loaded drawing to output the way the editor's commands do, with
-// every question answered by its default. Answers the reason for a failure,
-// or an empty string.
-QString WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output, QStringList& messages)
+// every question answered by its default.
+CActionResult WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output)
 {
     switch (kind) {
-    case ExportKind::Project:
-        if (!doc.DoSave(output, true))
-            return QStringLiteral("cannot save: ") + messages.join(QLatin1Char(' '));
-        return QString();
-    case ExportKind::Image:
-        return OneLine(CImageExport::ExportTo(*doc.GetData(), output));
-    case ExportKind::Html:
-        return OneLine(CHtmlExport::MessageFor(CHtmlExport::Export(*doc.GetData(), output)));
-    case ExportKind::Unsupported:
-        break;
+    case ExportKind::Project: return doc.DoSave(output, true);
+    case ExportKind::Image: return CImageExport::ExportTo(*doc.GetData(), output);
+    case ExportKind::Html: return CHtmlExport::Outcome(CHtmlExport::Export(*doc.GetData(), output));
+    case ExportKind::Unsupported: break;
     }
-    return QString();
+    return CActionResult();
 }
 
 int RunExport(const QString& output, const QStringList& inputs)
@@ -103,21 +95,20 @@ int RunExport(const QString& output, const QStringList& inputs)
         return 1;
     }
 
-    // The document reports through message boxes; here each message becomes
-    // the reason printed for the failure.
-    QStringList messages;
-    CUserMessage::ScopedHandler collect(
-        [&messages](const QString& text, CUserMessage::Icon) { messages << OneLine(text); });
-
+    // The messages the editor would show become the reason printed for a
+    // failure.
     CPlexaDoc doc;
-    if (!doc.OnOpenDocument(input)) {
-        PrintError(QStringLiteral("%1: cannot load: %2").arg(input, messages.join(QLatin1Char(' '))));
+    const CActionResult opened = doc.OnOpenDocument(input);
+    if (!opened) {
+        PrintError(QStringLiteral("%1: cannot load: %2").arg(input, OneLine(opened.Message())));
         return 1;
     }
-    messages.clear();
-    const QString failure = WriteOutput(doc, kind, output, messages);
-    if (!failure.isEmpty()) {
-        PrintError(QStringLiteral("%1: %2").arg(output, failure));
+    const CActionResult written = WriteOutput(doc, kind, output);
+    if (!written) {
+        const QString reason = kind == ExportKind::Project
+            ? QStringLiteral("cannot save: ") + OneLine(written.Message())
+            : OneLine(written.Message());
+        PrintError(QStringLiteral("%1: %2").arg(output, reason));
         return 1;
     }
     return 0;
@@ -171,11 +162,15 @@ int Run(const QStringList& arguments)
     // drawing loads; the store cleans up after itself when the command ends.
     CNBMSMan store;
     CNBMSMan::SetApplicationStore(&store);
+    int status = -1;
     if (parser.isSet(infoOption))
-        return RunInfo(parser.value(infoOption));
-    if (parser.isSet(exportOption))
-        return RunExport(parser.value(exportOption), parser.positionalArguments());
-    return -1;
+        status = RunInfo(parser.value(infoOption));
+    else if (parser.isSet(exportOption))
+        status = RunExport(parser.value(exportOption), parser.positionalArguments());
+    // Nothing of the command may still run while the store and the
+    // application go away.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }
 
 } // namespace CHeadlessCommand
