@@ -114,9 +114,9 @@ CRun Run(std::vector<QByteArray> arguments)
     for (QByteArray& a : arguments)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_file_actions_t actions;
-    posix_file_actions_init(&actions);
-    posix_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     CRun run;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
@@ -127,7 +127,7 @@ CRun Run(std::vector<QByteArray> arguments)
             run.peakKB = usage.ru_maxrss;
         }
     }
-    posix_file_actions_destroy(&actions);
+    posix_spawn_file_actions_destroy(&actions);
     return run;
 }
 
