@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -131,33 +132,48 @@ CRun Run(std::vector<QByteArray> arguments)
     return run;
 }
 
+// Generates the drawings into `folder` (run in a child process, so that the
+// memory it takes never counts in the peaks measured afterwards: Linux keeps
+// a process's peak across exec).
+int Generate(const QString& folder)
+{
+    CNBMSMan store(folder);
+    CNBMSMan::SetApplicationStore(&store);
+    const bool ok = !MakePictures(folder).isEmpty() && !MakeInsets(folder, 10).isEmpty()
+        && !MakeInsets(folder, 50).isEmpty() && !MakeInsets(folder, 100).isEmpty();
+    return ok ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return Generate(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
     const QString plexa = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/../plexa");
     QTemporaryDir folder;
-    CNBMSMan store(folder.path());
-    CNBMSMan::SetApplicationStore(&store);
-
-    const std::pair<const char*, QString> cases[] = {
-        {"100 pictures of 4096x4096", MakePictures(folder.path())},
-        {"10 insets of 4096x4096", MakeInsets(folder.path(), 10)},
-        {"50 insets of 4096x4096", MakeInsets(folder.path(), 50)},
-        {"100 insets of 4096x4096", MakeInsets(folder.path(), 100)},
+    const QByteArray folderName = QFile::encodeName(folder.path());
+    if (!Run({QFile::encodeName(QCoreApplication::applicationFilePath()), "--generate", folderName}).ok) {
+        std::printf("the drawings could not be generated\n");
+        return 2;
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"100 pictures of 4096x4096", "pictures100"},
+        {"10 insets of 4096x4096", "insets10"},
+        {"50 insets of 4096x4096", "insets50"},
+        {"100 insets of 4096x4096", "insets100"},
     };
     const QByteArray binary = QFile::encodeName(plexa);
-    const QByteArray out = QFile::encodeName(folder.path() + QStringLiteral("/out.png"));
+    const QByteArray out = folderName + "/out.png";
     bool allOk = true;
     std::printf("%-28s %-8s %8s  %14s  %s\n", "drawing", "mode", "file KB", "peak RSS MB", "under 2 GB AS");
-    for (const auto& [name, path] : cases) {
-        if (path.isEmpty()) {
-            std::printf("%s: could not be generated\n", name);
-            return 2;
-        }
+    for (const auto& [name, stem] : cases) {
+        const QString path = folder.path() + u'/' + QString::fromLatin1(stem) + QStringLiteral(".PlexaProject");
         const QByteArray file = QFile::encodeName(path);
         for (const bool exporting : {false, true}) {
             std::vector<QByteArray> command = {binary};
@@ -173,6 +189,7 @@ int main(int argc, char** argv)
             std::printf("%-28s %-8s %8lld  %14.1f  %s\n", name, exporting ? "--export" : "--info",
                         QFileInfo(path).size() / 1024, free.peakKB / 1024.0,
                         bounded.ok ? "ok" : "FAILED");
+            std::fflush(stdout);
         }
     }
     return allOk ? 0 : 1;
