@@ -181,8 +181,7 @@ void BM_ExportPng(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.png"));
     for (auto _ : state) {
-        const QString failure = CImageExport::ExportTo(*drawing, path);
-        if (!failure.isEmpty())
+        if (!CImageExport::ExportTo(*drawing, path))
             state.SkipWithError("export failed");
     }
 }

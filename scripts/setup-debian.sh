@@ -35,6 +35,8 @@ shared-mime-info
 xdg-utils
 libfile-mimeinfo-perl
 appstream
+util-linux
+mount
 "
 # libqt6svg6: SVG icons. qt6-translations-l10n: Qt's own dialogs in Japanese.
 # qt6-wayland and fcitx5-frontend-qt6: the Wayland platform and Japanese input

@@ -8,6 +8,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMainMenu.h"
 #include "app/CPlexaAppState.h"
+#include "app/CShowResult.h"
 #include "app/CWindowBroadcast.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
@@ -45,7 +46,9 @@ bool CAppCommands::SaveModified()
         return false;
     if (answer == QMessageBox::No)
         return true;
-    return m_doc.DoSave(m_doc.GetPathName(), true);
+    const CActionResult saved = m_doc.DoSave(m_doc.GetPathName(), true);
+    ShowResult(saved);
+    return saved.Succeeded();
 }
 
 void CAppCommands::NewDocument()
@@ -56,7 +59,9 @@ void CAppCommands::NewDocument()
 
 bool CAppCommands::OpenDocumentFile(const QString& path)
 {
-    const bool opened = m_doc.OnOpenDocument(path);
+    const CActionResult result = m_doc.OnOpenDocument(path);
+    ShowResult(result);
+    const bool opened = result.Succeeded();
     if (opened)
         m_app.RecentFiles().Add(path);
     else

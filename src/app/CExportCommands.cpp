@@ -1,5 +1,6 @@
 #include "CExportCommands.h"
 
+#include "app/CShowResult.h"
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCItemTypes.h"
@@ -7,6 +8,35 @@
 #include "output/CImageExport.h"
 #include "output/CVectorExport.h"
 #include "platform/CUserMessage.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace {
+
+// Shows the wait cursor while the canvas renders (nothing without a GUI).
+class CWaitCursor
+{
+public:
+    CWaitCursor()
+        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~CWaitCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+} // namespace
 
 CExportCommands::CExportCommands(CPlexaDoc& doc)
     : m_doc(doc)
@@ -34,10 +64,42 @@ bool CExportCommands::UpdateCommandUI(int id, CCmdUI& ui) const
 
 void CExportCommands::OnExportImage()
 {
-    const QString written = CImageExport::RunCommand(*m_doc.GetData(), m_doc.GetImageExportPath(),
-                                                     m_doc.GetPathName(), m_doc.GetSaveDialog());
-    if (!written.isEmpty())
-        m_doc.SetImageExportPath(written);
+    using namespace CImageExport;
+    QImage image;
+    {
+        CWaitCursor wait;
+        image = Render(*m_doc.GetData());
+    }
+    if (image.isNull()) {
+        CUserMessage::Show(kCannotRenderMessage, CUserMessage::Icon::Warning);
+        return;
+    }
+    const bool transparent = HasTransparency(image);
+
+    CProposal proposal = ProposeName(m_doc.GetImageExportPath(), m_doc.GetPathName());
+    if (transparent && !proposal.extension.isEmpty()
+        && proposal.extension.compare(u".png", Qt::CaseInsensitive) != 0) {
+        CUserMessage::Show(kChangeToPngMessage, CUserMessage::Icon::Information);
+        proposal.extension = QStringLiteral(".png");
+    }
+
+    const CPlexaDoc::SaveDialog& dialog = m_doc.GetSaveDialog();
+    if (!dialog)
+        return;
+    const QString chosen = dialog(DialogRequest(proposal, transparent));
+    if (chosen.isEmpty())
+        return;   // cancelled
+
+    Format format = Format::None;
+    const QString refusal = CheckTarget(chosen, transparent, &format);
+    if (!refusal.isEmpty()) {
+        CUserMessage::Show(refusal, CUserMessage::Icon::Warning);
+        return;
+    }
+    const CActionResult saved = Save(std::move(image), chosen, format, transparent);
+    ShowResult(saved);
+    if (saved)
+        m_doc.SetImageExportPath(chosen);
 }
 
 void CExportCommands::OnExportHtml()
@@ -51,9 +113,7 @@ void CExportCommands::OnExportHtml()
     m_doc.SetHtmlExportPath(path);
 
     const CHtmlExport::CPageResult result = CHtmlExport::Export(*m_doc.GetData(), path);
-    const QString message = CHtmlExport::MessageFor(result);
-    if (!message.isEmpty())
-        CUserMessage::Show(message, CUserMessage::Icon::Warning);
+    ShowResult(CHtmlExport::Outcome(result));
     // A page that could not be written is not opened: the shell would show
     // an error or an older page under that name.
     if (result.written && CHtmlExport::OpenPageAfterExport()) {
@@ -73,9 +133,7 @@ void CExportCommands::OnExportVector(bool pdf)
     const QString path = dialog(CVectorExport::DialogRequest(format, m_doc.GetPathName()));
     if (path.isEmpty())
         return;   // cancelled
-    const QString message = CVectorExport::ExportTo(*m_doc.GetData(), path);
-    if (!message.isEmpty())
-        CUserMessage::Show(message, CUserMessage::Icon::Error);
+    ShowResult(CVectorExport::ExportTo(*m_doc.GetData(), path));
 }
 
 void CExportCommands::SetOpenPageHandler(std::function<void(const QString&)> handler)

@@ -8,14 +8,16 @@
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "output/CVectorExport.h"
-#include "platform/CUserMessage.h"
+#include "platform/CSafeFile.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 
@@ -80,25 +82,17 @@ ExportKind KindForOutput(const QString& output)
 }
 
 // Writes the loaded drawing to output the way the editor's commands do, with
-// every question answered by its default. Answers the reason for a failure,
-// or an empty string.
-QString WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output, QStringList& messages)
+// every question answered by its default.
+CActionResult WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output)
 {
     switch (kind) {
-    case ExportKind::Project:
-        if (!doc.DoSave(output, true))
-            return QStringLiteral("cannot save: ") + messages.join(QLatin1Char(' '));
-        return QString();
-    case ExportKind::Image:
-        return OneLine(CImageExport::ExportTo(*doc.GetData(), output));
-    case ExportKind::Html:
-        return OneLine(CHtmlExport::MessageFor(CHtmlExport::Export(*doc.GetData(), output)));
-    case ExportKind::Vector:
-        return OneLine(CVectorExport::ExportTo(*doc.GetData(), output));
-    case ExportKind::Unsupported:
-        break;
+    case ExportKind::Project: return doc.DoSave(output, true);
+    case ExportKind::Image: return CImageExport::ExportTo(*doc.GetData(), output);
+    case ExportKind::Html: return CHtmlExport::Outcome(CHtmlExport::Export(*doc.GetData(), output));
+    case ExportKind::Vector: return CVectorExport::ExportTo(*doc.GetData(), output);
+    case ExportKind::Unsupported: break;
     }
-    return QString();
+    return CActionResult();
 }
 
 int RunExport(const QString& output, const QStringList& inputs)
@@ -116,21 +110,20 @@ int RunExport(const QString& output, const QStringList& inputs)
         return 1;
     }
 
-    // The document reports through message boxes; here each message becomes
-    // the reason printed for the failure.
-    QStringList messages;
-    CUserMessage::ScopedHandler collect(
-        [&messages](const QString& text, CUserMessage::Icon) { messages << OneLine(text); });
-
+    // The messages the editor would show become the reason printed for a
+    // failure.
     CPlexaDoc doc;
-    if (!doc.OnOpenDocument(input)) {
-        PrintError(QStringLiteral("%1: cannot load: %2").arg(input, messages.join(QLatin1Char(' '))));
+    const CActionResult opened = doc.OnOpenDocument(input);
+    if (!opened) {
+        PrintError(QStringLiteral("%1: cannot load: %2").arg(input, OneLine(opened.Message())));
         return 1;
     }
-    messages.clear();
-    const QString failure = WriteOutput(doc, kind, output, messages);
-    if (!failure.isEmpty()) {
-        PrintError(QStringLiteral("%1: %2").arg(output, failure));
+    const CActionResult written = WriteOutput(doc, kind, output);
+    if (!written) {
+        const QString reason = kind == ExportKind::Project
+            ? QStringLiteral("cannot save: ") + OneLine(written.Message())
+            : OneLine(written.Message());
+        PrintError(QStringLiteral("%1: %2").arg(output, reason));
         return 1;
     }
     return 0;
@@ -151,12 +144,10 @@ int RunThumbnail(const QString& sizeText, const QStringList& files)
         PrintError(QStringLiteral("--thumbnail needs an input project and an output PNG"));
         return 1;
     }
-    QStringList messages;
-    CUserMessage::ScopedHandler collect(
-        [&messages](const QString& text, CUserMessage::Icon) { messages << OneLine(text); });
     CPlexaDoc doc;
-    if (!doc.OnOpenDocument(files.at(0))) {
-        PrintError(QStringLiteral("%1: cannot load: %2").arg(files.at(0), messages.join(QLatin1Char(' '))));
+    const CActionResult opened = doc.OnOpenDocument(files.at(0));
+    if (!opened) {
+        PrintError(QStringLiteral("%1: cannot load: %2").arg(files.at(0), OneLine(opened.Message())));
         return 1;
     }
     const CCData& data = *doc.GetData();
@@ -176,7 +167,10 @@ int RunThumbnail(const QString& sizeText, const QStringList& files)
         g.translate(0.5, 0.5);
         data.PaintContents(g, QRectF(-0.5, -0.5, data.width, data.height), true, false);
     }
-    if (!image.save(files.at(1), "png")) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "png")
+        || !CSafeFile::WriteWhole(files.at(1), png)) {
         PrintError(QStringLiteral("%1: cannot write the thumbnail").arg(files.at(1)));
         return 1;
     }
@@ -237,13 +231,17 @@ int Run(const QStringList& arguments)
     // drawing loads; the store cleans up after itself when the command ends.
     CNBMSMan store;
     CNBMSMan::SetApplicationStore(&store);
+    int status = -1;
     if (parser.isSet(infoOption))
-        return RunInfo(parser.value(infoOption));
-    if (parser.isSet(exportOption))
-        return RunExport(parser.value(exportOption), parser.positionalArguments());
-    if (parser.isSet(thumbnailOption))
-        return RunThumbnail(parser.value(thumbnailOption), parser.positionalArguments());
-    return -1;
+        status = RunInfo(parser.value(infoOption));
+    else if (parser.isSet(exportOption))
+        status = RunExport(parser.value(exportOption), parser.positionalArguments());
+    else if (parser.isSet(thumbnailOption))
+        status = RunThumbnail(parser.value(thumbnailOption), parser.positionalArguments());
+    // Nothing of the command may still run while the store and the
+    // application go away.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }
 
 } // namespace CHeadlessCommand

@@ -9,6 +9,7 @@
 #include "app/CPlexaAppState.h"
 #include "app/CRecovery.h"
 #include "app/CRecoveryStore.h"
+#include "app/CShowResult.h"
 #include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaView.h"
 #include "document/CPlexaDoc.h"
@@ -81,6 +82,7 @@ bool CPlexaApp::InitInstance()
 
     m_state->Recovery().SetPlacementSource([this] { return m_frame->CurrentPlacement(); });
     m_doc->SetRecoveryHook(&m_state->Recovery());
+    m_doc->SetCommandResultHandler(ShowResult);
 
     // A recovery start begins with an empty drawing, which the handed-over
     // snapshot then replaces, window placement included.

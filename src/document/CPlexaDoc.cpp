@@ -11,13 +11,13 @@
 #include "model/CCSavedViewState.h"
 #include "model/CProjectData.h"
 #include "platform/CAppMessage.h"
+#include "platform/CInputFile.h"
 #include "platform/CProfile.h"
-#include "platform/CUserMessage.h"
+#include "platform/CSafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 const QString CPlexaDoc::kUntitledName = QStringLiteral("無題.PlexaProject");
@@ -179,46 +179,42 @@ bool CPlexaDoc::HasProjectExtension(const QString& path)
     return path.endsWith(QLatin1String(CProjectData::kExtension), Qt::CaseInsensitive);
 }
 
-bool CPlexaDoc::ReadFile(const QString& path)
+CActionResult CPlexaDoc::ReadFile(const QString& path)
 {
+    const auto cannotOpen = [&path](const QString& detail) {
+        return CActionResult::Failure(
+            QStringLiteral("「%1」を開けません。\n%2").arg(QDir::toNativeSeparators(path), detail),
+            CActionResult::Icon::Error);
+    };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        CUserMessage::Show(QStringLiteral("「%1」を開けません。\n%2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()),
-                           CUserMessage::Icon::Error);
-        return false;
-    }
+    QString error;
+    if (!CInputFile::OpenForReading(file, &error))
+        return cannotOpen(error);
     DeleteContents();
     try {
         CArchive ar(&file, CArchive::Load);
         Serialize(ar);
     } catch (const CArchiveException& e) {
-        CUserMessage::Show(QStringLiteral("「%1」を開けません。\n%2")
-                               .arg(QDir::toNativeSeparators(path), e.GetDetail()),
-                           CUserMessage::Icon::Error);
-        return false;
+        return cannotOpen(e.GetDetail());
     }
-    return true;
+    return CActionResult();
 }
 
-bool CPlexaDoc::OnOpenDocument(const QString& path)
+CActionResult CPlexaDoc::OnOpenDocument(const QString& path)
 {
-    bool opened = false;
-    if (!HasProjectExtension(path))
-        CUserMessage::Show(kWrongExtensionMessage, CUserMessage::Icon::Warning);
-    else
-        opened = ReadFile(path);
-
+    CActionResult opened = HasProjectExtension(path)
+        ? ReadFile(path)
+        : CActionResult::Failure(kWrongExtensionMessage, CActionResult::Icon::Warning);
     if (!opened) {
         // A failed open always leaves a fresh untitled drawing.
         OnNewDocument();
         UpdateAllViews(HintReplaced);
-        return false;
+        return opened;
     }
     SetModifiedFlag(false);
     SetPathName(path);
     UpdateAllViews(HintReplaced);
-    return true;
+    return opened;
 }
 
 void CPlexaDoc::Serialize(CArchive& ar)
@@ -240,31 +236,29 @@ void CPlexaDoc::Serialize(CArchive& ar)
     m_htmlExportPath = project.htmlExportPath;
 }
 
-bool CPlexaDoc::OnSaveDocument(const QString& path)
+CActionResult CPlexaDoc::OnSaveDocument(const QString& path)
 {
-    const QString shownPath = QDir::toNativeSeparators(path);
-    // The old file is replaced only once the new one is complete.
-    QSaveFile file(path);
+    // The old file is replaced only once the new one is complete and on disk.
+    CSafeFile file(path);
     QString failure;
-    if (!file.open(QIODevice::WriteOnly)) {
-        failure = file.errorString();
+    if (!file.Open()) {
+        failure = file.ErrorString();
     } else {
         try {
-            CArchive ar(&file, CArchive::Store);
+            CArchive ar(&file.Device(), CArchive::Store);
             Serialize(ar);
             ar.Flush();
         } catch (const CArchiveException& e) {
             failure = e.GetDetail();
         }
-        if (failure.isEmpty() && !file.commit())
-            failure = file.errorString();
-        if (!failure.isEmpty())
-            file.cancelWriting();
+        if (failure.isEmpty() && !file.Commit())
+            failure = file.ErrorString();
     }
     if (!failure.isEmpty()) {
-        CUserMessage::Show(QStringLiteral("「%1」に保存できません。\n%2").arg(shownPath, failure),
-                           CUserMessage::Icon::Error);
-        return false;
+        file.Cancel();
+        return CActionResult::Failure(
+            QStringLiteral("「%1」に保存できません。\n%2").arg(QDir::toNativeSeparators(path), failure),
+            CActionResult::Icon::Error);
     }
 
     m_restoredFromRecovery = false;
@@ -273,7 +267,7 @@ bool CPlexaDoc::OnSaveDocument(const QString& path)
     if (m_recovery)
         m_recovery->DiscardSnapshot();
     Q_EMIT titleChanged();
-    return true;
+    return CActionResult();
 }
 
 QString CPlexaDoc::RederiveExportPath(const QString& exportPath, const QString& projectPath)
@@ -293,14 +287,14 @@ QString CPlexaDoc::RederiveExportPath(const QString& exportPath, const QString& 
     return QDir::toNativeSeparators(result + name);
 }
 
-bool CPlexaDoc::DoSave(const QString& path, bool replace)
+CActionResult CPlexaDoc::DoSave(const QString& path, bool replace)
 {
     QString target = path;
     const QString oldImagePath = m_imageExportPath;
     const QString oldHtmlPath = m_htmlExportPath;
     if (target.isEmpty()) {
         if (!m_saveDialog)
-            return false;
+            return CActionResult::Cancelled();
         CFileDialogDFRequest request;
         request.folderKey = QStringLiteral("document");
         request.save = true;
@@ -310,19 +304,20 @@ bool CPlexaDoc::DoSave(const QString& path, bool replace)
         request.overwritePrompt = true;
         target = m_saveDialog(request);
         if (target.isEmpty())
-            return false;   // cancelled
+            return CActionResult::Cancelled();
         m_imageExportPath = RederiveExportPath(m_imageExportPath, target);
         m_htmlExportPath = RederiveExportPath(m_htmlExportPath, target);
     }
 
-    if (!OnSaveDocument(target)) {
+    CActionResult saved = OnSaveDocument(target);
+    if (!saved) {
         m_imageExportPath = oldImagePath;
         m_htmlExportPath = oldHtmlPath;
-        return false;
+        return saved;
     }
     if (replace)
         SetPathName(target);
-    return true;
+    return saved;
 }
 
 void CPlexaDoc::RestoreFromRecovery(const CProjectData& project, const QString& path)
@@ -344,8 +339,8 @@ void CPlexaDoc::RestoreFromRecovery(const CProjectData& project, const QString& 
 bool CPlexaDoc::OnCommand(int id)
 {
     switch (id) {
-    case ID_FILE_SAVE: OnFileSave(); return true;
-    case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
+    case ID_FILE_SAVE: ReportCommandResult(OnFileSave()); return true;
+    case ID_FILE_SAVE_AS: ReportCommandResult(OnFileSaveAs()); return true;
     case ID_EDIT_UNDO: OnEditUndo(); return true;
     case ID_EDIT_REDO: OnEditRedo(); return true;
     case ID_EDIT_SELECT_ALL: OnEditSelectAll(); return true;
@@ -354,6 +349,12 @@ bool CPlexaDoc::OnCommand(int id)
     case ID_SEND_TO_BACK: OnSendToBack(); return true;
     default: return false;
     }
+}
+
+void CPlexaDoc::ReportCommandResult(const CActionResult& result)
+{
+    if (m_commandResult)
+        m_commandResult(result);
 }
 
 bool CPlexaDoc::UpdateCommandUI(int id, CCmdUI& ui) const
@@ -380,12 +381,12 @@ bool CPlexaDoc::UpdateCommandUI(int id, CCmdUI& ui) const
     }
 }
 
-bool CPlexaDoc::OnFileSave()
+CActionResult CPlexaDoc::OnFileSave()
 {
     return DoSave(m_pathName, true);
 }
 
-bool CPlexaDoc::OnFileSaveAs()
+CActionResult CPlexaDoc::OnFileSaveAs()
 {
     return DoSave(QString(), true);
 }

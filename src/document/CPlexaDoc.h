@@ -1,6 +1,7 @@
 #pragma once
 
 #include "items/CCItem.h"
+#include "platform/CActionResult.h"
 
 #include <QObject>
 #include <QString>
@@ -83,35 +84,36 @@ public:
     // Resets and gives the drawing the stored default canvas (800 × 600,
     // white, when none is stored).
     bool OnNewDocument();
-    // Opens a project file. On a wrong extension or an unreadable file the
-    // user is told, the document becomes a new untitled drawing and the
-    // answer is false.
-    bool OnOpenDocument(const QString& path);
+    // Opens a project file. On a wrong extension, a file that is not a
+    // regular file or an unreadable file the document becomes a new untitled
+    // drawing and the answer carries the message for the user.
+    CActionResult OnOpenDocument(const QString& path);
     // Loading: the project record replaces the drawing (as a one-snapshot
     // history) and the export paths. Storing: the project record of a
     // cleaned-up copy of the current drawing.
     void Serialize(CArchive& ar);
     // Saves to path, or (path empty) to a path the save dialog asks for,
     // re-deriving both export paths from it. With replace the document takes
-    // the new path. False when cancelled or failed; a failure leaves the
-    // document as it was.
-    bool DoSave(const QString& path, bool replace = true);
+    // the new path. Answers a cancellation or the failure's message; a
+    // failure leaves the document (and any older file) as it was.
+    CActionResult DoSave(const QString& path, bool replace = true);
     // Writes the project file through a temporary file that replaces the old
-    // one only when everything was written.
-    bool OnSaveDocument(const QString& path);
+    // one only when everything was written and synced to the disk.
+    CActionResult OnSaveDocument(const QString& path);
     // Rebuilds the document from a recovered project record: counts as
     // modified, keeps the original path (if any) for saving.
     void RestoreFromRecovery(const CProjectData& project, const QString& path);
 
-    // Runs a document command; false when the id is not the document's.
+    // Runs a document command; false when the id is not the document's. The
+    // answers of Save and Save As go to the command result handler.
     bool OnCommand(int id);
     // Enable state of a document command; false when the id is not the
     // document's (the next handler in the route decides).
     bool UpdateCommandUI(int id, CCmdUI& ui) const;
 
     // File and edit commands.
-    bool OnFileSave();
-    bool OnFileSaveAs();
+    CActionResult OnFileSave();
+    CActionResult OnFileSaveAs();
     void OnEditUndo();
     void OnEditRedo();
     bool CanUndo() const;
@@ -175,6 +177,11 @@ public:
     using SaveDialog = std::function<QString(const CFileDialogDFRequest&)>;
     void SetSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
     const SaveDialog& GetSaveDialog() const { return m_saveDialog; }
+    // Receives the answer of every command run through OnCommand that can
+    // fail with a message (the window layer shows it). Without one the
+    // answers are dropped.
+    using ResultHandler = std::function<void(const CActionResult&)>;
+    void SetCommandResultHandler(ResultHandler handler) { m_commandResult = std::move(handler); }
     void SetPicturesInUseHandler(std::function<void(const QList<qint64>&)> handler);
 
     // ---- helpers ----------------------------------------------------------
@@ -197,7 +204,8 @@ private:
     void UpdateModifiedState();
     void StartChange(int kind, bool continues, QObject* notify);
     void WritePendingSnapshot();
-    bool ReadFile(const QString& path);
+    void ReportCommandResult(const CActionResult& result);
+    CActionResult ReadFile(const QString& path);
 
     std::shared_ptr<CUndoBuffer> m_undo;
     std::vector<CPlexaDocView*> m_views;
@@ -218,5 +226,6 @@ private:
 
     CDocRecoveryHook* m_recovery = nullptr;
     SaveDialog m_saveDialog;
+    ResultHandler m_commandResult;
     std::function<void(const QList<qint64>&)> m_picturesInUse;
 };

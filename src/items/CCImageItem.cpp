@@ -128,7 +128,9 @@ void CCImageItem::PaintChosen(QPainter& g, const CCDrawContext& ctx, const QRect
     const double alpha = ClampedOpacity(opacity);
     // Pictures small enough to paint in time, printing and export, and
     // painters without a document cache always paint the content itself.
-    if (!hasPreview || preview.isNull() || ctx.fullQuality || !ctx.renderCache) {
+    const QImage previewImage =
+        hasPreview && !ctx.fullQuality && ctx.renderCache && preview ? preview->Get() : QImage();
+    if (previewImage.isNull()) {
         PaintContent(g, paintRect, alpha, &ctx);
         return;
     }
@@ -137,7 +139,7 @@ void CCImageItem::PaintChosen(QPainter& g, const CCDrawContext& ctx, const QRect
         g.save();
         g.setOpacity(g.opacity() * alpha);
         g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        g.drawImage(paintRect, preview);
+        g.drawImage(paintRect, previewImage);
         g.restore();
         if (ctx.fastDraw && ctx.fastDrawDegraded)
             *ctx.fastDrawDegraded = true;
@@ -426,7 +428,7 @@ QRectF CCImageItem::PlacementFrame(const QPointF& s, const QPointF& pointer, dou
 void CCImageItem::BuildPreview(qint64 budget)
 {
     hasPreview = false;
-    preview = QImage();
+    preview = nullptr;
     previewWidth = previewHeight = 0.0f;
     const QSize natural = GetImageSize();
     if (natural.width() <= 0 || natural.height() <= 0)
@@ -455,10 +457,17 @@ void CCImageItem::BuildPreview(qint64 budget)
         p.setRenderHint(QPainter::Antialiasing, true);
         PaintContent(p, QRectF(0, 0, pw, ph), 1.0, nullptr);
     }
-    preview = std::move(image);
+    // A new holder: clones made before keep the preview they had.
+    preview = std::make_shared<CBudgetedImage>();
+    preview->Set(std::move(image));
     previewWidth = static_cast<float>(pw);
     previewHeight = static_cast<float>(ph);
     hasPreview = true;
+}
+
+QImage CCImageItem::PreviewImage() const
+{
+    return preview ? preview->Peek() : QImage();
 }
 
 // ---- hit testing, handles, drags and placement ---------------------------------

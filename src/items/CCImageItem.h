@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/CImageBudget.h"
 #include "items/CCImageProperty.h"
 #include "items/CCItem.h"
 
@@ -26,9 +27,11 @@ public:
     float height = 0.0f;
     float rotation = 0.0f;          // [-18000, 18000], about the frame centre
 
-    // Reduced copy for quick drawing of pictures too large to paint in time.
+    // Reduced copy for quick drawing of pictures too large to paint in time,
+    // shared by clones. It counts against the image budget; once the budget
+    // dropped it the item paints its content instead.
     bool hasPreview = false;
-    QImage preview;
+    std::shared_ptr<CBudgetedImage> preview;
     float previewWidth = 0.0f;      // unrounded preview size in pixels
     float previewHeight = 0.0f;
 
@@ -146,6 +149,8 @@ public:
     // Builds the preview from the content for budget "PixelsRealTime2" (the
     // stored setting when budget < 0).
     void BuildPreview(qint64 budget = -1);
+    // The preview's pixels, or a null image when there is none (any more).
+    QImage PreviewImage() const;
 
 protected:
     CCImageItem() = default;

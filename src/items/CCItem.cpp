@@ -79,7 +79,7 @@ std::shared_ptr<CKeyInputResultItem> CCItem::ClassifyKey(CPlexaDoc*, const CCKey
 }
 void CCItem::ApplyKey(const CCKeyInput&) {}
 std::shared_ptr<CKeyInputResultItem> CCItem::ClassifyText(const QString&) { return nullptr; }
-void CCItem::ApplyText(const QString&) {}
+bool CCItem::ApplyText(const QString&) { return true; }
 
 void CCItem::Rotate(float angle) { RotateAbout(GetCenter(), angle); }
 void CCItem::ScaleAbout(const QPointF&, double) {}

@@ -109,7 +109,9 @@ public:
     virtual std::shared_ptr<CKeyInputResultItem> ClassifyKey(CPlexaDoc* doc, const CCKeyInput& key);
     virtual void ApplyKey(const CCKeyInput& key);
     virtual std::shared_ptr<CKeyInputResultItem> ClassifyText(const QString& text);
-    virtual void ApplyText(const QString& text);
+    // False when the item refused the text (the window layer sounds the
+    // error beep).
+    virtual bool ApplyText(const QString& text);
 
     // ---- position, rotation, scale ----------------------------------------
     virtual void MoveBy(double dx, double dy) = 0;

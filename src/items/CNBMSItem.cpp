@@ -1,6 +1,7 @@
 #include "CNBMSItem.h"
 
 #include "archive/CArchive.h"
+#include "platform/CInputFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,6 +20,15 @@ constexpr int kDecodeLimitMB = 1024;
 [[noreturn]] void ThrowGeneric(const QString& why)
 {
     throw CArchiveException(CArchiveException::Generic, why);
+}
+
+// Flushes and closes a picture file of the store; false when any of its
+// bytes did not reach the file.
+bool FinishStoreFile(QFile& out)
+{
+    const bool flushed = out.flush();
+    out.close();
+    return flushed && out.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -68,7 +78,7 @@ QString CNBMSItem::GetFilePath() const
 bool CNBMSItem::FillFromFile(const QString& path)
 {
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!CInputFile::OpenForReading(in))
         return false;
     SplitName(path, m_stem, m_extension);
     return CopyStream(in, -1) && Load();
@@ -86,8 +96,11 @@ bool CNBMSItem::FillFromImage(const QImage& image)
     m_extension = QStringLiteral(".png");
     if (image.isNull())
         return false;
-    QImageWriter writer(GetFilePath(), "png");
-    return writer.write(image) && Load();
+    QFile out(GetFilePath());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QImageWriter writer(&out, "png");
+    return writer.write(image) && FinishStoreFile(out) && Load();
 }
 
 bool CNBMSItem::CopyStream(QIODevice& in, qint64 limit)
@@ -106,10 +119,12 @@ bool CNBMSItem::CopyStream(QIODevice& in, qint64 limit)
             return false;
         left -= block.size();
     }
-    return limit < 0 || left == 0;
+    // The buffered tail may still fail (a full disk): only a file that was
+    // written whole counts.
+    return (limit < 0 || left == 0) && FinishStoreFile(out);
 }
 
-bool CNBMSItem::Load()
+QImage CNBMSItem::Decode() const
 {
     const int limit = QImageReader::allocationLimit();   // 0: no limit at all
     if (limit != 0 && limit < kDecodeLimitMB)
@@ -120,31 +135,32 @@ bool CNBMSItem::Load()
     // Photos taken sideways carry an EXIF orientation; show them upright.
     reader.setAutoTransform(true);
     QImage image = reader.read();
-    if (image.isNull()) {
-        m_bitmap = QImage();
-        m_loaded = false;
-        m_usable = false;
-        return false;
-    }
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+    if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    m_bitmap = std::move(image);
-    m_loaded = true;
-    m_usable = true;
-    return true;
+    return image;
+}
+
+bool CNBMSItem::Load()
+{
+    QImage image = Decode();
+    m_usable = !image.isNull();
+    m_bitmap.Set(std::move(image));
+    return m_usable;
 }
 
 QImage CNBMSItem::GetBitmap()
 {
-    if (!m_loaded && m_usable)
-        Load();
-    return m_bitmap;
+    QImage bitmap = m_bitmap.Get();
+    if (bitmap.isNull() && m_usable) {
+        bitmap = Decode();
+        m_bitmap.Set(bitmap);
+    }
+    return bitmap;
 }
 
 void CNBMSItem::Release()
 {
-    m_bitmap = QImage();
-    m_loaded = false;
+    m_bitmap.Clear();
 }
 
 void CNBMSItem::Serialize(CArchive& ar)
@@ -189,7 +205,8 @@ void CNBMSItem::Serialize(CArchive& ar)
             ThrowGeneric(QStringLiteral("picture file cannot be written"));
         left -= block.size();
     }
-    out.close();
+    if (!FinishStoreFile(out))
+        ThrowGeneric(QStringLiteral("picture file cannot be written"));
     if (!Load())
         ThrowGeneric(QStringLiteral("picture cannot be decoded"));
 }

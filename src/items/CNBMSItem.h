@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/CImageBudget.h"
+
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
@@ -10,14 +12,17 @@ class QIODevice;
 // One picture of the picture store: a file in the store's instance folder
 // (the original bytes, or PNG for pictures made from bitmaps), its original
 // file stem and extension, and the decoded bitmap, which the store may
-// release while no drawing shown uses it and which is decoded again on
-// demand. Stored pictures are shared by the image items that show them and
-// never change once filled.
+// release while no drawing shown uses it, and which the image budget drops
+// when newer images need the room; it is decoded again on demand. Stored
+// pictures are shared by the image items that show them and never change
+// once filled.
 class CNBMSItem
 {
 public:
     // Made by CNBMSMan::NewPicture.
     CNBMSItem(quint32 id, QString folder);
+    CNBMSItem(const CNBMSItem&) = delete;
+    CNBMSItem& operator=(const CNBMSItem&) = delete;
 
     quint32 GetId() const { return m_id; }
     const QString& GetStem() const { return m_stem; }
@@ -39,7 +44,7 @@ public:
     bool Load();
     // True after a successful decode (and still so after Release).
     bool IsUsable() const { return m_usable; }
-    bool IsLoaded() const { return m_loaded; }
+    bool IsLoaded() const { return m_bitmap.IsHeld(); }
     // The decoded picture, decoding the file again after a release; a null
     // image when the file is not decodable.
     QImage GetBitmap();
@@ -64,7 +69,9 @@ private:
     QString m_folder;
     QString m_stem;
     QString m_extension;
-    QImage m_bitmap;
-    bool m_loaded = false;
+    // Decodes the file; a null image when it does not decode.
+    QImage Decode() const;
+
+    CBudgetedImage m_bitmap;
     bool m_usable = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,20 +71,14 @@ bool CCInsetItem::TakeProjectFile(const QString& path, qint64 previewBudget)
 
 void CCInsetItem::Rebuild(qint64 previewBudget)
 {
-    rendered = QImage();
     mask = nullptr;
     hasPreview = false;
-    preview = QImage();
-    const QSize natural = GetImageSize();
-    if (natural.width() <= 0 || natural.height() <= 0)
+    preview = nullptr;
+    const QSize size = RenderSize(GetImageSize());
+    if (size.isEmpty())
         return;
-
-    // Very large canvases are rendered reduced: the mask then has fewer
-    // pixels than the canvas, and hit testing scales by the mask's size.
-    const double pixels = double(natural.width()) * natural.height();
-    const double scale = pixels > kMaxRenderPixels ? std::sqrt(kMaxRenderPixels / pixels) : 1.0;
-    const int w = std::max(1, static_cast<int>(std::floor(natural.width() * scale)));
-    const int h = std::max(1, static_cast<int>(std::floor(natural.height() * scale)));
+    const int w = size.width();
+    const int h = size.height();
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return;
@@ -94,10 +89,25 @@ void CCInsetItem::Rebuild(qint64 previewBudget)
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         PaintContent(p, QRectF(0, 0, w, h), 1.0, nullptr);
     }
-    rendered = std::move(image);
-    auto map = std::make_shared<const CTransparencyMap>(rendered);
+    auto map = std::make_shared<const CTransparencyMap>(image);
+    image = QImage();   // the mask and preview are all that is kept
     mask = map->HasTransparency() ? map : nullptr;
     BuildPreview(previewBudget);
+}
+
+QSize CCInsetItem::RenderSize(const QSize& natural)
+{
+    if (natural.width() <= 0 || natural.height() <= 0)
+        return QSize();
+    // Very large canvases are rendered reduced: the mask then has fewer
+    // pixels than the canvas, and hit testing scales each axis by the
+    // mask's size.
+    const double pixels = double(natural.width()) * natural.height();
+    const double scale = pixels > kMaxRenderPixels ? std::sqrt(kMaxRenderPixels / pixels) : 1.0;
+    const auto side = [scale](int length) {
+        return std::clamp(static_cast<int>(std::floor(length * scale)), 1, kMaxRenderSide);
+    };
+    return QSize(side(natural.width()), side(natural.height()));
 }
 
 qint64 CCInsetItem::GetPixelCount() const

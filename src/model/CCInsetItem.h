@@ -2,6 +2,8 @@
 
 #include "items/CCImageItem.h"
 
+#include <QSize>
+
 class CCColorSpec;
 class CCData;
 
@@ -14,16 +16,16 @@ public:
     // Insets inside insets are loaded to this depth at most; deeper records
     // would only serve to exhaust the stack.
     static constexpr int kMaxNesting = 32;
-    // The rendering used for the mask is reduced to this many pixels.
-    static constexpr qint64 kMaxRenderPixels = 16 * 1024 * 1024;
+    // The rendering the mask is built from is reduced to this many pixels,
+    // and to this many on either side: the canvas size comes from the file
+    // and may claim far more than any output shows.
+    static constexpr qint64 kMaxRenderPixels = 4 * 1024 * 1024;
+    static constexpr int kMaxRenderSide = 4096;
 
     CCInsetItem() = default;
 
     // The embedded drawing, shared by clones (never changed in place).
     std::shared_ptr<const CCData> data;
-    // Rendering of the embedded drawing at 100 % (reduced for very large
-    // canvases), from which the mask is built.
-    QImage rendered;
 
     // Takes a drawing: rendering, mask, preview and the frame (0, 0, canvas
     // width, canvas height). False for a missing drawing.
@@ -52,6 +54,9 @@ public:
 
     // True when the colour paints nothing at all (alpha 0 throughout).
     static bool IsFullyTransparent(const CCColorSpec& spec);
+    // The size of the rendering the mask is built from: the canvas, reduced
+    // to kMaxRenderPixels and to kMaxRenderSide on either side.
+    static QSize RenderSize(const QSize& natural);
 
 protected:
     // Tag 0xE5 version 0, then the embedded canvas record.
@@ -61,6 +66,7 @@ protected:
     qint64 PreviewPixelLimit() const override { return kMaxRenderPixels; }
 
 private:
-    // Rendering, mask and preview from the embedded drawing.
+    // Mask and preview from a rendering of the embedded drawing, which is
+    // not kept: painting draws the embedded items themselves.
     void Rebuild(qint64 previewBudget);
 };

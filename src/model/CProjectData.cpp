@@ -2,6 +2,7 @@
 
 #include "archive/CArchive.h"
 #include "model/CCData.h"
+#include "platform/CInputFile.h"
 
 #include <QFile>
 
@@ -48,10 +49,7 @@ bool CProjectData::LoadFromStream(QIODevice& stream, QString* error)
 bool CProjectData::LoadFromFile(const QString& path, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!CInputFile::OpenForReading(file, error))
         return false;
-    }
     return LoadFromStream(file, error);
 }

@@ -7,10 +7,10 @@
 #include "model/CCData.h"
 #include "output/CHtmlImageFolder.h"
 #include "platform/CProfile.h"
+#include "platform/CSafeFile.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace CHtmlExport {
@@ -149,22 +149,24 @@ CPageResult WritePage(const CCData& drawing, CHtmlOutputFile& file, const QStrin
 
 CPageResult WritePage(const CCData& drawing, const QString& pagePath)
 {
-    // The page is written beside its final name and moved there at the end:
-    // a failed export leaves any earlier page intact.
-    QSaveFile target(pagePath);
-    if (!target.open(QIODevice::WriteOnly))
+    // The page is written beside its final name and moved there at the end,
+    // once its pictures are all in the image folder: a failed export leaves
+    // any earlier page intact.
+    CSafeFile target(pagePath);
+    if (!target.Open())
         return {};
     CHtmlImageFolder images(pagePath);
     CPageResult result;
     {
-        CHtmlOutputFile file(target);
+        CHtmlOutputFile file(target.Device());
         result = WritePage(drawing, file, CanvasIdFor(pagePath), &images);
     }
-    if (!result.written) {
-        target.cancelWriting();
+    if (!result.written || images.WriteFailed()) {
+        target.Cancel();
+        result.written = false;
         return result;
     }
-    result.written = target.commit();
+    result.written = target.Commit();
     return result;
 }
 
@@ -177,11 +179,19 @@ CPageResult Export(const CCData& drawing, const QString& pagePath)
 
 QString MessageFor(const CPageResult& result)
 {
-    if (!result.written)
-        return kPageFailedMessage;
     if (result.imagesFailed)
         return kImagesFailedMessage;
+    if (!result.written)
+        return kPageFailedMessage;
     return QString();
+}
+
+CActionResult Outcome(const CPageResult& result)
+{
+    const QString message = MessageFor(result);
+    if (message.isEmpty())
+        return CActionResult();
+    return CActionResult::Failure(message, CActionResult::Icon::Warning);
 }
 
 CFileDialogDFRequest DialogRequest(const QString& htmlExportPath)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CActionResult.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -33,7 +35,7 @@ QString QuotedScriptId(QStringView text);
 struct CPageResult
 {
     bool written = false;         // the whole page is on disk
-    bool imagesFailed = false;    // a picture could not be copied (page still complete)
+    bool imagesFailed = false;    // a picture could not be read or written
 };
 
 // Writes the page for `drawing` (already cleaned up) through `file`, with
@@ -41,7 +43,10 @@ struct CPageResult
 CPageResult WritePage(const CCData& drawing, CHtmlOutputFile& file, const QString& canvasId,
                       CHtmlImageStore* images);
 // Writes the page file at `pagePath` with its image folder. The file is
-// replaced only when the whole page was written.
+// replaced only when the whole page was written and every picture it uses
+// is in the image folder; when a picture could not be written there the
+// earlier page stays and `written` is false. (A picture whose source cannot
+// be read is left out of a page that still completes.)
 CPageResult WritePage(const CCData& drawing, const QString& pagePath);
 
 // A cleaned-up copy of `drawing` written to `pagePath`: invisible, degenerate
@@ -50,6 +55,8 @@ CPageResult Export(const CCData& drawing, const QString& pagePath);
 
 // The message for a result, or an empty string when everything was written.
 QString MessageFor(const CPageResult& result);
+// The result as the message the user is shown.
+CActionResult Outcome(const CPageResult& result);
 
 // The save dialog of the command, starting at the last exported page.
 CFileDialogDFRequest DialogRequest(const QString& htmlExportPath);

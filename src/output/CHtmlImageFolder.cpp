@@ -1,5 +1,7 @@
 #include "CHtmlImageFolder.h"
 
+#include "platform/CSafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,8 +76,10 @@ QString CHtmlImageFolder::FileNameFor(const QString& preferredName, const QDateT
 
 QString CHtmlImageFolder::WriteImage(const QString& sourcePath, const QString& preferredName)
 {
-    if (!QDir().mkpath(m_folderPath))
+    if (!QDir().mkpath(m_folderPath)) {
+        m_writeFailed = true;
         return QString();
+    }
 
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
@@ -100,9 +104,12 @@ QString CHtmlImageFolder::WriteImage(const QString& sourcePath, const QString& p
             m_sizeIndex.emplace(size, candidate);
             return candidate;
         }
-        if (result < 0)
+        if (result < 0) {
+            m_writeFailed = true;
             return QString();
+        }
     }
+    m_writeFailed = true;   // no free name left
     return QString();
 }
 
@@ -149,12 +156,16 @@ int CHtmlImageFolder::CreateAndCopy(const QString& name, QIODevice& source,
                                     const QByteArray& firstBlock)
 {
     const QString path = m_folderPath + u'/' + name;
-    QFile target(path);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        const QFileInfo info(path);
-        return info.exists() || info.isSymLink() ? 0 : -1;
-    }
-    bool ok = target.write(firstBlock) == firstBlock.size();
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return 0;
+    // The picture appears under its name only once it is complete, so a
+    // half-copied picture is never reused by a later export.
+    CSafeFile target(path, CSafeFile::Replace::Never);
+    if (!target.Open())
+        return -1;
+    QIODevice& out = target.Device();
+    bool ok = out.write(firstBlock) == firstBlock.size();
     if (ok && firstBlock.size() == kBlockSize) {
         ok = source.seek(firstBlock.size());
         QByteArray block;
@@ -165,16 +176,14 @@ int CHtmlImageFolder::CreateAndCopy(const QString& name, QIODevice& source,
             }
             if (block.isEmpty())
                 break;
-            ok = target.write(block) == block.size();
+            ok = out.write(block) == block.size();
         }
     }
-    if (ok)
-        ok = target.flush();
-    target.close();
-    if (!ok || target.error() != QFileDevice::NoError) {
-        // A half-copied picture must not be reused by a later export.
-        QFile::remove(path);
+    if (!ok) {
+        target.Cancel();
         return -1;
     }
+    if (!target.Commit())
+        return target.TargetExisted() ? 0 : -1;
     return 1;
 }

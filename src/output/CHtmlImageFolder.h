@@ -34,6 +34,11 @@ public:
     // "PXI_" + date and time for the stem.
     static QString FileNameFor(const QString& preferredName, const QDateTime& now);
 
+    // True once a picture could not be written into the folder (as opposed
+    // to a source that could not be read): the page must not replace an
+    // earlier one then.
+    bool WriteFailed() const { return m_writeFailed; }
+
     // Clock for generated names (tests fix it).
     void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -53,4 +58,5 @@ private:
     QByteArray m_sourceBlock;
     QByteArray m_fileBlock;
     std::function<QDateTime()> m_clock;
+    bool m_writeFailed = false;
 };

@@ -3,18 +3,15 @@
 #include "document/CDefaultFolders.h"
 #include "model/CCData.h"
 #include "output/CPngWriter.h"
-#include "platform/CUserMessage.h"
+#include "platform/CSafeFile.h"
 
-#include <QCursor>
-#include <QDir>
-#include <QGuiApplication>
 #include <QImageWriter>
-#include <QSaveFile>
-#include <algorithm>
-#include <vector>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace CImageExport {
 
@@ -50,28 +47,6 @@ QString Extension(const QString& path)
     const qsizetype dot = ExtensionDot(path);
     return dot < 0 ? QString() : path.mid(dot);
 }
-
-// Shows the wait cursor while the canvas renders (nothing without a GUI).
-class CWaitCursor
-{
-public:
-    CWaitCursor()
-        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~CWaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 } // namespace
 
@@ -116,6 +91,18 @@ bool HasTransparency(const QImage& image)
     return false;
 }
 
+namespace {
+
+// Whether painting may be handed to a pool thread (see Render): there is a
+// pool and this thread is not one of its own.
+QThreadPool* PaintingPool()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    return pool && !pool->contains(QThread::currentThread()) ? pool : nullptr;
+}
+
+} // namespace
+
 QImage Render(const CCData& drawing)
 {
     // Kept premultiplied: the checks and the encoders read it as it is, which
@@ -126,17 +113,26 @@ QImage Render(const CCData& drawing)
     // it already runs there, and for thousands of small shapes those
     // hand-offs cost more than the fills (about half the rendering time of a
     // 10,000-shape canvas). Only one thread touches the drawing at a time.
-    QImage image;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool || pool->contains(QThread::currentThread()))
+    QThreadPool* pool = PaintingPool();
+    if (!pool)
         return drawing.RenderPremultiplied(true, false);
-    QSemaphore done;
-    pool->start([&]() {
-        image = drawing.RenderPremultiplied(true, false);
-        done.release();
+    // The job owns everything it touches (a copy of the item list and the
+    // shared result), so nothing of this call is used once it has returned.
+    struct CJob
+    {
+        std::shared_ptr<const CCData> drawing;
+        QImage image;
+        QSemaphore done;
+    };
+    auto job = std::make_shared<CJob>();
+    job->drawing = drawing.ShallowCopy();
+    pool->start([job]() {
+        job->image = job->drawing->RenderPremultiplied(true, false);
+        job->drawing.reset();
+        job->done.release();
     });
-    done.acquire();
-    return image;
+    job->done.acquire();
+    return std::move(job->image);
 }
 
 CProposal ProposeName(const QString& imageExportPath, const QString& documentPath)
@@ -193,10 +189,11 @@ QString CheckTarget(const QString& path, bool transparent, Format* format)
     return QString();
 }
 
-bool Save(QImage image, const QString& path, Format format, bool transparent)
+CActionResult Save(QImage image, const QString& path, Format format, bool transparent)
 {
+    const CActionResult failed = CActionResult::Failure(kSaveFailedMessage, CActionResult::Icon::Error);
     if (image.isNull() || format == Format::None)
-        return false;
+        return failed;
     if (!transparent) {
         // Every pixel is opaque, so the premultiplied pixels already are the
         // plain RGB ones: the opaque copy is the same data read as RGB32.
@@ -207,21 +204,19 @@ bool Save(QImage image, const QString& path, Format format, bool transparent)
     }
     // Written beside the target and moved over it at the end, so a failed
     // export never leaves a truncated picture behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    CSafeFile file(path);
+    if (!file.Open())
+        return failed;
     bool written = false;
     if (format == Format::Png) {
-        written = CPngWriter::Write(image, file);
+        written = CPngWriter::Write(image, file.Device());
     } else {
-        QImageWriter writer(&file, TypeWord(format));
+        QImageWriter writer(&file.Device(), TypeWord(format));
         written = writer.write(image);
     }
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (!written || !file.Commit())
+        return failed;
+    return CActionResult();
 }
 
 namespace {
@@ -234,132 +229,112 @@ namespace {
 // `image` keeps the whole picture for the ordinary path.
 enum class StreamResult { Written, SaveFailed, NoImage, Transparent };
 
+// The painting side of a streamed export, shared by the painting job and the
+// encoding thread: the job owns its copy of the drawing and the bands, so
+// neither side depends on the other's locals.
+struct CBandJob
+{
+    std::shared_ptr<const CCData> drawing;
+    QRect region;
+    QImage image;
+    std::vector<int> starts;
+    QSemaphore ready;
+
+    int BandCount() const { return static_cast<int>(starts.size()) - 1; }
+    // Rows of band b, sharing the image's pixels.
+    QImage Band(int b)
+    {
+        return QImage(image.bits() + starts[b] * image.bytesPerLine(), image.width(),
+                      starts[b + 1] - starts[b], image.bytesPerLine(),
+                      QImage::Format_ARGB32_Premultiplied);
+    }
+    void PaintAll()
+    {
+        for (int b = 0; b < BandCount(); ++b) {
+            QImage rows = Band(b);
+            drawing->PaintRows(rows, region, starts[b], true, false);
+            ready.release();
+        }
+        drawing.reset();
+    }
+};
+
 StreamResult StreamOpaquePng(const CCData& drawing, const QString& path, QImage& image)
 {
     const QRect region = drawing.RenderRegion(true);
     if (region.width() <= 0 || region.height() <= 0)
         return StreamResult::NoImage;
-    image = QImage(region.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    auto job = std::make_shared<CBandJob>();
+    job->region = region;
+    job->image = QImage(region.size(), QImage::Format_ARGB32_Premultiplied);
+    if (job->image.isNull())
         return StreamResult::NoImage;
+    job->image.bits();   // detached here, before the painter thread starts
+    job->drawing = drawing.ShallowCopy();
 
-    const int width = image.width();
-    const int height = image.height();
+    const int width = job->image.width();
+    const int height = job->image.height();
     const int bandCount = std::clamp(height / 128, 1, 16);
-    std::vector<int> starts;
     for (int b = 0; b <= bandCount; ++b)
-        starts.push_back(static_cast<int>(static_cast<qint64>(height) * b / bandCount));
-    uchar* bits = image.bits();   // detached here, before the painter thread starts
-    const qsizetype stride = image.bytesPerLine();
-    auto band = [&](int b) {
-        return QImage(bits + starts[b] * stride, width, starts[b + 1] - starts[b], stride,
-                      QImage::Format_ARGB32_Premultiplied);
-    };
+        job->starts.push_back(static_cast<int>(static_cast<qint64>(height) * b / bandCount));
 
-    QSemaphore ready;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    auto paint = [&]() {
-        for (int b = 0; b < bandCount; ++b) {
-            QImage rows = band(b);
-            drawing.PaintRows(rows, region, starts[b], true, false);
-            ready.release();
-        }
-    };
-    const bool threaded = pool && !pool->contains(QThread::currentThread());
-    if (threaded)
-        pool->start(paint);
+    if (QThreadPool* pool = PaintingPool())
+        pool->start([job]() { job->PaintAll(); });
     else
-        paint();
+        job->PaintAll();
 
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
+    CSafeFile file(path);
+    bool ok = file.Open();
     bool transparent = false;
-    CPngWriter writer(file, width, height, false);
-    ok = ok && writer.Begin();
-    for (int b = 0; b < bandCount; ++b) {
-        ready.acquire();   // every band, so the painter is done before returning
-        const QImage rows = band(b);
-        if (!transparent && HasTransparency(rows)) {
-            transparent = true;
-            ok = false;
+    {
+        CPngWriter writer(file.Device(), width, height, false);
+        ok = ok && writer.Begin();
+        for (int b = 0; b < bandCount; ++b) {
+            job->ready.acquire();   // every band, so the painter is done before returning
+            const QImage rows = job->Band(b);
+            if (!transparent && HasTransparency(rows)) {
+                transparent = true;
+                ok = false;
+            }
+            if (ok)
+                ok = writer.WriteRows(rows, 0, rows.height());
         }
-        if (ok)
-            ok = writer.WriteRows(rows, 0, rows.height());
+        ok = ok && writer.Finish();
     }
-    ok = ok && writer.Finish();
+    image = job->image;
     if (transparent || !ok) {
-        file.cancelWriting();
+        file.Cancel();
         return transparent ? StreamResult::Transparent : StreamResult::SaveFailed;
     }
-    return file.commit() ? StreamResult::Written : StreamResult::SaveFailed;
+    return file.Commit() ? StreamResult::Written : StreamResult::SaveFailed;
 }
 
 } // namespace
 
-QString ExportTo(const CCData& drawing, const QString& path)
+CActionResult ExportTo(const CCData& drawing, const QString& path)
 {
     QImage image;
     bool rendered = false;
     if (FormatForPath(path) == Format::Png && drawing.IsBackgroundOpaque()) {
         switch (StreamOpaquePng(drawing, path, image)) {
-        case StreamResult::Written: return QString();
-        case StreamResult::SaveFailed: return kSaveFailedMessage;
-        case StreamResult::NoImage: return kCannotRenderMessage;
+        case StreamResult::Written: return CActionResult();
+        case StreamResult::SaveFailed:
+            return CActionResult::Failure(kSaveFailedMessage, CActionResult::Icon::Error);
+        case StreamResult::NoImage:
+            return CActionResult::Failure(kCannotRenderMessage, CActionResult::Icon::Warning);
         case StreamResult::Transparent: rendered = true; break;
         }
     }
     if (!rendered)
         image = Render(drawing);
     if (image.isNull())
-        return kCannotRenderMessage;
+        return CActionResult::Failure(kCannotRenderMessage, CActionResult::Icon::Warning);
     const bool transparent = HasTransparency(image);
     Format format = Format::None;
     const QString refusal = CheckTarget(path, transparent, &format);
     if (!refusal.isEmpty())
-        return refusal;
-    if (!Save(std::move(image), path, format, transparent))
-        return kSaveFailedMessage;
-    return QString();
-}
-
-QString RunCommand(const CCData& drawing, const QString& imageExportPath,
-                   const QString& documentPath, const Dialog& dialog)
-{
-    QImage image;
-    {
-        CWaitCursor wait;
-        image = Render(drawing);
-    }
-    if (image.isNull()) {
-        CUserMessage::Show(kCannotRenderMessage, CUserMessage::Icon::Warning);
-        return QString();
-    }
-    const bool transparent = HasTransparency(image);
-
-    CProposal proposal = ProposeName(imageExportPath, documentPath);
-    if (transparent && !proposal.extension.isEmpty()
-        && proposal.extension.compare(u".png", Qt::CaseInsensitive) != 0) {
-        CUserMessage::Show(kChangeToPngMessage, CUserMessage::Icon::Information);
-        proposal.extension = QStringLiteral(".png");
-    }
-
-    if (!dialog)
-        return QString();
-    const QString chosen = dialog(DialogRequest(proposal, transparent));
-    if (chosen.isEmpty())
-        return QString();   // cancelled
-
-    Format format = Format::None;
-    const QString refusal = CheckTarget(chosen, transparent, &format);
-    if (!refusal.isEmpty()) {
-        CUserMessage::Show(refusal, CUserMessage::Icon::Warning);
-        return QString();
-    }
-    if (!Save(std::move(image), chosen, format, transparent)) {
-        CUserMessage::Show(kSaveFailedMessage, CUserMessage::Icon::Error);
-        return QString();
-    }
-    return chosen;
+        return CActionResult::Failure(refusal, CActionResult::Icon::Warning);
+    return Save(std::move(image), path, format, transparent);
 }
 
 } // namespace CImageExport

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/CActionResult.h"
+
 #include <QImage>
 #include <QString>
-#include <functional>
 
 class CCData;
 struct CFileDialogDFRequest;
@@ -11,7 +12,7 @@ struct CFileDialogDFRequest;
 // canvas pixel. Only PNG keeps transparency, so a drawing with any
 // transparent pixel may only be written as PNG. The editor's command and the
 // headless exporter share these rules; the messages are the texts the user
-// is shown.
+// is shown (by the caller: nothing here shows or asks anything).
 namespace CImageExport {
 
 enum class Format { None, Png, Jpeg, Bmp };
@@ -34,7 +35,8 @@ QByteArray TypeWord(Format format);
 bool HasTransparency(const QImage& image);
 
 // The whole canvas with alpha (background and every item), premultiplied;
-// null when the canvas has no area.
+// null when the canvas has no area. The painting job owns a copy of the
+// item list, so it never outlives what it uses.
 QImage Render(const CCData& drawing);
 
 // The name the dialog proposes, split into folder-and-stem and extension
@@ -59,18 +61,12 @@ QString CheckTarget(const QString& path, bool transparent, Format* format = null
 // Writes the image: with alpha as it is, or (not transparent) as an opaque
 // copy so that encoders without alpha get plain pixels. The file is replaced
 // only when the whole image was encoded. PNG files come from CPngWriter,
-// JPEG and BMP from Qt's encoders with their default settings.
-bool Save(QImage image, const QString& path, Format format, bool transparent);
+// JPEG and BMP from Qt's encoders with their default settings. A failure
+// answers kSaveFailedMessage and leaves any earlier file as it was.
+CActionResult Save(QImage image, const QString& path, Format format, bool transparent);
 
 // Renders and writes to `path` with no questions (the command line): the
-// message of the rule that refused, or an empty string when written.
-QString ExportTo(const CCData& drawing, const QString& path);
-
-// The editor's command: render, propose a name, ask through `dialog`
-// (answers the chosen path, empty when cancelled), check and save, telling
-// the user of every failure. Answers the path written, or an empty string.
-using Dialog = std::function<QString(const CFileDialogDFRequest&)>;
-QString RunCommand(const CCData& drawing, const QString& imageExportPath,
-                   const QString& documentPath, const Dialog& dialog);
+// message of the rule that refused or of the failure.
+CActionResult ExportTo(const CCData& drawing, const QString& path);
 
 } // namespace CImageExport

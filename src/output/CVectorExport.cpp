@@ -3,7 +3,9 @@
 #include "document/CDefaultFolders.h"
 #include "htmlwriter/CHtmlFontMapping.h"
 #include "model/CCData.h"
+#include "platform/CActionResult.h"
 #include "platform/CProfile.h"
+#include "platform/CSafeFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <map>
 
@@ -86,16 +87,6 @@ QString MapFontFamilies(const QString& svg, const CProfile& profile)
     return out;
 }
 
-bool WriteWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
-
 } // namespace
 
 Format FormatForPath(const QString& path)
@@ -151,16 +142,17 @@ QByteArray RenderPdf(const CCData& drawing)
     return buffer.data();
 }
 
-QString ExportTo(const CCData& drawing, const QString& path)
+CActionResult ExportTo(const CCData& drawing, const QString& path)
 {
     const Format format = FormatForPath(path);
-    const QString failed = format == Format::Pdf ? kPdfFailedMessage : kSvgFailedMessage;
+    const CActionResult failed =
+        CActionResult::Failure(format == Format::Pdf ? kPdfFailedMessage : kSvgFailedMessage, CActionResult::Icon::Error);
     if (format == Format::None)
         return failed;
     const QByteArray bytes = format == Format::Svg ? RenderSvg(drawing, CProfile()) : RenderPdf(drawing);
-    if (bytes.isEmpty() || !WriteWhole(path, bytes))
+    if (bytes.isEmpty() || !CSafeFile::WriteWhole(path, bytes))
         return failed;
-    return QString();
+    return CActionResult();
 }
 
 CFileDialogDFRequest DialogRequest(Format format, const QString& documentPath)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class CActionResult;
+
 class CCData;
 class CProfile;
 struct CFileDialogDFRequest;
@@ -29,8 +31,7 @@ QByteArray RenderSvg(const CCData& drawing, const CProfile& profile);
 QByteArray RenderPdf(const CCData& drawing);
 
 // Renders and writes `path` (replaced only when the whole file was written).
-// Answers the message of the failure, or an empty string.
-QString ExportTo(const CCData& drawing, const QString& path);
+CActionResult ExportTo(const CCData& drawing, const QString& path);
 
 // The save dialog of the command for `format`, proposing the project's name.
 CFileDialogDFRequest DialogRequest(Format format, const QString& documentPath);

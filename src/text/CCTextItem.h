@@ -110,7 +110,7 @@ public:
     std::shared_ptr<CKeyInputResultItem> ClassifyKey(CPlexaDoc* doc, const CCKeyInput& key) override;
     void ApplyKey(const CCKeyInput& key) override;
     std::shared_ptr<CKeyInputResultItem> ClassifyText(const QString& text) override;
-    void ApplyText(const QString& text) override;
+    bool ApplyText(const QString& text) override;
     bool WillApplyPropertyUpdate(const CIPUP& update, bool wholeItem) override;
     // Run values go to the selection (or the caret's blank line) while
     // editing, to every run otherwise or when the record's wholeItem is set.
@@ -150,8 +150,9 @@ public:
 
     // Caret placement; ch == -1 keeps the column (preferredCaretX).
     void MoveCaret(const CCTextPosition& p, bool extend);
-    // Inserts plain text at the caret, replacing the selection. False (with
-    // the error beep) when the result would break the line or length limits.
+    // Inserts plain text at the caret, replacing the selection. False, with
+    // nothing changed, when the result would break the line or length limits
+    // (the caller sounds the error beep).
     bool InsertText(const QString& text, bool select);
     // Inserts styled lines (private copies are made). Same limits.
     bool InsertStyledLines(const std::vector<CCTextLinePtr>& newLines, bool select);

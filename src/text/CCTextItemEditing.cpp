@@ -4,7 +4,6 @@
 #include "items/CIPUP.h"
 #include "items/CKeyInputResultItem.h"
 #include "platform/CCharClassifier.h"
-#include "platform/CSystemBeep.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -412,7 +411,7 @@ std::shared_ptr<CKeyInputResultItem> CCTextItem::ClassifyText(const QString& tex
     return result;
 }
 
-void CCTextItem::ApplyText(const QString& text) { InsertText(text, false); }
+bool CCTextItem::ApplyText(const QString& text) { return InsertText(text, false); }
 
 // ---- deleting ----------------------------------------------------------------------------
 
@@ -559,10 +558,8 @@ bool CCTextItem::InsertText(const QString& text, bool select)
     lengths.reserve(pieces.size());
     for (const QString& piece : pieces)
         lengths.push_back(static_cast<int>(piece.size()));
-    if (!FitsLimits(n, lengths)) {
-        CSystemBeep::Beep(CSystemBeep::Error);
+    if (!FitsLimits(n, lengths))
         return false;
-    }
 
     // Ordinary typing goes straight into the caret's run.
     if (n == 1 && !HasSelection() && pendingStyle.empty()) {
@@ -631,10 +628,8 @@ bool CCTextItem::InsertStyledLines(const std::vector<CCTextLinePtr>& newLines, b
     lengths.reserve(newLines.size());
     for (const CCTextLinePtr& l : newLines)
         lengths.push_back(l->Length());
-    if (!FitsLimits(n, lengths)) {
-        CSystemBeep::Beep(CSystemBeep::Error);
+    if (!FitsLimits(n, lengths))
         return false;
-    }
 
     std::shared_ptr<CCTextDeco> deleted = DeleteSelection();
     const CCTextDeco style = deleted ? *deleted : CaretStyle();

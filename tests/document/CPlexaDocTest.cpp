@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using plexa::test::CTestItem;
@@ -310,12 +311,15 @@ TEST_F(CPlexaDocTest, FailedSaveLeavesTheOldFileAndTheModifiedState)
     doc.SetSaveDialog([&](const CFileDialogDFRequest&) { return path; });
     shown.clear();
 
-    EXPECT_FALSE(doc.OnFileSaveAs());
+    const CActionResult saved = doc.OnFileSaveAs();
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved.Message().startsWith(u"「" + QDir::toNativeSeparators(path) + u"」に保存できません。\n"));
+    EXPECT_EQ(saved.GetIcon(), CActionResult::Icon::Error);
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.GetUndoBuffer()->GetSavedPosition(), 1);
     EXPECT_EQ(doc.GetImageExportPath(), QStringLiteral("/pictures/old.png"));
-    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.isEmpty()) << "the document answers; the window layer shows";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.PlexaProject")})
         << "no temporary file is left behind";
 
@@ -397,13 +401,15 @@ TEST_P(CPlexaDocOpen, ChecksTheExtensionIgnoringCase)
 
     AddItem(50, 50);
     shown.clear();
-    EXPECT_EQ(doc.OnOpenDocument(path), GetParam().opens);
+    const CActionResult opened = doc.OnOpenDocument(path);
+    EXPECT_EQ(opened.Succeeded(), GetParam().opens);
+    EXPECT_TRUE(shown.isEmpty());
     if (GetParam().opens) {
-        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_TRUE(opened.Message().isEmpty());
         EXPECT_EQ(doc.GetData()->items.size(), 1u);
         EXPECT_EQ(doc.GetPathName(), path);
     } else {
-        EXPECT_EQ(shown, QStringList{CPlexaDoc::kWrongExtensionMessage});
+        EXPECT_EQ(opened.Message(), CPlexaDoc::kWrongExtensionMessage);
         EXPECT_TRUE(doc.GetData()->items.empty()) << "a failed open leaves a fresh drawing";
         EXPECT_TRUE(doc.GetPathName().isEmpty());
         EXPECT_EQ(doc.GetData()->width, 800);
@@ -434,15 +440,22 @@ TEST_F(CPlexaDocTest, DamagedFileIsReportedAndLeavesAFreshDrawing)
 
     doc.SetHtmlExportPath(QStringLiteral("/x.html"));
     shown.clear();
-    EXPECT_FALSE(doc.OnOpenDocument(path));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("開けません")));
+    const CActionResult damaged = doc.OnOpenDocument(path);
+    EXPECT_FALSE(damaged);
+    EXPECT_TRUE(damaged.Message().contains(QStringLiteral("開けません")));
+    EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(doc.GetData()->items.empty());
     EXPECT_TRUE(doc.GetHtmlExportPath().isEmpty());
     EXPECT_TRUE(doc.GetPathName().isEmpty());
 
     EXPECT_FALSE(doc.OnOpenDocument(PathIn("absent.PlexaProject")));
-    EXPECT_EQ(shown.size(), 2);
+    // Only regular files are read: a pipe is refused at once, not waited on.
+    const QString pipe = PathIn("pipe.PlexaProject");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const CActionResult piped = doc.OnOpenDocument(pipe);
+    EXPECT_FALSE(piped);
+    EXPECT_TRUE(piped.Message().contains(QStringLiteral("開けません")));
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(CPlexaDocTest, RecoveredDrawingCountsAsModifiedUntilSaved)

@@ -101,12 +101,12 @@ TEST_F(ImageItemTest, PreviewIsTheRoundedUpReducedPicture)
         SCOPED_TRACE(c.budget);
         auto item = Bitmap(Quadrants(c.w, c.h), c.budget);
         EXPECT_EQ(item->hasPreview, !c.preview.isEmpty());
-        EXPECT_EQ(item->preview.size(), c.preview.isEmpty() ? QSize(0, 0) : c.preview);
+        EXPECT_EQ(item->PreviewImage().size(), c.preview.isEmpty() ? QSize(0, 0) : c.preview);
         if (item->hasPreview) {
             const double f = CPixelsRealTime::PreviewFactor(c.w, c.h, c.budget);
             EXPECT_FLOAT_EQ(item->previewWidth, float(f * c.w));
             // The preview shows the picture: red at its top-left.
-            EXPECT_TRUE(NearColor(item->preview.pixel(2, 2), qRgb(255, 0, 0)));
+            EXPECT_TRUE(NearColor(item->PreviewImage().pixel(2, 2), qRgb(255, 0, 0)));
         }
     }
 }
@@ -414,10 +414,19 @@ TEST_F(ImageItemTest, HugeInsetCanvasKeepsRenderingAndPreviewSmall)
     // must not make the preview (or the rendering) allocate for every pixel.
     CCInsetItem inset;
     ASSERT_TRUE(inset.TakeData(Drawing(60000, 60000, 0xFF00FF00u), 1));
-    EXPECT_LE(qint64(inset.rendered.width()) * inset.rendered.height(), CCInsetItem::kMaxRenderPixels);
     ASSERT_TRUE(inset.hasPreview);
-    EXPECT_LE(qint64(inset.preview.width()) * inset.preview.height(),
-              CCInsetItem::kMaxRenderPixels + inset.preview.width() + inset.preview.height() + 1);
+    const QImage preview = inset.PreviewImage();
+    EXPECT_LE(qint64(preview.width()) * preview.height(),
+              CCInsetItem::kMaxRenderPixels + preview.width() + preview.height() + 1);
+    // Each side of the rendering is held too, whatever aspect the file claims.
+    const struct { QSize natural; QSize rendered; } cases[] = {
+        {{50, 30}, {50, 30}},
+        {{60000, 60000}, {2048, 2048}},
+        {{200, 536871012}, {1, CCInsetItem::kMaxRenderSide}},
+        {{0, 10}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CCInsetItem::RenderSize(c.natural), c.rendered) << c.natural.width();
 }
 
 TEST_F(ImageItemTest, FullyTransparentColours)
@@ -465,7 +474,6 @@ TEST_F(ImageItemTest, InsetFromProjectFileRoundTripsAndCountsItsItems)
     auto copy = KindCast<CCInsetItem>(loaded.items.at(0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->data->items.size(), 2u);
-    EXPECT_EQ(copy->rendered.size(), QSize(50, 30));
 }
 
 TEST_F(ImageItemTest, DeeplyNestedInsetsAreRefused)

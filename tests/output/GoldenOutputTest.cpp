@@ -220,7 +220,7 @@ bool MakeMixedFixture(const QString& path)
         }
     }
     d.selection = {3, 17, 40};
-    return doc.DoSave(path, true);
+    return doc.DoSave(path, true).Succeeded();
 }
 
 // ---- what each fixture produces ------------------------------------------------
@@ -242,7 +242,7 @@ COutputs Produce(const QString& projectPath, const QString& stem)
 
     QTemporaryDir dir;
     const QString png = dir.filePath(stem + QStringLiteral(".png"));
-    EXPECT_EQ(CImageExport::ExportTo(*doc.GetData(), png), QString());
+    EXPECT_EQ(CImageExport::ExportTo(*doc.GetData(), png).Message(), QString());
     out.png = ReadAll(png);
 
     const QString page = dir.filePath(stem + QStringLiteral(".html"));

@@ -224,8 +224,8 @@ TEST(ImageExportRules, SemiTransparentItemOverOpaqueBackgroundStaysOpaque)
     EXPECT_EQ(qAlpha(image.pixel(10, 10)), 255);
 
     QTemporaryDir dir;
-    EXPECT_TRUE(CImageExport::ExportTo(*data, dir.filePath(QStringLiteral("a.jpg"))).isEmpty());
-    EXPECT_EQ(CImageExport::ExportTo(*Drawing(0xFEFFFFFFu), dir.filePath(QStringLiteral("b.jpg"))),
+    EXPECT_TRUE(CImageExport::ExportTo(*data, dir.filePath(QStringLiteral("a.jpg"))).Message().isEmpty());
+    EXPECT_EQ(CImageExport::ExportTo(*Drawing(0xFEFFFFFFu), dir.filePath(QStringLiteral("b.jpg"))).Message(),
               CImageExport::kTransparentNeedsPngMessage);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("b.jpg"))));
 }
@@ -280,7 +280,7 @@ TEST(ImageExportRules, PngOfAnOpaqueCanvasHasTheRenderedPixels)
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tall.png"));
-    ASSERT_TRUE(CImageExport::ExportTo(*data, path).isEmpty());
+    ASSERT_TRUE(CImageExport::ExportTo(*data, path).Message().isEmpty());
     const QImage written(path);
     EXPECT_FALSE(written.hasAlphaChannel());
     const QImage a = written.convertToFormat(QImage::Format_RGB32);
@@ -308,10 +308,10 @@ TEST(ImageExportRules, TransparentPixelsOverAnOpaqueBackgroundStillCount)
     hole->fillOn = true;
     data->items.push_back(hole);
     QTemporaryDir dir;
-    EXPECT_EQ(CImageExport::ExportTo(*data, dir.filePath(QStringLiteral("a.bmp"))),
+    EXPECT_EQ(CImageExport::ExportTo(*data, dir.filePath(QStringLiteral("a.bmp"))).Message(),
               CImageExport::kTransparentNeedsPngMessage);
     const QString png = dir.filePath(QStringLiteral("a.png"));
-    ASSERT_TRUE(CImageExport::ExportTo(*data, png).isEmpty());
+    ASSERT_TRUE(CImageExport::ExportTo(*data, png).Message().isEmpty());
     const QImage written(png);
     EXPECT_EQ(qAlpha(written.pixel(15, 305)), 0);
     EXPECT_EQ(qAlpha(written.pixel(50, 50)), 255);

@@ -98,7 +98,7 @@ const COutputCase kOutputs[] = {
          EXPECT_TRUE(CHtmlExport::Export(*doc.GetData(), folder + QStringLiteral("/a.html")).written);
      }},
     {"ImageExport", [](CPlexaDoc& doc, const QString& folder) {
-         EXPECT_EQ(CImageExport::ExportTo(*doc.GetData(), folder + QStringLiteral("/a.png")), QString());
+         EXPECT_EQ(CImageExport::ExportTo(*doc.GetData(), folder + QStringLiteral("/a.png")).Message(), QString());
      }},
 };
 

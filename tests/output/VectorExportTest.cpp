@@ -11,6 +11,7 @@
 #include "model/CCData.h"
 #include "output/CImageExport.h"
 #include "output/CVectorExport.h"
+#include "platform/CActionResult.h"
 #include "platform/CProfile.h"
 #include "text/CCTextElement.h"
 #include "text/CCTextItem.h"
@@ -90,7 +91,7 @@ protected:
 TEST_F(VectorExport, SvgRendersLikeTheImageExportAndIsValidXml)
 {
     const QString svg = FilePath(QStringLiteral("drawing.svg"));
-    ASSERT_EQ(CVectorExport::ExportTo(*m_doc.GetData(), svg), QString());
+    ASSERT_TRUE(CVectorExport::ExportTo(*m_doc.GetData(), svg).Succeeded());
     bool ok = false;
     RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg}, &ok);
     EXPECT_TRUE(ok);
@@ -107,7 +108,7 @@ TEST_F(VectorExport, SvgRendersLikeTheImageExportAndIsValidXml)
 TEST_F(VectorExport, PdfIsOneCanvasSizedPageThatRendersLikeTheImageExport)
 {
     const QString pdf = FilePath(QStringLiteral("drawing.pdf"));
-    ASSERT_EQ(CVectorExport::ExportTo(*m_doc.GetData(), pdf), QString());
+    ASSERT_TRUE(CVectorExport::ExportTo(*m_doc.GetData(), pdf).Succeeded());
 
     bool ok = false;
     const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, &ok));
@@ -148,7 +149,7 @@ TEST(VectorExportText, PdfKeepsJapaneseTextAsText)
     const CCData drawing = TextDrawing(QStringLiteral("日本語の図形 Text"));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
-    ASSERT_EQ(CVectorExport::ExportTo(drawing, pdf), QString());
+    ASSERT_TRUE(CVectorExport::ExportTo(drawing, pdf).Succeeded());
     bool ok = false;
     const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
     // Qt's writer maps a glyph shared by a kanji and its Kangxi radical (日 and
@@ -186,7 +187,7 @@ TEST(VectorExportRules, FormatByExtensionAndNothingForAnEmptyCanvas)
     empty.width = 0;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("e.svg"));
-    EXPECT_EQ(CVectorExport::ExportTo(empty, path), CVectorExport::kSvgFailedMessage);
+    EXPECT_EQ(CVectorExport::ExportTo(empty, path).Message(), CVectorExport::kSvgFailedMessage);
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 

@@ -255,7 +255,7 @@ TEST(TextEditTest, TypingAndDeletingMakeOneUndoStepPerKind)
     EXPECT_FALSE(item->ClassifyText(QString())->applyAsChange);
 }
 
-TEST(TextEditTest, InsertionLimitsRefuseTheWholeEditWithABeep)
+TEST(TextEditTest, InsertionLimitsRefuseTheWholeEditAndLeaveTheBeepToTheCaller)
 {
     BeepCounter beeps;
     auto item = MakeText(QStringLiteral("x"));
@@ -263,18 +263,19 @@ TEST(TextEditTest, InsertionLimitsRefuseTheWholeEditWithABeep)
     for (int i = 0; i < 4096; ++i)
         many += QStringLiteral("\n");
     EXPECT_FALSE(item->InsertText(many, false));
-    EXPECT_EQ(beeps.count, 1);
+    EXPECT_FALSE(item->ApplyText(many));
     EXPECT_EQ(item->lines.size(), 1u);
 
     auto full = MakeText(QString(CCTextItem::kMaxLineLength, QChar(u'a')));
     EXPECT_FALSE(full->InsertText(QStringLiteral("b"), false));
-    EXPECT_EQ(beeps.count, 2);
     EXPECT_EQ(full->LineLength(0), CCTextItem::kMaxLineLength);
+    // The model only answers; the window layer sounds the beep.
+    EXPECT_EQ(beeps.count, 0);
     // Replacing a selection frees its room.
     full->MoveCaret({0, 0}, true);
     EXPECT_TRUE(full->InsertText(QStringLiteral("b"), false));
     EXPECT_EQ(full->LineLength(0), 1);
-    EXPECT_TRUE(MakeText()->InsertText(many.left(4095), false));
+    EXPECT_TRUE(MakeText()->ApplyText(many.left(4095)));
 }
 
 TEST(TextEditTest, PendingStyleAppliesToTheNextTypingUnlessTheCaretMoves)
