@@ -431,6 +431,10 @@ void CPlexaCtrl::resizeEvent(QResizeEvent* event)
     m_view.clientSize = viewport()->size();
     m_layers.Ensure(std::max(m_view.clientSize.width(), m_view.clientSize.height()), m_cacheValid);
     UpdateScrollBars();
+    // The cache holds the items below the selection as they lay in the old
+    // client area; after a resize (or a scroll position the resize clamped)
+    // it is rebuilt with the next paint.
+    m_cacheValid = false;
     InvalidateAll();
 }
 
