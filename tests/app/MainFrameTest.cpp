@@ -1,3 +1,4 @@
+#include "MessageProbe.h"
 #include "app/CAppCommands.h"
 #include "app/CCommandDispatcher.h"
 #include "app/CCommandIds.h"
@@ -27,39 +28,11 @@
 #include <gtest/gtest.h>
 
 using namespace CCommandIds;
+using plexa::test::MessageProbe;
 
 namespace {
 
 const QString kFrame = QStringLiteral("Frame");
-
-// Records the private messages a window receives.
-class MessageProbe : public QObject
-{
-public:
-    struct Message { int type; qintptr wParam; qintptr lParam; };
-    QList<Message> messages;
-
-    QList<Message> Of(int type) const
-    {
-        QList<Message> result;
-        for (const Message& m : messages) {
-            if (m.type == type)
-                result.append(m);
-        }
-        return result;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() >= QEvent::Type(CAppMessage::UWM_COLOR_DIALOG_NOTIFY)
-            && event->type() <= QEvent::Type(CAppMessage::UWM_RECOVER)) {
-            const auto* m = static_cast<CAppMessage::CAppMessageEvent*>(event);
-            messages.append({m->Message(), m->wParam, m->lParam});
-        }
-        return false;
-    }
-};
 
 // The editor as the application object wires it, on a real document.
 struct Editor

@@ -3,6 +3,8 @@
 // bars move it, what a partial repaint redraws, undo bringing back the view,
 // and drawings that must not break painting.
 
+#include "MessageProbe.h"
+#include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
 #include "canvas/CCheckerBackground.h"
@@ -33,51 +35,6 @@
 using namespace plexa::test;
 
 namespace {
-
-// A picture store of the test's own (loading picture items copies into it).
-class CScopedStore
-{
-public:
-    CScopedStore() : m_store(std::make_unique<CNBMSMan>(m_dir.path())) { CNBMSMan::SetApplicationStore(m_store.get()); }
-    ~CScopedStore()
-    {
-        CNBMSMan::SetApplicationStore(nullptr);
-        m_store.reset();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<CNBMSMan> m_store;
-};
-
-// Records the private messages a window receives.
-class MessageProbe : public QObject
-{
-public:
-    struct Message { int type; qintptr wParam; qintptr lParam; };
-    QList<Message> messages;
-
-    QList<Message> Of(int type) const
-    {
-        QList<Message> result;
-        for (const Message& m : messages) {
-            if (m.type == type)
-                result.append(m);
-        }
-        return result;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() >= QEvent::Type(CAppMessage::UWM_COLOR_DIALOG_NOTIFY)
-            && event->type() <= QEvent::Type(CAppMessage::UWM_RECOVER)) {
-            const auto* m = static_cast<CAppMessage::CAppMessageEvent*>(event);
-            messages.append({m->Message(), m->wParam, m->lParam});
-        }
-        return false;
-    }
-};
 
 std::shared_ptr<CCRectItem> FilledRect(const QRectF& frame, quint32 color)
 {

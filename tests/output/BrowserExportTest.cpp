@@ -4,6 +4,7 @@
 // which are compared with CImageExport's rendering.
 #include "HtmlExportTestItems.h"
 #include "ImageCompare.h"
+#include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
 #include "items/CCBitmapItem.h"
@@ -237,22 +238,6 @@ const CDrawingCase kDrawings[] = {
                                                   0xFF000000u, 2.0f, 45.0f));
          return d;
      }},
-};
-
-// Picture items copy their pictures into the picture store when made.
-class CScopedStore
-{
-public:
-    CScopedStore() : m_store(std::make_unique<CNBMSMan>(m_dir.path())) { CNBMSMan::SetApplicationStore(m_store.get()); }
-    ~CScopedStore()
-    {
-        CNBMSMan::SetApplicationStore(nullptr);
-        m_store.reset();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<CNBMSMan> m_store;
 };
 
 std::shared_ptr<CCLineItem> Line(std::initializer_list<std::pair<QPointF, std::shared_ptr<CCLineElement>>> points,

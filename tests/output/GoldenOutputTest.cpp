@@ -6,6 +6,7 @@
 // PLEXA_UPDATE_GOLDEN=1 rewrites the recordings (and makes the mixed
 // 300-item fixture when it is missing) instead of comparing.
 
+#include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
 #include "archive/CArchive.h"
@@ -62,23 +63,6 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// A picture store of the test's own, installed as the application's while
-// the test runs (loading picture items copies into it).
-class CScopedStore
-{
-public:
-    CScopedStore() : m_store(std::make_unique<CNBMSMan>(m_dir.path())) { CNBMSMan::SetApplicationStore(m_store.get()); }
-    ~CScopedStore()
-    {
-        CNBMSMan::SetApplicationStore(nullptr);
-        m_store.reset();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<CNBMSMan> m_store;
-};
 
 // ---- the mixed 300-item drawing ---------------------------------------------
 

@@ -3,6 +3,7 @@
 // with the image export of the same drawing.
 
 #include "ImageCompare.h"
+#include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
 #include "document/CPlexaDoc.h"
@@ -28,21 +29,6 @@
 using namespace plexa::test;
 
 namespace {
-
-class CScopedStore
-{
-public:
-    CScopedStore() : m_store(std::make_unique<CNBMSMan>(m_dir.path())) { CNBMSMan::SetApplicationStore(m_store.get()); }
-    ~CScopedStore()
-    {
-        CNBMSMan::SetApplicationStore(nullptr);
-        m_store.reset();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<CNBMSMan> m_store;
-};
 
 // Runs a tool the set-up script installs; a missing tool fails the test.
 QByteArray RunTool(const QString& program, const QStringList& arguments, bool* ok)
