@@ -13,6 +13,21 @@ namespace plexa::test {
 
 inline constexpr int kWaitMs = 10000;
 
+// The environment of a process of the program whose user folders
+// (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, TMPDIR) lie in `home`,
+// on the offscreen platform.
+inline QProcessEnvironment PrivateHomeEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
+        const QString path = home.filePath(QString::fromLatin1(variable));
+        QDir().mkpath(path);
+        env.insert(QString::fromLatin1(variable), path);
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 class Instance
 {
 public:
@@ -21,13 +36,7 @@ public:
     // ticks every 200 ms.
     explicit Instance(const QTemporaryDir& home, const QStringList& arguments = {}, bool waitUntilReady = true)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
-            const QString path = home.filePath(QString::fromLatin1(variable));
-            QDir().mkpath(path);
-            env.insert(QString::fromLatin1(variable), path);
-        }
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env = PrivateHomeEnvironment(home);
         env.insert(QStringLiteral("PLEXA_RECOVERY_INTERVAL_MS"), QStringLiteral("200"));
         m_process.setProcessEnvironment(env);
         m_process.start(QStringLiteral(PLEXA_INSTANCE_DRIVER_PATH), arguments);

@@ -257,13 +257,7 @@ qint64 LockHolder(const QString& path)
 TEST(RecoveryProcess, TheEditorBringsADrawingBackInItsWindowPlace)
 {
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
-        const QString path = home.filePath(QString::fromLatin1(variable));
-        QDir().mkpath(path);
-        env.insert(QString::fromLatin1(variable), path);
-    }
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = plexa::test::PrivateHomeEnvironment(home);
     ASSERT_TRUE(QDir().mkpath(UnsavedFolder(home)));
 
     CRecoverySnapshot snapshot;

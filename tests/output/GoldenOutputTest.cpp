@@ -6,6 +6,7 @@
 // PLEXA_UPDATE_GOLDEN=1 rewrites the recordings (and makes the mixed
 // 300-item fixture when it is missing) instead of comparing.
 
+#include "ImageCompare.h"
 #include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
@@ -253,8 +254,7 @@ void ExpectSamePixels(const QByteArray& actualPng, const QByteArray& expectedPng
         const QRgb* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const QRgb* re = reinterpret_cast<const QRgb*>(e.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(ra[x]) - qRed(re[x])), std::abs(qGreen(ra[x]) - qGreen(re[x])),
-                                    std::abs(qBlue(ra[x]) - qBlue(re[x])), std::abs(qAlpha(ra[x]) - qAlpha(re[x]))});
+            const int d = ChannelDifference(ra[x], re[x]);
             worst = std::max(worst, d);
             differing += d != 0;
         }

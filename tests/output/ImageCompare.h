@@ -6,6 +6,13 @@
 
 namespace plexa::test {
 
+// The largest difference of one channel (alpha included) between two pixels.
+inline int ChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+}
+
 // Share of pixels whose premultiplied channels all lie within `tolerance`
 // (images of different sizes share nothing). With `diff`, a red picture of
 // where they differ.
@@ -22,8 +29,7 @@ inline double AgreeingShare(const QImage& a, const QImage& b, int tolerance, QIm
         const QRgb* ra = reinterpret_cast<const QRgb*>(pa.constScanLine(y));
         const QRgb* rb = reinterpret_cast<const QRgb*>(pb.constScanLine(y));
         for (int x = 0; x < pa.width(); ++x) {
-            const int d = std::max({std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
-                                    std::abs(qBlue(ra[x]) - qBlue(rb[x])), std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
+            const int d = ChannelDifference(ra[x], rb[x]);
             if (d <= tolerance)
                 ++agree;
             if (diff)
