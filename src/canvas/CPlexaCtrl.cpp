@@ -235,6 +235,7 @@ void CPlexaCtrl::ScrollLayers(int dx, int dy)
     CCanvasLayers::Shift(m_layers.items, client, dx, dy);
     if (m_cacheActive && m_cacheValid)
         CCanvasLayers::Shift(m_layers.cache, client, dx, dy);
+    m_itemsCurrent = m_itemsCurrent.translated(dx, dy) & client;
     // What moved in, and the status strip, which stays at its edge.
     QRegion stale(client);
     stale -= client.translated(dx, dy);
@@ -254,6 +255,7 @@ void CPlexaCtrl::ScrollLayers(int dx, int dy)
 void CPlexaCtrl::InvalidateAll()
 {
     m_composed = QRegion();
+    m_itemsCurrent = QRegion();
     viewport()->update();
 }
 
@@ -337,6 +339,8 @@ void CPlexaCtrl::PaintCanvas(const QRect& clipIn, bool invalidateCache, bool red
         return;
     if (invalidateCache)
         m_cacheValid = false;
+    if (!redrawItems && !(QRegion(clip) - m_itemsCurrent).isEmpty())
+        redrawItems = true;
     if (redrawItems) {
         if (m_cacheActive && !m_cacheValid) {
             RenderItems(m_layers.cache, client, -1, m_cacheSplit);
@@ -348,6 +352,7 @@ void CPlexaCtrl::PaintCanvas(const QRect& clipIn, bool invalidateCache, bool red
         } else {
             RenderItems(m_layers.items, clip, -1, INT_MAX);
         }
+        m_itemsCurrent += clip;
     }
     CCanvasLayers::CopyRect(m_layers.items, m_layers.compose, clip);
     DrawOverlays(clip);

@@ -174,6 +174,11 @@ private:
     bool m_fastDrawDegraded = false;
     bool m_pointerOverApp = false;
     QRegion m_composed;            // composed and waiting to be shown
+    // Where the items layer holds the drawing as it is now. A repaint of the
+    // overlays alone (pointer over the program, caret, status strip) may come
+    // before the first paint of a region, e.g. while the window is mapped:
+    // it draws the items there first rather than composing an empty layer.
+    QRegion m_itemsCurrent;
     int m_itemsDrawn = 0;
     bool m_settingBars = false;
 

@@ -166,6 +166,30 @@ TEST_F(CanvasWindow, SelectionShowsFramesAndTheCanvasFrameFollowsThePointer)
     EXPECT_EQ(selected.copy(canvasHandle), withoutFrame.copy(canvasHandle));
 }
 
+// Under a real X server the pointer can enter the window before its first
+// paint arrives; the overlay repaint that follows must not leave the drawing
+// out of what the paint then shows.
+TEST_F(CanvasWindow, OverlayRepaintBeforeTheFirstPaintStillShowsTheItems)
+{
+    Data().width = 300;
+    Data().height = 200;
+    Data().items.push_back(FilledRect(QRectF(50, 50, 100, 60), 0xFF2060C0u));
+    auto background = std::make_shared<CCheckerBackground>();
+    background->presets = {{QStringLiteral("暗"), QColor(0x40, 0x40, 0x40), QColor(0x60, 0x60, 0x60)}};
+    view = std::make_unique<CPlexaView>(doc, background, 100.0);
+    view->resize(640, 480);
+    // A paint that the window system has not delivered yet.
+    Canvas().viewport()->setUpdatesEnabled(false);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get())) << "the canvas window needs a display";
+    SetPointerOverApp(true);
+    Canvas().viewport()->setUpdatesEnabled(true);
+
+    const QImage shown = Grab();
+    EXPECT_EQ(shown.pixel(16 + 100, 16 + 80), qRgb(0x20, 0x60, 0xC0));
+    EXPECT_NE(shown.pixel(400, 300), qRgb(0, 0, 0));
+}
+
 TEST_F(CanvasWindow, StatusStripJumpsAwayFromThePointer)
 {
     Show();
