@@ -2,7 +2,8 @@
 # The editor under a real X server: the window appears with the caption of an
 # untitled drawing and of a file named on the command line; it closes through
 # the exit command of the File menu and through the window manager's close
-# request; closing writes the "Frame" section and removes the lock file.
+# request; the drawing shows from the first paint; closing writes the
+# "Frame" section and removes the lock file.
 # Usage: editor_window.sh PLEXA_BINARY TEST_DATA_DIR
 set -eu
 
@@ -90,6 +91,22 @@ cp "$data/projects/v1_solid.PlexaProject" "$work/plan.PlexaProject"
 plexa_pid=$!
 win=$(wait_window "plan - プレクサ") || true
 [ -n "$win" ] || fail "no window titled 'plan - プレクサ'; output: $(cat "$work/run2.log")"
+# The drawing is on screen from the first paint: the middle of the window is
+# not the black of a canvas layer that was never drawn.
+sleep 1
+/usr/bin/python3 - "$win" <<'PY' || fail "the canvas shows black where the drawing should be"
+import sys
+from Xlib import X, display
+d = display.Display()
+window = d.create_resource_object("window", int(sys.argv[1]))
+g = window.get_geometry()
+w, h = g.width // 3, g.height // 3
+raw = window.get_image(g.width // 3, g.height // 3, w, h, X.ZPixmap, 0xFFFFFFFF).data
+black = sum(1 for i in range(0, len(raw), 4) if raw[i] == 0 and raw[i + 1] == 0 and raw[i + 2] == 0)
+share = black / (w * h)
+print("black share of the window's middle: %.3f" % share)
+sys.exit(0 if share < 0.5 else 1)
+PY
 /usr/bin/python3 - "$win" <<'PY'
 import sys
 from Xlib import X, display, protocol
