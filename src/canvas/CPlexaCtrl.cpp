@@ -426,6 +426,8 @@ void CPlexaCtrl::paintEvent(QPaintEvent* event)
     if (!missing.isEmpty())
         PaintCanvas(missing.boundingRect(), true, true);
     m_composed -= event->region();
+    // The composed layer is opaque where it is shown: a copy, not a blend.
+    screen.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : event->region())
         screen.drawImage(r.topLeft(), m_layers.compose, r);
 }

@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr quint8 kClosingTag = 0x83;
@@ -149,16 +150,17 @@ void CCLineItem::Draw(QPainter& g, const CCDrawContext&) const
         return;
     }
 
-    // A painter clip cannot exclude an area, so the stroke is clipped to the
-    // visible area minus the arrowheads' exclusion polygons.
-    bool invertible = false;
-    const QTransform toCanvas = g.deviceTransform().inverted(&invertible);
-    if (!invertible)
+    // A painter clip cannot exclude an area, so the stroke is clipped to its
+    // own box minus the arrowheads' exclusion polygons. The box is the
+    // line's, not the view's: scrolling keeps the clip, and a small clip is
+    // cheap to apply. Two device pixels of margin hold the antialiased edge
+    // at every zoom.
+    const double det = std::abs(g.deviceTransform().determinant());
+    if (!(det > 0.0) || !std::isfinite(det))
         return;
-    const QRectF device(0, 0, g.device()->width(), g.device()->height());
-    const QRectF area = CCLineGeometry::Unite(toCanvas.mapRect(device),
-                                              arrows.exclusion.boundingRect())
-                            .adjusted(-1, -1, 1, 1);
+    const double margin = 2.0 / std::sqrt(det);
+    const QRectF area = CCLineGeometry::Unite(GetStrokeBounds(), arrows.exclusion.boundingRect())
+                            .adjusted(-margin, -margin, margin, margin);
     if (!arrows.clipValid || arrows.clipArea != area) {
         ++m_arrowBuilds;
         QPainterPath visible;

@@ -339,6 +339,29 @@ TEST(LineItem, ArrowsNeedAnOpenLineAndRoomOnTheEndSegment)
     EXPECT_TRUE(noWidth->GetPlacedArrows().empty());
 }
 
+// The stroke's clip around the arrowheads belongs to the line, not to the
+// view: scrolling (a moved painter) reuses it, and the picture moves with it.
+TEST(LineItem, ScrollingReusesTheArrowClipAndShiftsThePicture)
+{
+    auto line = MakeLine({{10, 10}, {100, 10}, {150, 80}}, {Arc(-0.3f), Bezier(0.2f, 0.3f, 0.8f, -0.3f)});
+    line->endArrow = true;
+    line->startArrow = true;
+    const auto draw = [&](QPointF offset) {
+        QImage image(220, 140, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(offset);
+        line->Draw(painter, CCDrawContext());
+        return image;
+    };
+    const QImage still = draw(QPointF(0, 0));
+    const int builds = line->ArrowBuildCount();
+    const QImage scrolled = draw(QPointF(24, 36));
+    EXPECT_EQ(line->ArrowBuildCount(), builds);
+    EXPECT_EQ(scrolled.copy(24, 36, 196, 104), still.copy(0, 0, 196, 104));
+}
+
 TEST(LineItem, DrawingReusesTheCachedPathUntilTheGeometryChanges)
 {
     auto line = MakeLine({{10, 10}, {100, 10}, {150, 80}}, {Arc(-0.3f), Bezier(0.2f, 0.3f, 0.8f, -0.3f)});
