@@ -3,6 +3,7 @@
 // measurements made per frame.
 #include "platform/CProfile.h"
 #include "text/CCTextItem.h"
+#include "text/CCTextLine.h"
 #include "text/CTextFonts.h"
 
 #include <QGuiApplication>
@@ -77,6 +78,36 @@ void BM_MeasureLongRun(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_MeasureLongRun)->RangeMultiplier(4)->Range(500, 32000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// One line of many one-character runs, each in its own size (as a pasted or
+// converted text may hold): laying out and drawing must stay linear in the
+// number of runs.
+void BM_DrawManyRuns(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    auto item = std::make_shared<CCTextItem>();
+    item->InitForTool(0);
+    item->editing = false;
+    auto line = std::make_shared<CCTextLine>();
+    line->runs.clear();
+    const CCTextDeco base = CCTextDeco::StoredDefaults(CProfile());
+    for (int i = 0; i < count; ++i) {
+        CCTextDeco style = base;
+        style.fontSize = 800.0f + float(i % 17) * 50.0f;
+        line->runs.push_back(std::make_shared<CCTextElement>(QString(QChar(u'a' + i % 26)), style));
+    }
+    item->lines = {line};
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = std::static_pointer_cast<CCTextItem>(item->Clone());
+        QPainter g(&image);
+        state.ResumeTiming();
+        copy->Draw(g, CCDrawContext());
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_DrawManyRuns)->RangeMultiplier(4)->Range(1250, 20000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

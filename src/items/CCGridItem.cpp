@@ -2,6 +2,7 @@
 
 #include "archive/CArchive.h"
 #include "htmlwriter/CHtmlGenContext.h"
+#include "items/CCPaintReach.h"
 #include "items/CCPathSink.h"
 #include "items/CHitTestResultItem.h"
 
@@ -91,14 +92,14 @@ void CCGridItem::PaintShape(QPainter& g, const QRectF& frame) const
     if (fillOn) {
         g.setPen(Qt::NoPen);
         g.setBrush(CachedFillBrush(frame));
-        g.drawRect(frame);
+        g.drawRect(CCPaintReach::Rect(g, frame, 0.0));
     }
     if (lineOn) {
         // The rectangle and the inner lines in one path, so that dashes run
         // on and the lines share the outline's pen.
         g.setPen(CachedPen());
         g.setBrush(Qt::NoBrush);
-        g.drawPath(ShapePath(frame));
+        g.drawPath(CCPaintReach::Outline(g, ShapePath(frame), lineWidth));
     }
 }
 

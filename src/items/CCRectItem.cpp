@@ -1,6 +1,7 @@
 #include "CCRectItem.h"
 
 #include "archive/CArchive.h"
+#include "items/CCPaintReach.h"
 #include "items/CHitTestResultItem.h"
 
 #include <QPainter>
@@ -24,6 +25,6 @@ void CCRectItem::PaintShape(QPainter& g, const QRectF& frame) const
     // One rectangle call fills and strokes without building a path.
     g.setPen(lineOn ? CachedPen() : QPen(Qt::NoPen));
     g.setBrush(fillOn ? CachedFillBrush(frame) : QBrush(Qt::NoBrush));
-    g.drawRect(frame);
+    g.drawRect(CCPaintReach::Rect(g, frame, lineOn ? lineWidth : 0.0));
 }
 

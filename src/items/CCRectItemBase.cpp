@@ -5,6 +5,7 @@
 #include "items/CAllocationModeData.h"
 #include "items/CCFrameHandles.h"
 #include "items/CCFrameRecord.h"
+#include "items/CCPaintReach.h"
 #include "items/CCGeometry.h"
 #include "items/CCItemList.h"
 #include "items/CCmdMsgResultItem.h"
@@ -213,7 +214,7 @@ void CCRectItemBase::PaintShape(QPainter& g, const QRectF& frame) const
 {
     if (!lineOn && !fillOn)
         return;
-    const QPainterPath path = ShapePath(frame);
+    const QPainterPath path = CCPaintReach::Path(g, ShapePath(frame), lineOn ? lineWidth : 0.0);
     g.setPen(lineOn ? CachedPen() : QPen(Qt::NoPen));
     g.setBrush(fillOn ? CachedFillBrush(frame) : QBrush(Qt::NoBrush));
     g.drawPath(path);

@@ -4,6 +4,7 @@
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCGeometry.h"
 #include "items/CCOutlineElement.h"
+#include "items/CCPaintReach.h"
 #include "items/CCStylePen.h"
 #include "lines/CCLinearLineElement.h"
 #include "lines/CHitTestResultLineItemBase.h"
@@ -145,10 +146,10 @@ void CCPolygonItem::Draw(QPainter& g, const CCDrawContext&) const
     if (fillOn) {
         const QBrush brush = CreateFillBrush();
         if (brush.style() != Qt::NoBrush)
-            g.fillPath(path, brush);
+            g.fillPath(CCPaintReach::Path(g, path, 0.0), brush);
     }
     if (lineOn)
-        g.strokePath(path, CreatePen());
+        g.strokePath(CCPaintReach::Outline(g, path, lineWidth), CreatePen());
 }
 
 void CCPolygonItem::EmitHtml(CHtmlGenContext& writer) const

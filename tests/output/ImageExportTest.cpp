@@ -6,6 +6,12 @@
 #include "document/CPlexaDoc.h"
 #include "model/CCData.h"
 #include "output/CImageExport.h"
+#include "items/CCRectItem.h"
+#include "items/CCEllipseItem.h"
+#include "items/CCGridItem.h"
+#include "lines/CCLineItem.h"
+#include "lines/CCPolygonItem.h"
+#include "lines/CCLinearLineElement.h"
 #include "platform/CUserMessage.h"
 
 #include <QFile>
@@ -315,4 +321,76 @@ TEST(ImageExportRules, TransparentPixelsOverAnOpaqueBackgroundStillCount)
     const QImage written(png);
     EXPECT_EQ(qAlpha(written.pixel(15, 305)), 0);
     EXPECT_EQ(qAlpha(written.pixel(50, 50)), 255);
+}
+
+// Coordinates far beyond the rasterizer's range (a damaged or hostile file)
+// draw what lies on the canvas and nothing else: no wedges, no fills where
+// the item is not.
+TEST(ImageExportRules, FarCoordinatesPaintOnlyWhatLiesOnTheCanvas)
+{
+    constexpr double kFar = 1e30;
+    const auto shape = [](std::shared_ptr<CCRectItemBase> item, QRectF frame, bool fill) {
+        item->SetFrame(frame);
+        item->lineOn = true;
+        item->lineWidth = 3.0f;
+        item->fillOn = fill;
+        item->fill = CCColorSpec::SolidColor(0xFF000000u);
+        return std::shared_ptr<CCItem>(item);
+    };
+    const auto rect = [&](QRectF frame, bool fill) { return shape(std::make_shared<CCRectItem>(), frame, fill); };
+    const auto addPoints = [](CCLineItemBase& item, const std::vector<QPointF>& points) {
+        for (size_t i = 0; i < points.size(); ++i)
+            item.AppendPoint(points[i], i == 0 ? nullptr : std::make_shared<CCLinearLineElement>());
+    };
+    const auto line = [&](const std::vector<QPointF>& points) {
+        auto item = std::make_shared<CCLineItem>();
+        addPoints(*item, points);
+        item->endArrow = true;
+        return std::shared_ptr<CCItem>(item);
+    };
+    const auto plainLine = [&](const std::vector<QPointF>& points) {
+        auto item = std::make_shared<CCLineItem>();
+        addPoints(*item, points);
+        return std::shared_ptr<CCItem>(item);
+    };
+    const auto polygon = [&](const std::vector<QPointF>& points) {
+        auto item = std::make_shared<CCPolygonItem>();
+        addPoints(*item, points);
+        item->fillOn = true;
+        item->fill = CCColorSpec::SolidColor(0xFF000000u);
+        return std::shared_ptr<CCItem>(item);
+    };
+    const QRectF farDown(QPointF(60, 60), QPointF(kFar, kFar));
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<CCItem> item;
+        bool inkAt150 = false;   // the item covers canvas point (150, 150)
+    };
+    const Case cases[] = {
+        {"filled rectangle reaching far right and down", rect(farDown, true), true},
+        {"framed rectangle reaching far right and down", rect(farDown, false)},
+        {"rectangle far away", rect(QRectF(kFar, kFar, 10, 10), true)},
+        {"rectangle far up and left", rect(QRectF(-kFar, -kFar, 10, 10), true)},
+        {"ellipse reaching far right and down", shape(std::make_shared<CCEllipseItem>(), farDown, true)},
+        {"grid reaching far right and down", shape(std::make_shared<CCGridItem>(), farDown, true), true},
+        {"polygon reaching far right and down", polygon({{60, 60}, {kFar, 60}, {kFar, kFar}, {60, kFar}}), true},
+        {"line to a far point", line({{60, 60}, {kFar, kFar}})},
+        {"line without heads to a far point", plainLine({{60, 60}, {kFar, kFar}, {70, kFar}})},
+        {"line across from far left to far right", line({{-kFar, 150}, {kFar, 160}})},
+        {"line between far points", line({{kFar, kFar}, {-kFar, kFar}, {kFar, 2 * kFar}})},
+    };
+    for (const Case& c : cases) {
+        auto data = Drawing(0xFFFFFFFFu, 200, 200);
+        data->items.push_back(c.item);
+        const QImage image = CImageExport::Render(*data).convertToFormat(QImage::Format_ARGB32);
+        int inked = 0;
+        for (int y = 0; y < 50; ++y) {
+            for (int x = 0; x < 50; ++x)
+                inked += image.pixel(x, y) != 0xFFFFFFFFu;
+        }
+        EXPECT_EQ(inked, 0) << c.name;
+        if (c.inkAt150)
+            EXPECT_EQ(image.pixel(150, 150), 0xFF000000u) << c.name;
+    }
 }
