@@ -8,11 +8,14 @@
 
 #include "app/CCommandDispatcher.h"
 #include "app/CCommandIds.h"
+#include "app/CMainFrame.h"
+#include "app/CPlexaAppState.h"
 #include "app/CPrintCommands.h"
 #include "app/CPrintJob.h"
 #include "app/CPrintPageSetupDialog.h"
 #include "app/CPrintSettings.h"
 #include "document/CPlexaDoc.h"
+#include "items/CGridSettings.h"
 #include "model/CCData.h"
 #include "output/CImageExport.h"
 #include "output/CPrintPageLayout.h"
@@ -20,6 +23,7 @@
 #include "platform/CUserMessage.h"
 #include "text/CCTextItem.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -348,6 +352,42 @@ TEST_F(PrintCommands, PreviewPaintsTheSameLayoutOnThePrinterItIsGiven)
     m_commands.OnCommand(CCommandIds::ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(PdfPageCount(previewPdf), 6);
     EXPECT_FALSE(m_profile.HasValue(kSettings, QStringLiteral("PrinterOptions")));
+}
+
+TEST(PrintMenu, TheFileMenuEntriesAreEnabledByThePrintCommandsAndPrintThroughTheRoute)
+{
+    CProfile().DeleteWholeKey();
+    CGridSettings::Application() = CGridSettings();
+    CPlexaAppState app;
+    app.InitInstance([] { return qint64(1000000); });
+    {
+        CScopedStore store;
+        CPlexaDoc doc;
+        CMainFrame frame(app, doc);
+        ASSERT_TRUE(doc.OnOpenDocument(DataPath(QStringLiteral("projects/mixed300.PlexaProject"))));
+        const int ids[] = {CCommandIds::ID_FILE_PRINT, CCommandIds::ID_FILE_PRINT_DIRECT,
+                           CCommandIds::ID_FILE_PRINT_PREVIEW, CCommandIds::ID_FILE_PRINT_SETUP};
+        frame.Dispatcher().UpdateAll();
+        for (const int id : ids)
+            EXPECT_FALSE(frame.Dispatcher().Action(id)->isEnabled()) << id;
+
+        CPrintCommands commands(doc, app.PageSettings(), app.PrinterOptions(), app.Profile(), &frame);
+        frame.Dispatcher().SetTarget(CCommandDispatcher::Stop::View, &commands);
+        frame.Dispatcher().UpdateAll();
+        for (const int id : ids)
+            EXPECT_TRUE(frame.Dispatcher().Action(id)->isEnabled()) << id;
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("quick.pdf"));
+        MakePdfPrinter(commands.Printer(), pdf);
+        app.PageSettings().pagesX = 2;
+        app.PageSettings().pagesY = 3;
+        frame.Dispatcher().Action(CCommandIds::ID_FILE_PRINT_DIRECT)->trigger();
+        EXPECT_EQ(PdfPageCount(pdf), 4);   // the square canvas fills two pages across and two down
+        frame.Dispatcher().SetTarget(CCommandDispatcher::Stop::View, nullptr);
+    }
+    app.ExitInstance();
+    CProfile().DeleteWholeKey();
 }
 
 TEST(PrinterOptions, StoredPrinterComesBackAndUnreadableOptionsLeaveTheDefault)
