@@ -7,6 +7,7 @@
 #include "app/CInputRouter.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
+#include "app/CPrintCommands.h"
 #include "app/CRecovery.h"
 #include "app/CRecoveryStore.h"
 #include "app/CShowResult.h"
@@ -75,6 +76,9 @@ bool CPlexaApp::InitInstance()
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::Application, m_commands.get());
     m_frame->SetCloseGuard([this] { return m_commands->SaveModified(); });
     CreateView();
+    m_printTarget = std::make_unique<CPrintCommands>(*m_doc, m_state->PageSettings(), m_state->PrinterOptions(),
+                                                     m_state->Profile(), m_frame.get());
+    m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::View, m_printTarget.get());
     m_inputRouter = std::make_unique<CInputRouter>(m_frame.get(), m_state->Grid());
     installEventFilter(m_inputRouter.get());
     // The session is ending: keep the placement as a close would.
@@ -142,9 +146,12 @@ void CPlexaApp::ExitInstance()
         m_doc->SetRecoveryHook(nullptr);
     m_state->Recovery().SetPlacementSource({});
     CUserMessage::SetHandler({});
-    if (m_frame)
+    if (m_frame) {
         m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, nullptr);
+        m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::View, nullptr);
+    }
     m_canvasTarget.reset();
+    m_printTarget.reset();
     m_frame.reset();
     m_commands.reset();
     m_doc.reset();

@@ -47,6 +47,7 @@ private:
     std::unique_ptr<CAppCommands> m_commands;
     std::unique_ptr<CInputRouter> m_inputRouter;
     std::unique_ptr<CCommandTarget> m_canvasTarget;
+    std::unique_ptr<CCommandTarget> m_printTarget;   // the print commands, at the view's stop
     QTranslator* m_qtTranslator = nullptr;
     CCommandLineInfo m_commandLine;
 };
