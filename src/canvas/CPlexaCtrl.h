@@ -2,6 +2,7 @@
 
 #include "canvas/CCanvasContextMenus.h"
 #include "canvas/CCanvasCursors.h"
+#include "canvas/CCanvasDropData.h"
 #include "canvas/CCanvasGesture.h"
 #include "canvas/CCanvasHitTest.h"
 #include "canvas/CCanvasLayers.h"
@@ -164,6 +165,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Drop target (CPlexaCtrlDrop.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // ---- gestures (CPlexaCtrlMouse.cpp) ----
@@ -253,4 +259,7 @@ private:
     bool m_releasing = false;      // inside a release (its menus take focus)
     bool m_fullRepaint = false;    // the gesture's step needs the whole frame
     ContextMenuHandler m_contextMenuHandler;
+
+    CCanvasDropOffer m_dropOffer;  // what the running drag offers
+    bool m_dropRightButton = false;
 };

@@ -598,8 +598,10 @@ void CPlexaCtrl::OnRelease(const QPoint& p, int flags, bool interrupted)
             item->EndPlacement(g.allocationData);
             RecordItemRect(m_placingIndex);
             // The item decides whether it is worth keeping (no area, no
-            // points left); a discarded item leaves the selection too.
-            const std::shared_ptr<CCItem> kept = item->FinishPlacement(item);
+            // points left); a discarded item leaves the selection too. An
+            // item that keeps an editing state (a text box waiting for its
+            // text) is judged later, when the drawing is saved.
+            const std::shared_ptr<CCItem> kept = item->GetEditingState() ? item : item->FinishPlacement(item);
             if (!kept) {
                 data.items.erase(data.items.begin() + m_placingIndex);
                 data.selection.clear();

@@ -10,6 +10,7 @@
 #include "../lines/LineTestSupport.h"
 
 #include "archive/CArchive.h"
+#include "canvas/CCanvasDropData.h"
 #include "canvas/CCanvasGesture.h"
 #include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
@@ -26,6 +27,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -207,7 +210,7 @@ TEST_F(CanvasMouse, RubberBandTogglesRelativeToTheSelectionAtThePress)
 
     // The range tool starts a band even over an item, then returns to -1.
     ChooseTool(CCTool::RangeSelect);
-    Drag(At(60, 60), At(170, 100));
+    Drag(At(320, 320), At(100, 20));
     EXPECT_EQ(Data().selection, std::vector<int>({1}));
     EXPECT_EQ(doc.GetToolIndex(), CCTool::Select);
     EXPECT_EQ(Steps(), steps);
@@ -484,7 +487,7 @@ TEST_F(CanvasMouse, CanvasFrameHandlesOnlyWithNothingSelected)
     EXPECT_EQ(Bytes(), before);
 
     // The top-left handle moves the items along with the canvas origin.
-    Drag(At(-0.5, -0.5), At(-20.5, -30.5));
+    Drag(At(0, 0), At(0, 0) + QPoint(-20, -30));
     EXPECT_EQ(QSize(Data().width, Data().height), QSize(420, 330));
     EXPECT_EQ(FrameOf(0), QRectF(30, 40, 40, 40));
 }
@@ -542,6 +545,8 @@ TEST_F(CanvasMouse, EveryToolPlacesItsItemByClick)
             ASSERT_GE(line->points.size(), 2u);
             EXPECT_EQ(line->points[0].Pos(), QPointF(100, 100));
             EXPECT_EQ(line->points[1].Pos(), QPointF(300, 300));
+        } else if (tool == CCTool::Text) {
+            EXPECT_EQ(item.GetPosition(), QPointF(100, 100)) << "the empty text box waits for its text";
         } else if (KindCast<CCRectItemBase>(&item)) {
             EXPECT_EQ(FrameOf(0).topLeft(), QPointF(100, 100));
             EXPECT_FLOAT_EQ(FrameOf(0).width(), 128.0);
@@ -612,6 +617,57 @@ TEST_F(CanvasMouse, AnInterruptedGestureClosesItsStep)
         doc.OnEditUndo();
         EXPECT_EQ(Bytes(), before);
     }
+}
+
+// ---- drop target ------------------------------------------------------------------------------
+
+TEST_F(CanvasMouse, ItemsDraggedFromAnotherCanvasDropCentredAndOutsideTheCanvasAreRefused)
+{
+    CGridGuard grid(false, 1);
+    Data().width = 400;
+    Data().height = 300;
+    Canvas().UpdateScrollBars();
+    CPlexaDoc source;
+    auto dragged = std::make_shared<CCData>();
+    dragged->items.push_back(FilledRect(QRectF(10, 10, 40, 20)));
+    CCanvasItemMimeData mime(dragged, &source);
+    const int steps = Steps();
+
+    struct Case
+    {
+        QPoint at;
+        Qt::KeyboardModifiers mods;
+        bool accepted;
+        Qt::DropAction action;
+    };
+    const Case cases[] = {
+        {At(500, 100), {}, false, Qt::IgnoreAction},            // right of the canvas
+        {At(100, -20), {}, false, Qt::IgnoreAction},            // above it
+        {At(200, 150), {}, true, Qt::MoveAction},
+        {At(100, 80), Qt::ControlModifier, true, Qt::CopyAction},
+    };
+    size_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.x());
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(c.at, offered, &mime, Qt::LeftButton, c.mods);
+        QApplication::sendEvent(Port(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+        QDropEvent drop(QPointF(c.at), offered, &mime, Qt::LeftButton, c.mods);
+        QApplication::sendEvent(Port(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        if (c.accepted) {
+            ++expected;
+            EXPECT_EQ(drop.dropAction(), c.action);
+            const QPointF centre = Canvas().WindowToCanvas(QPointF(c.at));
+            EXPECT_EQ(FrameOf(int(expected) - 1).center(), centre);
+            EXPECT_EQ(Data().selection, std::vector<int>({int(expected) - 1}));
+        }
+        EXPECT_EQ(Data().items.size(), expected);
+        EXPECT_EQ(Steps(), steps + int(expected));
+    }
+    EXPECT_EQ(dragged->items.front()->GetBounds(), FilledRect(QRectF(10, 10, 40, 20))->GetBounds())
+        << "the dragged items themselves stay untouched";
 }
 
 // ---- plain gesture rules ---------------------------------------------------------------------
