@@ -30,6 +30,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,13 @@ protected:
     void Move(QPoint p, Qt::KeyboardModifiers mods = {})
     {
         QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, mods, p);
+    }
+    // A move with no button held (QTest only moves the cursor then).
+    void Hover(QPoint p)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(p), Port()->mapToGlobal(QPointF(p)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Port(), &event);
     }
     void Release(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -226,7 +234,13 @@ TEST_F(CanvasMouse, MoveIsOneUndoStepThatRestoresTheBytes)
     Select({0, 1});
     const QByteArray before = Bytes();
     const int steps = Steps();
-    Drag(At(120, 120), At(150, 140));
+    Press(At(120, 120));
+    Move(At(135, 130));
+    EXPECT_EQ(Canvas().StatusText(), QStringLiteral("ドラッグ中  Shift:水平/垂直移動  Ctrl:コピー  Alt:グリッド"));
+    EXPECT_EQ(Port()->cursor().shape(), Qt::SizeAllCursor);
+    Move(At(150, 140));
+    Release(At(150, 140));
+    EXPECT_TRUE(Canvas().StatusText().isEmpty());
     EXPECT_EQ(FrameOf(0), QRectF(130, 120, 50, 40));
     EXPECT_EQ(FrameOf(1), QRectF(230, 120, 50, 40));
     EXPECT_EQ(Data().selection, std::vector<int>({0, 1})) << "a drag keeps the whole selection";
@@ -444,6 +458,8 @@ TEST_F(CanvasMouse, HandleAndControlPointDragsAreOneUndoStepEach)
     Select({0});
     QByteArray before = Bytes();
     int steps = Steps();
+    Hover(At(200, 130));   // hovering shows the handle's cursor
+    EXPECT_EQ(Port()->cursor().shape(), Qt::SizeHorCursor);
     Drag(At(200, 130), At(240, 170));   // right middle handle
     EXPECT_EQ(FrameOf(0), QRectF(100, 100, 140, 60));
     EXPECT_EQ(Steps(), steps + 1);
@@ -504,6 +520,20 @@ TEST_F(CanvasMouse, LinePointDragsFollowShiftAndCtrl)
     Drag(At(300, 200), At(380, 130), Qt::ShiftModifier);
     const auto* line = static_cast<const CCLineItemBase*>(Data().items[0].get());
     EXPECT_EQ(Points(*line).back(), QPointF(380, 100));
+    EXPECT_EQ(Steps(), steps + 1);
+    doc.OnEditUndo();
+    EXPECT_EQ(Bytes(), before);
+
+    // Ctrl pressed while the end point is dragged fixes a corner there and
+    // goes on with a new end; the whole drag is still one step.
+    Select({0});
+    Press(At(300, 200));
+    Move(At(320, 230));
+    QTest::keyPress(&Canvas(), Qt::Key_Control);
+    Move(At(330, 260));
+    Release(At(330, 260));
+    line = static_cast<const CCLineItemBase*>(Data().items[0].get());
+    EXPECT_EQ(Points(*line), std::vector<QPointF>({{100, 100}, {200, 100}, {320, 230}, {330, 260}}));
     EXPECT_EQ(Steps(), steps + 1);
     doc.OnEditUndo();
     EXPECT_EQ(Bytes(), before);
