@@ -692,6 +692,10 @@ bool CPlexaCtrl::event(QEvent* event)
             RepaintWindowRect(ClientRect(), false, false);
         return true;
     }
+    case QEvent::Hide:
+        // A window that goes away mid-drag ends the gesture as a release.
+        InterruptGesture();
+        return QAbstractScrollArea::event(event);
     default:
         return QAbstractScrollArea::event(event);
     }

@@ -20,6 +20,8 @@
 #include "items/CCRectItem.h"
 #include "items/CCRoundRectItem.h"
 #include "items/CCStarShapeItem.h"
+#include "items/CCustomDragFncParam.h"
+#include "items/COnMouseSelectResultItem.h"
 #include "items/CGridSettings.h"
 #include "model/CCData.h"
 #include "model/CCItemFactory.h"
@@ -442,6 +444,55 @@ TEST_F(CanvasMouse, RightClickOpensTheContextMenuOfTheItemKind)
         EXPECT_EQ(shown.front(), c.menu);
     }
     EXPECT_FALSE(CCanvasContextMenus::Menu(396, 0).entries.isEmpty());
+}
+
+// An item that acts at once when pressed while it is the only selection.
+class CActingRect : public CCRectItem
+{
+public:
+    std::shared_ptr<COnMouseSelectResultItem> OnMouseSelect(CPlexaDoc* doc, const CHitTestParam& param, int keys,
+                                                            const std::shared_ptr<CHitTestResultItem>& hit) override
+    {
+        auto answer = std::make_shared<COnMouseSelectResultItem>();
+        answer->action = [this](CCustomDragFncParam& p) {
+            seen = p;
+            p.wantsContextMenu = true;
+        };
+        Q_UNUSED(doc);
+        Q_UNUSED(param);
+        Q_UNUSED(keys);
+        Q_UNUSED(hit);
+        return answer;
+    }
+    CCustomDragFncParam seen;
+};
+
+TEST_F(CanvasMouse, AnImmediateActionRunsAtThePressAndStartsNoGesture)
+{
+    CGridGuard grid(false, 1);
+    Add(FilledRect(QRectF(20, 20, 40, 40)));
+    auto acting = std::make_shared<CActingRect>();
+    acting->SetFrame(QRectF(100, 100, 60, 60));
+    acting->fillOn = true;
+    Add(acting);
+    Select({1});
+    int menus = 0;
+    Canvas().SetContextMenuHandler([&menus](const CCanvasMenu& menu, const QPoint&) {
+        EXPECT_EQ(menu.menuId, 388);
+        ++menus;
+    });
+    const int steps = Steps();
+    Press(At(130, 130), Qt::ShiftModifier);
+    EXPECT_FALSE(Canvas().Gesture().buttonDown) << "no gesture follows the action";
+    EXPECT_EQ(acting->seen.itemIndex, 1);
+    EXPECT_EQ(acting->seen.doc, &doc);
+    EXPECT_EQ(acting->seen.keys & 0x5, 0x5) << "left button and Shift";
+    EXPECT_EQ(acting->seen.hitParam.Point(), QPointF(130, 130));
+    EXPECT_EQ(menus, 1);
+    Move(At(170, 170));
+    Release(At(170, 170));
+    EXPECT_EQ(FrameOf(1), QRectF(100, 100, 60, 60));
+    EXPECT_EQ(Steps(), steps);
 }
 
 // ---- handles -------------------------------------------------------------------------------
