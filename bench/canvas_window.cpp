@@ -229,6 +229,32 @@ void BM_HitTestAtPoint(benchmark::State& state)
 }
 BENCHMARK(BM_HitTestAtPoint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The slowest case: a point on the canvas that no item covers, so every one
+// of the 10,000 items is asked.
+void BM_HitTestAtPointOffItems(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> x(0, w.Client().width() - 1);
+    std::uniform_int_distribution<int> y(0, w.Client().height() - 1);
+    std::vector<QPoint> points;
+    for (int tries = 0; tries < 20000 && points.size() < 16; ++tries) {
+        const QPoint p(x(rng), y(rng));
+        const QPointF c = w.Canvas().WindowToCanvas(p);
+        if (c.x() >= 0 && c.y() >= 0 && w.Canvas().HitTestAt(p, false).index == CCanvasHitRecord::kNothing)
+            points.push_back(p);
+    }
+    if (points.empty()) {
+        state.SkipWithError("no point of the canvas lies off every item");
+        return;
+    }
+    size_t next = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.Canvas().HitTestAt(points[next++ % points.size()], false));
+}
+BENCHMARK(BM_HitTestAtPointOffItems)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void WheelAt(CPlexaCtrl& canvas, int delta, Qt::KeyboardModifiers modifiers)
 {
     const QPointF at(800, 500);

@@ -394,7 +394,7 @@ void CPlexaCtrl::OnPress(const QPoint& p, int flags, bool doubleClick)
         const int index = actionParam.itemIndex;
         action(actionParam);
         g.Reset();
-        statusChanged = SetStatusText(QString()) || statusChanged;
+        SetStatusText(QString());
         RepaintAfterGesture(hadSelection, true);
         if (actionParam.wantsContextMenu)
             ShowContextMenu(index, p);
@@ -584,7 +584,6 @@ void CPlexaCtrl::OnRelease(const QPoint& p, int flags, bool interrupted)
     }
     m_releasing = true;
     const bool hadSelection = Data()->HasSelection();
-    const QPointF c = WindowToCanvas(p);
     bool selectionChanged = false;
     bool noContextMenu = interrupted;
     bool takeBack = false;
@@ -698,7 +697,6 @@ void CPlexaCtrl::OnRelease(const QPoint& p, int flags, bool interrupted)
     m_placingIndex = -1;
     m_releasing = false;
     ShowHoverCursor(p);
-    Q_UNUSED(c);
 
     if (rightClick && !noContextMenu)
         ShowContextMenu(pressedIndex, p);
