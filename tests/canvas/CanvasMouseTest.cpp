@@ -749,6 +749,26 @@ TEST_F(CanvasMouse, ItemsDraggedFromAnotherCanvasDropCentredAndOutsideTheCanvasA
     }
     EXPECT_EQ(dragged->items.front()->GetBounds(), FilledRect(QRectF(10, 10, 40, 20))->GetBounds())
         << "the dragged items themselves stay untouched";
+
+    // A right-button drop asks first: copy, or nothing when dismissed.
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose);
+        bool seen = false;
+        AnswerNextMenu(choose ? QStringLiteral("ここにコピー") : QString(), &seen);
+        const QPoint at = At(300, 200);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::RightButton, {});
+        QApplication::sendEvent(Port(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::RightButton, {});
+        QApplication::sendEvent(Port(), &drop);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(drop.isAccepted(), choose);
+        if (choose) {
+            ++expected;
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        }
+        EXPECT_EQ(Data().items.size(), expected);
+        EXPECT_EQ(Steps(), steps + int(expected));
+    }
 }
 
 // ---- plain gesture rules ---------------------------------------------------------------------
