@@ -2,7 +2,10 @@
 // texts) in a 1600 x 1000 window at zoom 100: a full repaint, one frame of
 // dragging the topmost selected item by a few pixels (the items below come
 // from the cache), one Ctrl+wheel zoom step (quick drawing), and one wheel
-// scroll step. The layers' memory is reported as a counter.
+// scroll step. The layers' memory is reported as a counter. The mouse
+// benchmarks send real mouse events: one move step of dragging a shape (hit
+// test at the press, the move, the repaint of the rectangles it touched), and
+// a hit test at a point of the drawing.
 #include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
@@ -17,9 +20,12 @@
 #include "text/CTextFonts.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -159,6 +165,95 @@ void BM_DragFrameOfTopmostItem(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_DragFrameOfTopmostItem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void SendMouse(CPlexaCtrl& canvas, QEvent::Type type, const QPointF& at, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, canvas.viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas.viewport(), &event);
+}
+
+void BM_MouseDragStepOfOneShape(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    CCData& d = *w.doc.GetData();
+    // A filled shape inside the window, moved to the top of the z-order and
+    // selected: the press hits it and every step moves it.
+    int top = kItems - 1;
+    while (top > 0
+           && !(dynamic_cast<CCRectItemBase*>(d.items[size_t(top)].get())
+                && QRectF(100, 100, 1300, 700).contains(d.items[size_t(top)]->GetBounds())))
+        --top;
+    std::swap(d.items[size_t(top)], d.items.back());
+    d.selection = {kItems - 1};
+    d.SetFlagsFromSelection();
+    w.doc.UpdateAllViews(1);
+    CPlexaCtrl& canvas = w.Canvas();
+    const QPointF press = canvas.CanvasToWindow(d.items.back()->GetBounds().center());
+    SendMouse(canvas, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    // The first step opens the undo step and builds the move bookkeeping.
+    SendMouse(canvas, QEvent::MouseMove, press + QPointF(5, 4), Qt::NoButton, Qt::LeftButton);
+    if (!canvas.Gesture().dragStarted)
+        state.SkipWithError("the press did not start a drag of the shape");
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF offset = (step++ % 2) ? QPointF(5, 4) : QPointF(8, 6);
+        SendMouse(canvas, QEvent::MouseMove, press + offset, Qt::NoButton, Qt::LeftButton);
+    }
+    SendMouse(canvas, QEvent::MouseButtonRelease, press + QPointF(5, 4), Qt::LeftButton, Qt::NoButton);
+    w.doc.OnEditUndo();
+    Report(state);
+}
+BENCHMARK(BM_MouseDragStepOfOneShape)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_HitTestAtPoint(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    // Points spread over the window, on items and between them; nothing is
+    // selected, so every test asks the items from the top down.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> x(0, w.Client().width() - 1);
+    std::uniform_int_distribution<int> y(0, w.Client().height() - 1);
+    std::vector<QPoint> points;
+    for (int i = 0; i < 64; ++i)
+        points.emplace_back(x(rng), y(rng));
+    size_t next = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        const CCanvasHitRecord hit = w.Canvas().HitTestAt(points[next++ % points.size()], false);
+        hits += hit.index >= 0;
+    }
+    state.counters["hit_share"] = double(hits) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_HitTestAtPoint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The slowest case: a point on the canvas that no item covers, so every one
+// of the 10,000 items is asked.
+void BM_HitTestAtPointOffItems(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> x(0, w.Client().width() - 1);
+    std::uniform_int_distribution<int> y(0, w.Client().height() - 1);
+    std::vector<QPoint> points;
+    for (int tries = 0; tries < 20000 && points.size() < 16; ++tries) {
+        const QPoint p(x(rng), y(rng));
+        const QPointF c = w.Canvas().WindowToCanvas(p);
+        if (c.x() >= 0 && c.y() >= 0 && w.Canvas().HitTestAt(p, false).index == CCanvasHitRecord::kNothing)
+            points.push_back(p);
+    }
+    if (points.empty()) {
+        state.SkipWithError("no point of the canvas lies off every item");
+        return;
+    }
+    size_t next = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.Canvas().HitTestAt(points[next++ % points.size()], false));
+}
+BENCHMARK(BM_HitTestAtPointOffItems)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void WheelAt(CPlexaCtrl& canvas, int delta, Qt::KeyboardModifiers modifiers)
 {

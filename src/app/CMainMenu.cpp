@@ -2,6 +2,8 @@
 
 #include "app/CCommandDispatcher.h"
 #include "app/CCommandIds.h"
+#include "app/CToolChoice.h"
+#include "items/CCItemTypes.h"
 
 #include <QAction>
 #include <QDir>
@@ -186,6 +188,29 @@ void CMainMenu::Build(QMainWindow& frame, CCommandDispatcher& dispatcher)
         else
             toolbar->addAction(dispatcher.Action(id));
     }
+}
+
+QMenu* CMainMenu::BuildInsertMenu(QMainWindow& frame, const std::function<void(int tool)>& choose)
+{
+    QMenuBar* bar = frame.menuBar();
+    auto* insert = new QMenu(QStringLiteral("挿入(&I)"), bar);
+    insert->setObjectName(QStringLiteral("insertMenu"));
+    QAction* before = nullptr;
+    for (QAction* action : bar->actions()) {
+        if (action->text() == QStringLiteral("表示(&V)"))
+            before = action;
+    }
+    bar->insertMenu(before, insert);
+    for (const CToolChoice::Entry& entry : CToolChoice::Entries()) {
+        QAction* action = insert->addAction(entry.text);
+        action->setData(entry.tool);
+        action->setEnabled(CToolChoice::IsAvailable(entry.tool));
+        const int tool = entry.tool;
+        QObject::connect(action, &QAction::triggered, insert, [choose, tool] { choose(tool); });
+        if (entry.tool == CCTool::RangeSelect)
+            insert->addSeparator();
+    }
+    return insert;
 }
 
 QToolBar* CMainMenu::Toolbar(QMainWindow& frame)

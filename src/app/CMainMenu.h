@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class CCommandDispatcher;
 class QAction;
@@ -44,4 +45,10 @@ public:
     static QString RecentFileText(int index, const QString& path);
 
     static QToolBar* Toolbar(QMainWindow& frame);
+
+    // The "挿入" menu, standing in for the item palette until the side panel
+    // has one: one entry per selection and placement tool with the palette's
+    // names, placed before the View menu. `choose` receives the tool index;
+    // tools the editor cannot start yet are greyed.
+    static QMenu* BuildInsertMenu(QMainWindow& frame, const std::function<void(int tool)>& choose);
 };

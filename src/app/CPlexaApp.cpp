@@ -2,6 +2,9 @@
 
 #include "app/CAppCommands.h"
 #include "app/CCanvasCommandTarget.h"
+#include "app/CCanvasMenuBuilder.h"
+#include "app/CMainMenu.h"
+#include "app/CToolChoice.h"
 #include "app/CCommandDispatcher.h"
 #include "app/CFileDialogDF.h"
 #include "app/CInputRouter.h"
@@ -131,6 +134,14 @@ void CPlexaApp::CreateView()
     m_frame->SetCanvasPane(view);
     view->Canvas().SetSnapshotInterval(CRecoverySnapshotTimer::IntervalMs());
     m_canvasTarget = std::make_unique<CCanvasCommandTarget>(&view->Canvas());
+    CPlexaCtrl* canvas = &view->Canvas();
+    canvas->SetContextMenuHandler([this](const CCanvasMenu& menu, const QPoint& globalPos) {
+        CCanvasMenuBuilder::Exec(menu, m_frame->Dispatcher(), globalPos, m_frame.get());
+    });
+    CMainMenu::BuildInsertMenu(*m_frame, [this, canvas](int tool) {
+        CToolChoice::Choose(*m_doc, tool);
+        canvas->setFocus(Qt::OtherFocusReason);
+    });
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());
 }
 

@@ -59,6 +59,7 @@ CPlexaCtrl::CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -323,9 +324,11 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
     for (int i = std::max(first, 0); i < last; ++i) {
         const std::shared_ptr<CCItem>& item = data->items[size_t(i)];
         view.selected = selected[size_t(i)];
-        if (!Overlaps(item->GetRedrawRect(view, nullptr), visible))
+        ctx.dragHit = DragHitFor(i);
+        if (!Overlaps(item->GetRedrawRect(view, ctx.dragHit), visible))
             continue;
         ctx.selected = view.selected;
+        ctx.selectedWhilePlacing = view.selected && m_gesture.placing;
         item->Draw(g, ctx);
         ++m_itemsDrawn;
     }
@@ -374,9 +377,15 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
     const int count = static_cast<int>(data.items.size());
     for (int index : data.selection) {
         if (index >= 0 && index < count)
-            data.items[size_t(index)]->DrawHandles(g, view, nullptr);
+            data.items[size_t(index)]->DrawHandles(g, view, DragHitFor(index));
     }
     data.DrawCanvasFrame(g, m_view.zoom, suppress);
+
+    if (m_gesture.rubberBandActive) {
+        const double s = m_view.Scale();
+        const QRectF& r = m_gesture.rubberBandRect;
+        g.fillRect(QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s), resources.rubberBandBrush);
+    }
 
     if (m_caretQuad && m_focused && !m_composing) {
         g.setPen(Qt::NoPen);
@@ -598,6 +607,10 @@ void CPlexaCtrl::focusInEvent(QFocusEvent* event)
 void CPlexaCtrl::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // Losing the focus to another window ends a drag as a release would; a
+    // pop-up menu the gesture itself opens does not.
+    if (event->reason() != Qt::PopupFocusReason)
+        InterruptGesture();
     m_focused = false;
     m_caretTimer->stop();
     if (m_caretQuad) {
@@ -673,6 +686,11 @@ bool CPlexaCtrl::event(QEvent* event)
         if (m_link)
             SetZoomAt(m_link->ViewZoom(), QPointF(0, 0));
         return true;
+    case CAppMessage::UWM_MODIFIERS_CHANGED: {
+        const auto* message = static_cast<CAppMessage::CAppMessageEvent*>(event);
+        OnModifiersChanged(int(message->wParam), message->lParam != 0);
+        return true;
+    }
     case CAppMessage::UWM_POINTER_OVER_APP: {
         const bool over = static_cast<CAppMessage::CAppMessageEvent*>(event)->wParam != 0;
         const bool changed = over != m_pointerOverApp;
@@ -681,6 +699,10 @@ bool CPlexaCtrl::event(QEvent* event)
             RepaintWindowRect(ClientRect(), false, false);
         return true;
     }
+    case QEvent::Hide:
+        // A window that goes away mid-drag ends the gesture as a release.
+        InterruptGesture();
+        return QAbstractScrollArea::event(event);
     default:
         return QAbstractScrollArea::event(event);
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "canvas/CCanvasContextMenus.h"
 #include "canvas/CCanvasCursors.h"
+#include "canvas/CCanvasDropData.h"
+#include "canvas/CCanvasGesture.h"
 #include "canvas/CCanvasHitTest.h"
 #include "canvas/CCanvasLayers.h"
 #include "canvas/CCanvasViewTransform.h"
@@ -17,6 +20,7 @@
 
 class CCData;
 class CCanvasViewLink;
+class CHitTestParam;
 class CCheckerBackground;
 class CPlexaDoc;
 class QTimer;
@@ -125,6 +129,21 @@ public:
     // Items drawn since the last call (every layer), for measuring repaints.
     int TakeItemsDrawnCount();
 
+    // ---- mouse editing (CPlexaCtrlMouse.cpp) -------------------------------------
+    // A view hint bit: the canvas window has already painted what the change
+    // touched, so the views leave their repaint to it.
+    static constexpr int kHintPaintedByCanvas = 0x20000;
+    // The running gesture; idle (no button down) between gestures.
+    const CCanvasGesture& Gesture() const { return m_gesture; }
+    // Shows a context menu at a global point. The main window supplies it, so
+    // that the entries are its command route's actions; without one no
+    // context menu opens (a window on its own has no route to run them).
+    using ContextMenuHandler = std::function<void(const CCanvasMenu& menu, const QPoint& globalPos)>;
+    void SetContextMenuHandler(ContextMenuHandler handler) { m_contextMenuHandler = std::move(handler); }
+    // The menu a right-button press on item `index` (or on nothing, -2)
+    // opens: the item's own, or menu 360's first pop-up.
+    CCanvasMenu ContextMenuFor(int index) const;
+
     // ---- command route ------------------------------------------------------------
     // The canvas window's stop on the command route. It handles no command of
     // its own yet; the selected item's commands are offered by the editing
@@ -141,6 +160,47 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Drop target (CPlexaCtrlDrop.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // ---- gestures (CPlexaCtrlMouse.cpp) ----
+    void OnPress(const QPoint& p, int flags, bool doubleClick);
+    void OnMove(const QPoint& p, int flags);
+    void OnRelease(const QPoint& p, int flags, bool interrupted);
+    // Finishes a running gesture as a release at the last position (lost
+    // capture, focus loss, Escape): an opened change is always closed.
+    void InterruptGesture();
+    void OnModifiersChanged(int virtualKey, bool down);
+    // A key during a handle drag or a placement goes to the item (Ctrl adds
+    // a corner to a line); true when the gesture took it.
+    bool OnGestureKey(const CCKeyInput& key);
+    void PlacementStep(const QPointF& c, int flags, bool moved);
+    void HandleDragStep(const QPointF& c, int flags, int previousFlags, bool moved);
+    void RubberBandStep(const QPointF& c, bool moved);
+    void MoveStep(const QPointF& c, int flags, bool moved);
+    void ShowHoverCursor(const QPoint& p);
+    void SetGestureCursor(int cursor);
+    CHitTestParam MakeHitParam(const QPointF& canvasPoint) const;
+    // Adds an item's redraw rectangle (with its handles at this zoom) to the
+    // gesture's dirty rectangle.
+    void RecordItemRect(int index);
+    void RecordSelectedRects();
+    // The hit result handed to the item under a running handle drag.
+    std::shared_ptr<CHitTestResultItem> DragHitFor(int index) const;
+    void AnnounceSelectionChange();
+    // The whole frame (cache kept) when the selection became empty or
+    // non-empty or the status strip changed; else the dirty rectangle.
+    void RepaintAfterGesture(bool hadSelection, bool statusChanged);
+    void ShowContextMenu(int index, const QPoint& windowPoint);
 
 private:
     const CCData* Data() const;
@@ -196,4 +256,15 @@ private:
     QTimer* m_caretTimer = nullptr;
     QTimer* m_quickDrawTimer = nullptr;
     QTimer* m_snapshotTimer = nullptr;
+
+    CCanvasGesture m_gesture;
+    QPoint m_lastPoint;            // last pointer position of the gesture
+    int m_placingIndex = -1;       // the placed item's index while placing
+    int m_modifierSnapshot = 0;    // Shift and Ctrl flags, Alt as 0x20
+    bool m_releasing = false;      // inside a release (its menus take focus)
+    bool m_fullRepaint = false;    // the gesture's step needs the whole frame
+    ContextMenuHandler m_contextMenuHandler;
+
+    CCanvasDropOffer m_dropOffer;  // what the running drag offers
+    bool m_dropRightButton = false;
 };

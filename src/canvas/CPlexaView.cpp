@@ -98,7 +98,8 @@ void CPlexaView::Broadcast(int message, qintptr wParam)
 
 void CPlexaView::OnDocumentUpdate(int hint)
 {
-    if (hint & 0x20000)
+    // The canvas window already repainted what its own gesture changed.
+    if (hint & CPlexaCtrl::kHintPaintedByCanvas)
         return;
     const int kind = hint & 0xFFFF;
     if (kind < CPlexaDoc::HintItems)

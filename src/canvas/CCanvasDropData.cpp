@@ -1,0 +1,66 @@
+#include "CCanvasDropData.h"
+
+#include "items/CCItem.h"
+#include "model/CCData.h"
+#include "platform/CClipboardFormats.h"
+
+CCanvasItemMimeData::CCanvasItemMimeData(std::shared_ptr<const CCData> drawing, const CPlexaDoc* source)
+    : m_drawing(std::move(drawing)), m_source(source)
+{
+}
+
+QStringList CCanvasItemMimeData::formats() const
+{
+    return {CClipboardFormats::kCDataMime};
+}
+
+bool CCanvasItemMimeData::hasFormat(const QString& mimeType) const
+{
+    return mimeType == CClipboardFormats::kCDataMime;
+}
+
+Qt::DropAction CCanvasDropOffer::Effect(bool ctrl) const
+{
+    if (!insertable)
+        return Qt::IgnoreAction;
+    if (copy && move)
+        return ctrl ? Qt::CopyAction : Qt::MoveAction;
+    if (copy)
+        return Qt::CopyAction;
+    if (move)
+        return Qt::MoveAction;
+    return Qt::IgnoreAction;
+}
+
+CCanvasDropOffer CCanvasDrop::Classify(const QMimeData& data)
+{
+    CCanvasDropOffer offer;
+    const auto* own = qobject_cast<const CCanvasItemMimeData*>(&data);
+    if (own && own->Drawing() && !own->Drawing()->items.empty()) {
+        offer.insertable = true;
+        offer.copy = true;
+        offer.move = true;
+    }
+    return offer;
+}
+
+std::vector<std::shared_ptr<CCItem>> CCanvasDrop::TakeItems(const QMimeData& data, const QPointF& centre)
+{
+    std::vector<std::shared_ptr<CCItem>> items;
+    const auto* own = qobject_cast<const CCanvasItemMimeData*>(&data);
+    if (!own || !own->Drawing())
+        return items;
+    QRectF bounds;
+    for (const std::shared_ptr<CCItem>& item : own->Drawing()->items) {
+        std::shared_ptr<CCItem> copy = item->Duplicate();
+        copy->m_selected = false;
+        const QRectF b = copy->GetBounds();
+        if (b.isValid())
+            bounds = bounds.isValid() ? bounds.united(b) : b;
+        items.push_back(std::move(copy));
+    }
+    const QPointF shift = bounds.isValid() ? centre - bounds.center() : QPointF();
+    for (const std::shared_ptr<CCItem>& item : items)
+        item->MoveBy(shift.x(), shift.y());
+    return items;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QMimeData>
+#include <QPointF>
+#include <memory>
+#include <vector>
+
+class CCData;
+class CCItem;
+class CPlexaDoc;
+
+// Items dragged out of a drawing of this program. Inside the process the
+// drop target takes the items themselves from this object; the serialised
+// form other programs read travels with the clipboard data.
+class CCanvasItemMimeData : public QMimeData
+{
+    Q_OBJECT
+
+public:
+    CCanvasItemMimeData(std::shared_ptr<const CCData> drawing, const CPlexaDoc* source);
+
+    const std::shared_ptr<const CCData>& Drawing() const { return m_drawing; }
+    const CPlexaDoc* Source() const { return m_source; }
+
+    QStringList formats() const override;
+    bool hasFormat(const QString& mimeType) const override;
+
+private:
+    std::shared_ptr<const CCData> m_drawing;
+    const CPlexaDoc* m_source = nullptr;
+};
+
+// What a drop offers the canvas: whether it can become items, and which
+// effects its source allows.
+struct CCanvasDropOffer
+{
+    bool insertable = false;
+    bool copy = false;
+    bool move = false;
+
+    // The effect of a drop: both allowed → copy with Ctrl, else move; only
+    // one allowed → that one; none → Qt::IgnoreAction.
+    Qt::DropAction Effect(bool ctrl) const;
+};
+
+namespace CCanvasDrop {
+
+// Classifies dropped data once per drag. Items of this program dragged from
+// any of its drawings offer copy and move.
+CCanvasDropOffer Classify(const QMimeData& data);
+
+// Fresh copies of the dropped items, moved so that the centre of their
+// bounds lands on `centre` (canvas units). Empty when the data holds none.
+std::vector<std::shared_ptr<CCItem>> TakeItems(const QMimeData& data, const QPointF& centre);
+
+} // namespace CCanvasDrop

@@ -1,0 +1,94 @@
+// The canvas window as a drop target: data that can become items is accepted
+// inside the canvas rectangle and inserted centred at the drop point, as one
+// undoable change.
+
+#include "CPlexaCtrl.h"
+
+#include "canvas/CCanvasContextMenus.h"
+#include "document/CPlexaDoc.h"
+#include "model/CCData.h"
+
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+
+namespace {
+
+bool InsideCanvas(const CCData& data, const QPointF& p)
+{
+    const QRectF r = data.GetCanvasRect();
+    return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
+}
+
+} // namespace
+
+void CPlexaCtrl::dragEnterEvent(QDragEnterEvent* event)
+{
+    setFocus(Qt::OtherFocusReason);
+    m_dropRightButton = event->buttons().testFlag(Qt::RightButton);
+    m_dropOffer = CCanvasDrop::Classify(*event->mimeData());
+    dragMoveEvent(event);
+}
+
+void CPlexaCtrl::dragMoveEvent(QDragMoveEvent* event)
+{
+    const CCData* data = Data();
+    const Qt::DropAction effect = m_dropOffer.Effect(event->modifiers().testFlag(Qt::ControlModifier));
+    // No item takes drops of its own yet, so the point must lie on the canvas.
+    if (!data || effect == Qt::IgnoreAction || !InsideCanvas(*data, WindowToCanvas(event->position()))) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(effect);
+    event->accept();
+}
+
+void CPlexaCtrl::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_dropOffer = CCanvasDropOffer();
+    m_dropRightButton = false;
+    event->accept();
+}
+
+void CPlexaCtrl::dropEvent(QDropEvent* event)
+{
+    const CCanvasDropOffer offer = m_dropOffer;
+    m_dropOffer = CCanvasDropOffer();
+    const CCData* data = Data();
+    const QPointF at = WindowToCanvas(event->position());
+    Qt::DropAction effect = offer.Effect(event->modifiers().testFlag(Qt::ControlModifier));
+    if (!data || effect == Qt::IgnoreAction || !InsideCanvas(*data, at)) {
+        event->ignore();
+        return;
+    }
+    if (m_dropRightButton) {
+        const int chosen = CCanvasContextMenus::ExecDropMenu(this, viewport()->mapToGlobal(event->position().toPoint()),
+                                                             offer.copy, offer.move);
+        effect = chosen == CCanvasContextMenus::IdCopyHere  ? Qt::CopyAction
+                 : chosen == CCanvasContextMenus::IdMoveHere ? Qt::MoveAction
+                                                             : Qt::IgnoreAction;
+    }
+    m_dropRightButton = false;
+    std::vector<std::shared_ptr<CCItem>> items;
+    if (effect != Qt::IgnoreAction)
+        items = CCanvasDrop::TakeItems(*event->mimeData(), at);
+    if (items.empty()) {
+        event->ignore();
+        return;
+    }
+
+    m_doc.BeginChange(CCChangeKind::NewStep, this);
+    CCData& target = *m_doc.GetData();
+    target.ClearSelection();
+    for (std::shared_ptr<CCItem>& item : items) {
+        target.selection.push_back(static_cast<int>(target.items.size()));
+        target.items.push_back(std::move(item));
+    }
+    target.SetFlagsFromSelection();
+    m_doc.EndChange(this, CPlexaDoc::HintReplaced);
+    SelectionChanged();
+    RepaintWindowRect(ClientRect(), true, true);
+    event->setDropAction(effect);
+    event->accept();
+}

@@ -1,0 +1,126 @@
+#!/bin/sh
+# Mouse editing in the editor under a real X server: the "挿入" menu arms the
+# rectangle tool, a click on the canvas places a 128-pixel-wide rectangle, a
+# drag moves it, Ctrl+S saves, and Ctrl+Z twice takes both gestures back.
+# Each state is read back from the saved file with `plexa --info`.
+# Usage: canvas_mouse.sh PLEXA_BINARY TEST_DATA_DIR
+set -eu
+
+plexa=$1
+data=$2
+export LC_ALL=C.UTF-8
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool /usr/bin/python3; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup-debian.sh installs it)"
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+plexa_pid=""
+cleanup() {
+    [ -n "$plexa_pid" ] && kill "$plexa_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+i=0
+while [ ! -s "$work/display" ]; do
+    i=$((i + 1))
+    [ "$i" -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+
+plan="$work/plan.PlexaProject"
+cp "$data/projects/v1_solid.PlexaProject" "$plan"
+
+# Prints "count x y width" of the saved drawing: the item count and the last
+# item's frame.
+describe() {
+    QT_QPA_PLATFORM=offscreen "$plexa" --info "$plan" 2>/dev/null | /usr/bin/python3 -c '
+import json, sys
+items = json.load(sys.stdin)["items"]
+last = items[-1] if items else {}
+print(len(items), last.get("x", 0), last.get("y", 0), last.get("width", 0), last.get("class", "-"))'
+}
+
+# Saves with Ctrl+S and waits until the file describes something else than $1.
+save_and_wait() {
+    xdotool key --clearmodifiers ctrl+s
+    i=0
+    while [ "$(describe)" = "$1" ]; do
+        i=$((i + 1))
+        [ "$i" -gt 50 ] && fail "the save did not change the file ($2)"
+        sleep 0.1
+    done
+}
+
+set -- $(describe)
+count0=$1
+before=$(describe)
+
+QT_QPA_PLATFORM=xcb "$plexa" "$plan" >"$work/run.log" 2>&1 &
+plexa_pid=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --name "^plan - プレクサ\$" | head -n 1) || true
+[ -n "$win" ] || fail "no window titled 'plan - プレクサ'; output: $(cat "$work/run.log")"
+xdotool windowfocus --sync "$win"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# A point well inside the canvas window, right of the property side.
+cx=$((X + WIDTH * 6 / 10))
+cy=$((Y + HEIGHT * 6 / 10))
+
+# 1. Insert > 四角形 (the fourth entry after the two selection tools and
+#    the text tool), then a click places the rectangle.
+xdotool key --clearmodifiers alt+i
+sleep 0.4
+xdotool key Down Down Down Return
+sleep 0.3
+xdotool mousemove "$cx" "$cy" click 1
+sleep 0.3
+save_and_wait "$before" "placing"
+placed=$(describe)
+set -- $placed
+[ "$1" -eq $((count0 + 1)) ] || fail "no item was placed: $placed"
+[ "$5" = "CCRectItem" ] || fail "the placed item is no rectangle: $placed"
+[ "$4" = "128" ] || fail "a click should place a 128-pixel-wide rectangle: $placed"
+x1=$2
+
+# 2. Drag it by its top edge (a new rectangle is not filled) 64 pixels to
+#    the right: eight grid steps.
+xdotool mousemove $((cx + 40)) "$cy" mousedown 1
+sleep 0.1
+xdotool mousemove $((cx + 70)) "$cy"
+sleep 0.1
+xdotool mousemove $((cx + 104)) "$cy"
+sleep 0.1
+xdotool mouseup 1
+sleep 0.3
+save_and_wait "$placed" "moving"
+moved=$(describe)
+set -- $moved
+[ "$1" -eq $((count0 + 1)) ] || fail "the drag changed the item count: $moved"
+[ "$2" = "$((x1 + 64))" ] || fail "the rectangle should have moved from x $x1 by 64: $moved"
+
+# 3. Undo both gestures: the file is back to what it was.
+xdotool key --clearmodifiers ctrl+z
+sleep 0.2
+xdotool key --clearmodifiers ctrl+z
+sleep 0.2
+save_and_wait "$moved" "undoing"
+[ "$(describe)" = "$before" ] || fail "undo did not bring back the drawing: $(describe) instead of $before"
+echo "PASS"
