@@ -204,6 +204,10 @@ QBrush CCColorSpec::CreateBrush(const CGradientGeometry& geometry) const
         return CreateSolidBrush();
     QLinearGradient gradient(geometry.start, geometry.end);
     gradient.setSpread(QGradient::RepeatSpread);
+    // Colour and alpha blend as separate straight components between stops,
+    // as the page's canvas blends them: a translucent middle stop then gives
+    // the same picture on screen, in the image files and in the page.
+    gradient.setInterpolationMode(QGradient::ComponentInterpolation);
     QGradientStops qtStops;
     qtStops.reserve(geometry.stops.size());
     for (const CGradPoint& p : geometry.stops)

@@ -440,3 +440,27 @@ TEST(BrowserExportName, PageWithQuotesAndMarkupInItsNameStillDraws)
     EXPECT_EQ(browser.pixels.pixel(35, 25), 0xFF00FF00u);   // the script found its canvas
     EXPECT_GE(AgreeingShare(browser.pixels, CImageExport::Render(*drawing), 40), 0.99);
 }
+
+// A translucent stop between two opaque ones: the picture and the page blend
+// through it alike (the page's canvas interpolates straight colour
+// components, so the picture must too), with no band of differing pixels.
+TEST(BrowserExportGradient, TranslucentStopInterpolatesAsThePageDoes)
+{
+    const QString chromium = Chromium();
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    auto drawing = Canvas(240, 200, CCColorSpec::SolidColor(0xFFFFFFFFu));
+    drawing->items.push_back(CExportRectItem::Make(
+        QRectF(30, 40, 180, 120), Gradient(0, {{0.0f, 0xFFFF0000u}, {0.5f, 0x8000FF00u}, {1.0f, 0xFF0000FFu}}), 0, 0,
+        25.0f));
+    QTemporaryDir dir;
+    const QString pagePath = dir.filePath(QStringLiteral("gradient.html"));
+    ASSERT_TRUE(CHtmlExport::Export(*drawing, pagePath).written);
+    const CBrowserResult browser = RenderInBrowser(pagePath, chromium);
+    ASSERT_TRUE(browser.failure.isEmpty()) << browser.failure.toStdString();
+    const QImage expected = CImageExport::Render(*drawing);
+    ASSERT_EQ(browser.pixels.size(), expected.size());
+    // A tight tolerance: the bands of a different interpolation differ by
+    // far more than rounding does.
+    EXPECT_GE(AgreeingShare(browser.pixels, expected, 6), 0.99);
+}
