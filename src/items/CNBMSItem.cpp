@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -135,7 +136,15 @@ QImage CNBMSItem::Decode() const
     // Photos taken sideways carry an EXIF orientation; show them upright.
     reader.setAutoTransform(true);
     QImage image = reader.read();
-    if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
+    if (image.isNull())
+        return image;
+    // Every output (screen, image files, page, print) takes pixels as sRGB:
+    // a photo with another embedded profile is converted once here so that
+    // it looks the same everywhere.
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace::SRgb);
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
 }

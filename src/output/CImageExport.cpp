@@ -212,6 +212,10 @@ CActionResult Save(QImage image, const QString& path, Format format, bool transp
         written = CPngWriter::Write(image, file.Device());
     } else {
         QImageWriter writer(&file.Device(), TypeWord(format));
+        // Line art and text need more than the encoder's default of 75,
+        // which rings around every edge.
+        if (format == Format::Jpeg)
+            writer.setQuality(kJpegQuality);
         written = writer.write(image);
     }
     if (!written || !file.Commit())

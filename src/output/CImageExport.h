@@ -17,6 +17,9 @@ namespace CImageExport {
 
 enum class Format { None, Png, Jpeg, Bmp };
 
+// JPEG quality of every export (0...100).
+constexpr int kJpegQuality = 90;
+
 extern const QString kCannotRenderMessage;
 extern const QString kChangeToPngMessage;
 extern const QString kTransparentNeedsPngMessage;

@@ -7,6 +7,7 @@
 #include "platform/CExclusiveFile.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -288,3 +289,22 @@ INSTANTIATE_TEST_SUITE_P(AllOrientations, PictureOrientationTest,
                          testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9));
 
 } // namespace
+
+// A photo with another embedded profile looks the same in every output: its
+// pixels are converted to sRGB when decoded.
+TEST(PictureStoreTest, EmbeddedColourProfileIsConvertedToSrgb)
+{
+    ScopedPictureStore scope;
+    QImage wide(8, 8, QImage::Format_RGB32);
+    wide.fill(QColor(40, 180, 90));
+    wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QString source = scope.temp.filePath(QStringLiteral("wide.png"));
+    ASSERT_TRUE(wide.save(source));
+
+    QImage expected = wide.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+    auto picture = scope.store->NewPicture();
+    ASSERT_TRUE(picture->FillFromFile(source));
+    const QRgb shown = picture->GetBitmap().pixel(3, 3);
+    EXPECT_EQ(shown, expected.pixel(3, 3));
+    EXPECT_NE(shown, wide.pixel(3, 3));
+}

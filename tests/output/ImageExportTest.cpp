@@ -394,3 +394,20 @@ TEST(ImageExportRules, FarCoordinatesPaintOnlyWhatLiesOnTheCanvas)
             EXPECT_EQ(image.pixel(150, 150), 0xFF000000u) << c.name;
     }
 }
+
+// The quality shows in the file's first quantisation table: the luminance DC
+// step is 16 at quality 50, 8 at the encoder's default 75 and 3 at 90.
+TEST(ImageExportRules, JpegIsWrittenAtQualityNinety)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("art.jpg"));
+    ASSERT_TRUE(CImageExport::ExportTo(*Drawing(0xFFFFFFFFu), path).Message().isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype dqt = bytes.indexOf(QByteArrayLiteral("\xFF\xDB"));
+    ASSERT_GE(dqt, 0);
+    ASSERT_GT(bytes.size(), dqt + 5);
+    EXPECT_EQ(quint8(bytes[dqt + 4]) & 0xF0, 0);   // 8-bit table
+    EXPECT_EQ(quint8(bytes[dqt + 5]), CImageExport::kJpegQuality == 90 ? 3 : -1);
+}
