@@ -5,6 +5,7 @@
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "items/CDrawResources.h"
+#include "items/CIPUP.h"
 #include "model/CCData.h"
 #include "platform/CAppMessage.h"
 
@@ -674,6 +675,10 @@ bool CPlexaCtrl::event(QEvent* event)
             RepaintWindowRect(ClientRect(), false, false);
         return true;
     }
+    case CAppMessage::UWM_APPLY_PROPERTY:
+        if (const auto* record = reinterpret_cast<const CIPUP*>(static_cast<CAppMessage::CAppMessageEvent*>(event)->lParam))
+            m_propertyApply.Apply(*record);
+        return true;
     default:
         return QAbstractScrollArea::event(event);
     }

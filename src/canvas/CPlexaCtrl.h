@@ -4,6 +4,7 @@
 #include "canvas/CCanvasHitTest.h"
 #include "canvas/CCanvasLayers.h"
 #include "canvas/CCanvasViewTransform.h"
+#include "canvas/CPropertyApply.h"
 #include "items/CCItemTypes.h"
 
 #include <QAbstractScrollArea>
@@ -132,6 +133,10 @@ public:
     bool OnCommand(int id);
     bool UpdateCommandUI(int id, CCmdUI& ui) const;
 
+    // Property panels send UWM_APPLY_PROPERTY (lParam: the CIPUP record);
+    // this applies them.
+    CPropertyApply& PropertyApply() { return m_propertyApply; }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -191,4 +196,6 @@ private:
     QTimer* m_caretTimer = nullptr;
     QTimer* m_quickDrawTimer = nullptr;
     QTimer* m_snapshotTimer = nullptr;
+
+    CPropertyApply m_propertyApply{*this};
 };
