@@ -143,7 +143,6 @@ void CPlexaApp::CreateView()
         const std::shared_ptr<CCheckerBackground> shared = checker.lock();
         return shared ? shared->Current() : CCheckerBackground().Current();
     });
-    properties->setMinimumWidth(properties->LargestPanelSize().width());
     m_frame->SetPropertyPane(properties);
     m_canvasTarget = std::make_unique<CCanvasCommandTarget>(&view->Canvas());
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());

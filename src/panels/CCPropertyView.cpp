@@ -9,6 +9,7 @@
 #include "panels/CPropertyLineDialog.h"
 #include "panels/CPropertyTextDialog.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 CCPropertyView::CCPropertyView(CPlexaDoc& doc, QWidget* parent) : QScrollArea(parent), m_doc(doc)
@@ -45,6 +46,12 @@ QSize CCPropertyView::LargestPanelSize() const
     for (const CPropertyBaseDialog* panel : m_panels)
         size = size.expandedTo(panel->sizeHint());
     return size;
+}
+
+QSize CCPropertyView::sizeHint() const
+{
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return LargestPanelSize() + QSize(bar + 2 * frameWidth(), 2 * frameWidth());
 }
 
 void CCPropertyView::SetCanvasWindow(QObject* canvas)

@@ -28,6 +28,9 @@ public:
     CPropertyBaseDialog* CurrentPanel() const { return m_current; }
     // The largest panel, which the pane should be able to show whole.
     QSize LargestPanelSize() const;
+    // The largest panel with room for a scroll bar: the width the frame's
+    // splitter starts the pane with.
+    QSize sizeHint() const override;
 
     // Connections handed to every panel (see CPropertyBaseDialog).
     void SetCanvasWindow(QObject* canvas);
