@@ -746,6 +746,27 @@ TEST_F(PropertyPanels, UndoKeysInAnEditBoxRunTheCommandAndEditingKeysStayInTheBo
     EXPECT_EQ(box->text(), QStringLiteral(".00"));
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(undos, 1);
+    // Enter hands the keyboard to the canvas.
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(view->Canvas().hasFocus());
+}
+
+TEST_F(PropertyPanels, TheFontListKeepsTheChosenFaceWhenItIsFilledAgain)
+{
+    Load({Text("abc")}, {0});
+    auto* faces = Control<CFontComboBox>(1002);
+    ASSERT_GE(faces->count(), 2) << "the font list needs installed fonts";
+    const QString face = faces->itemText(faces->count() - 1);
+    faces->setCurrentIndex(faces->count() - 1);
+    Q_EMIT faces->activated(faces->count() - 1);
+    EXPECT_EQ(KindCast<CCTextItem>(&Item(0))->StylesForPanel().front().fontName, face);
+    faces->Refresh();
+    EXPECT_EQ(faces->currentText(), face);
+    // A face that is not installed shows no choice.
+    faces->SelectFace(QStringLiteral("No Such Face 12345"));
+    EXPECT_EQ(faces->currentIndex(), -1);
+    faces->Refresh();
+    EXPECT_EQ(faces->currentIndex(), -1);
 }
 
 // ---- the palette -------------------------------------------------------------------------------
