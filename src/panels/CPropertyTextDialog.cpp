@@ -97,8 +97,6 @@ CPropertyTextDialog::CPropertyTextDialog(CPlexaDoc& doc, QWidget* parent)
     styles->addStretch(1);
     grid->addLayout(styles, row++, 0, 1, 4);
 
-    // The font-mapping dialog of the page export is not part of the editor
-    // yet, so the button that would open it stays disabled.
     m_htmlFont = new QPushButton(QStringLiteral("HTMLフォント..."), this);
     m_htmlFont->setObjectName(QStringLiteral("1066"));
     m_htmlFont->setEnabled(false);
@@ -174,6 +172,16 @@ CPropertyTextDialog::CPropertyTextDialog(CPlexaDoc& doc, QWidget* parent)
              [factor](CIPUP_TextItem& r) { r.lineSpacingFactor = factor; });
     });
     connect(m_default, &QPushButton::clicked, this, &CPropertyTextDialog::StoreAsDefault);
+    connect(m_htmlFont, &QPushButton::clicked, this, [this] {
+        if (m_fontMapping && m_face->currentIndex() >= 0)
+            m_fontMapping(this, m_face->currentText());
+    });
+}
+
+void CPropertyTextDialog::SetFontMappingDialog(FontMappingDialog dialog)
+{
+    m_fontMapping = std::move(dialog);
+    UpdateButtons(Collect(Doc().GetItemsForPropertyPanels()));
 }
 
 bool CPropertyTextDialog::AcceptsItem(const CPlexaDoc&, const CCItem& item) const
@@ -201,6 +209,7 @@ void CPropertyTextDialog::LoadFromItems(const CCData&, const ItemList& items)
 void CPropertyTextDialog::UpdateButtons(const CValues& values)
 {
     m_default->setEnabled(values.AllUniform());
+    m_htmlFont->setEnabled(m_fontMapping && m_face->currentIndex() >= 0);
 }
 
 void CPropertyTextDialog::Send(int bit, int kind, bool refresh, const std::function<void(CIPUP_TextItem&)>& fill)

@@ -24,6 +24,12 @@ public:
 
     explicit CPropertyTextDialog(CPlexaDoc& doc, QWidget* parent = nullptr);
 
+    // Opens the page export's font-mapping dialog for a face. Without one the
+    // "HTMLフォント..." button stays disabled; with one it is enabled while a
+    // face is chosen.
+    using FontMappingDialog = std::function<void(QWidget* owner, const QString& face)>;
+    void SetFontMappingDialog(FontMappingDialog dialog);
+
     bool AcceptsItem(const CPlexaDoc& doc, const CCItem& item) const override;
     void LoadFromItems(const CCData& data, const ItemList& items) override;
 
@@ -64,4 +70,5 @@ private:
     QLineEdit* m_lineSpacing = nullptr;
     QPushButton* m_default = nullptr;
     int m_colorSlot = -1;
+    FontMappingDialog m_fontMapping;
 };

@@ -160,6 +160,9 @@ bool CSelectItemView::ArmTool(int toolIndex)
                 if (!prototype && !message.isEmpty())
                     CUserMessage::Show(message);
             }
+        } else if (toolIndex == CCTool::Grid && m_gridDialog) {
+            if (const std::optional<std::pair<int, int>> counts = m_gridDialog())
+                prototype = CCItemFactory::CreateGridItem(counts->first, counts->second);
         } else {
             prototype = CCItemFactory::CreateItemForTool(toolIndex);
         }

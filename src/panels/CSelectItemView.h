@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CPlexaDoc;
@@ -55,6 +57,8 @@ class CSelectItemView : public QScrollArea
 public:
     // Asks for a file; the chosen path, or empty when cancelled.
     using FileDialog = std::function<QString(const CFileDialogDFRequest&)>;
+    // Asks for the column and row counts of a grid; empty when cancelled.
+    using GridDialog = std::function<std::optional<std::pair<int, int>>()>;
 
     explicit CSelectItemView(CPlexaDoc& doc, QWidget* parent = nullptr);
     ~CSelectItemView() override;
@@ -62,6 +66,10 @@ public:
     // The open dialog of the picture tools (35, 36). Without one those tools
     // are disabled.
     void SetFileDialog(FileDialog dialog);
+    // The grid dialog of tool 29. With one, choosing the grid asks for the
+    // counts first (Cancel leaves plain selection); without one the grid
+    // comes with the factory's 2 × 2.
+    void SetGridDialog(GridDialog dialog) { m_gridDialog = std::move(dialog); }
     // The canvas window, which gets the keyboard after a choice.
     void SetCanvasWindow(QWidget* canvas) { m_canvas = canvas; }
 
@@ -89,5 +97,6 @@ private:
     std::map<int, CItemSelectButton*> m_buttons;
     int m_highlighted = -1;
     FileDialog m_fileDialog;
+    GridDialog m_gridDialog;
     QPointer<QWidget> m_canvas;
 };

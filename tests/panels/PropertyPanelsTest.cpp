@@ -15,6 +15,7 @@
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
+#include "items/CCGridItem.h"
 #include "items/CCImageItem.h"
 #include "items/CCItemTypes.h"
 #include "items/CCRectItem.h"
@@ -850,6 +851,55 @@ TEST_F(PropertyPanels, PaletteButtonsShowTheirPictures)
             coloured += shown.pixel(x, y) != 0xFFFFFFFFu;
     }
     EXPECT_GT(coloured, 20);
+}
+
+TEST_F(PropertyPanels, TheGridToolAsksForItsCountsWhenADialogIsThere)
+{
+    Load({}, {});
+    // Without a dialog: the factory's 2 x 2.
+    ASSERT_TRUE(palette->ArmTool(CCTool::Grid));
+    EXPECT_EQ(KindCast<CCGridItem>(doc.GetPrototype().get())->columns, 2);
+
+    std::optional<std::pair<int, int>> answer;
+    palette->SetGridDialog([&] { return answer; });
+    const struct
+    {
+        std::optional<std::pair<int, int>> counts;
+        int tool;
+    } cases[] = {{std::nullopt, CCTool::Select}, {std::pair(3, 4), CCTool::Grid}, {std::pair(0, 4), CCTool::Select},
+                 {std::pair(65, 1), CCTool::Select}};
+    for (const auto& c : cases) {
+        answer = c.counts;
+        palette->ChooseButton(1052);
+        EXPECT_EQ(doc.GetToolIndex(), c.tool);
+    }
+    answer = std::pair(3, 4);
+    palette->ChooseButton(1052);
+    const auto* grid = KindCast<CCGridItem>(doc.GetPrototype().get());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->columns, 3);
+    EXPECT_EQ(grid->rows, 4);
+}
+
+TEST_F(PropertyPanels, TheHtmlFontButtonWorksOnlyWithADialogAndAChosenFace)
+{
+    Load({Text("abc")}, {0});
+    auto* text = static_cast<CPropertyTextDialog*>(Panel());
+    ASSERT_TRUE(dynamic_cast<CPropertyTextDialog*>(Panel()));
+    EXPECT_FALSE(Control<QPushButton>(1066)->isEnabled());
+    QStringList opened;
+    text->SetFontMappingDialog([&](QWidget*, const QString& face) { opened.append(face); });
+    auto* faces = Control<CFontComboBox>(1002);
+    ASSERT_GE(faces->count(), 1) << "the font list needs installed fonts";
+    // The text's face is not installed here: nothing is chosen yet.
+    faces->SelectFace(QString());
+    doc.UpdateAllViews(CPlexaDoc::HintSelection);
+    EXPECT_EQ(Control<QPushButton>(1066)->isEnabled(), faces->currentIndex() >= 0);
+    faces->setCurrentIndex(0);
+    Q_EMIT faces->activated(0);
+    ASSERT_TRUE(Control<QPushButton>(1066)->isEnabled());
+    Click(Control<QPushButton>(1066));
+    EXPECT_EQ(opened, QStringList{faces->itemText(0)});
 }
 
 } // namespace
