@@ -33,9 +33,9 @@ bool CPropertyBaseDialog::AcceptsItems(const CCData&, const ItemList& items) con
 
 QObject* CPropertyBaseDialog::CanvasWindow()
 {
-    if (!m_canvas && !m_canvasAsked) {
-        // The main frame answers by writing the canvas window into the slot.
-        m_canvasAsked = true;
+    if (!m_canvas) {
+        // The main frame answers by writing the canvas window into the slot;
+        // a panel not yet inside the frame asks again next time.
         QObject* answer = nullptr;
         CAppMessage::Send(window(), CAppMessage::UWM_GET_CANVAS_WINDOW, 0, reinterpret_cast<qintptr>(&answer));
         m_canvas = answer;

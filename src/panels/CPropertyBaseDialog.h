@@ -50,7 +50,7 @@ public:
     int InternalUpdateDepth() const { return internalUpdateDepth; }
 
     // The window records go to. Without one set, the panel asks its
-    // top-level window once (UWM_GET_CANVAS_WINDOW) and keeps the answer.
+    // top-level window (UWM_GET_CANVAS_WINDOW) and keeps the answer.
     void SetCanvasWindow(QObject* canvas) { m_canvas = canvas; }
     QObject* CanvasWindow();
     // Where colour samples take their checker colours.
@@ -104,7 +104,6 @@ private:
     CPlexaDoc& m_doc;
     int m_templateId;
     QPointer<QObject> m_canvas;
-    bool m_canvasAsked = false;
     std::function<CCheckerPreset()> m_checker;
     CColorDialogOpener* m_opener = nullptr;
     std::vector<CColorSlot> m_colorSlots;
