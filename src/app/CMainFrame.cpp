@@ -171,6 +171,11 @@ void CMainFrame::RestorePlacement()
         const QList<QRect> screens = ScreenRects();
         if (!screens.isEmpty())
             setGeometry(CFramePlacementRules::FirstStartRect(screens.first()));
+        // The property side starts wide enough for its largest panel.
+        if (m_firstPropertyWidth > 0) {
+            m_propertyWidth = m_firstPropertyWidth;
+            ApplyPropertySize();
+        }
         return;
     }
 

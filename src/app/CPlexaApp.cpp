@@ -144,6 +144,7 @@ void CPlexaApp::CreateView()
         return shared ? shared->Current() : CCheckerBackground().Current();
     });
     m_frame->SetPropertyPane(properties);
+    m_frame->SetFirstPropertyWidth(properties->sizeHint().width());
     m_canvasTarget = std::make_unique<CCanvasCommandTarget>(&view->Canvas());
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());
 }

@@ -7,6 +7,9 @@ CFontComboBox::CFontComboBox(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("1002"));
     setMaxVisibleItems(20);
+    // Long family names must not widen the panel; the open list shows them whole.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
     Refresh();
 }
 
