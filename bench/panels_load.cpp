@@ -35,7 +35,9 @@ std::shared_ptr<CCItem> MakeItem(int tool, int i)
     return item;
 }
 
-void LoadSelectAll(benchmark::State& state, int tool)
+// switchPanel: every iteration first shows the canvas panel (nothing
+// selected), so the load also hides one panel and shows the other.
+void LoadSelectAll(benchmark::State& state, int tool, bool switchPanel = false)
 {
     CPlexaDoc doc;
     doc.OnNewDocument();
@@ -45,8 +47,16 @@ void LoadSelectAll(benchmark::State& state, int tool)
     data.SelectAll();
     CCPropertyView view(doc);
     view.resize(300, 600);
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (switchPanel) {
+            state.PauseTiming();
+            data.selection.clear();
+            view.OnDocumentUpdate(CPlexaDoc::HintSelection);
+            data.SelectAll();
+            state.ResumeTiming();
+        }
         view.OnDocumentUpdate(CPlexaDoc::HintSelection);
+    }
     if (!view.CurrentPanel())
         state.SkipWithError("no panel took the selection");
     state.counters["items"] = kItems;
@@ -55,10 +65,14 @@ void LoadSelectAll(benchmark::State& state, int tool)
 void BM_SelectAllClosedShapes(benchmark::State& state) { LoadSelectAll(state, 1); }
 void BM_SelectAllLines(benchmark::State& state) { LoadSelectAll(state, 31); }
 void BM_SelectAllTexts(benchmark::State& state) { LoadSelectAll(state, 0); }
+void BM_SelectAllShapesFromCanvasPanel(benchmark::State& state) { LoadSelectAll(state, 1, true); }
+void BM_SelectAllTextsFromCanvasPanel(benchmark::State& state) { LoadSelectAll(state, 0, true); }
 
 BENCHMARK(BM_SelectAllClosedShapes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllShapesFromCanvasPanel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllTextsFromCanvasPanel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
