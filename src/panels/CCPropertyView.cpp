@@ -27,6 +27,7 @@ CCPropertyView::CCPropertyView(CPlexaDoc& doc, QWidget* parent) : QScrollArea(pa
                 new CPropertyLineDialog(doc, m_container), new CPropertyCanvasDialog(doc, m_container),
                 new CPropertyImageDialog(doc, m_container)};
     for (CPropertyBaseDialog* panel : m_panels) {
+        panel->InstallShortcutFilter();
         column->addWidget(panel);
         panel->hide();
         panel->setEnabled(false);

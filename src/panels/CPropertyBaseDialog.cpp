@@ -55,12 +55,17 @@ void CPropertyBaseDialog::SetColorDialogOpener(CColorDialogOpener* opener)
         slot.button->setEnabled(m_opener != nullptr);
 }
 
+void CPropertyBaseDialog::InstallShortcutFilter()
+{
+    for (QWidget* control : findChildren<QWidget*>())
+        control->installEventFilter(this);
+}
+
 QLineEdit* CPropertyBaseDialog::MakeEdit(int id)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::number(id));
     edit->setMaximumWidth(72);
-    edit->installEventFilter(this);
     // Enter hands the keyboard to the canvas.
     connect(edit, &QLineEdit::returnPressed, this, [this] {
         if (auto* canvas = qobject_cast<QWidget*>(CanvasWindow()))
@@ -179,12 +184,17 @@ bool CPropertyBaseDialog::event(QEvent* event)
 
 bool CPropertyBaseDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    // An edit box claims the editing keys for itself; the command keys of the
-    // panel's table are left to the program's shortcuts.
+    // The command keys of the panel's table go to the program's shortcuts
+    // (an edit box would claim Ctrl+Z for its own undo); the editing keys stay
+    // with the control, even one that does nothing with them.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (CPropertyShortcuts::IsCommandKey(key->key(), key->modifiers())) {
             event->ignore();
+            return true;
+        }
+        if (CPropertyShortcuts::IsEditingKey(key->key(), key->modifiers())) {
+            event->accept();
             return true;
         }
     }
@@ -201,6 +211,19 @@ bool IsCommandKey(int key, Qt::KeyboardModifiers modifiers)
     if (mods == Qt::ControlModifier)
         return key == Qt::Key_Z || key == Qt::Key_Y || key == Qt::Key_N || key == Qt::Key_O
                || key == Qt::Key_S || key == Qt::Key_P;
+    return false;
+}
+
+bool IsEditingKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers mods = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::NoModifier)
+        return key == Qt::Key_Delete;
+    if (mods == Qt::ShiftModifier)
+        return key == Qt::Key_Delete || key == Qt::Key_Insert;
+    if (mods == Qt::ControlModifier)
+        return key == Qt::Key_C || key == Qt::Key_Insert || key == Qt::Key_X || key == Qt::Key_V
+               || key == Qt::Key_A;
     return false;
 }
 

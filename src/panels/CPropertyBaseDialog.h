@@ -58,6 +58,9 @@ public:
     // Colour dialogs open only with an opener; without one the "..."
     // buttons stay disabled.
     void SetColorDialogOpener(CColorDialogOpener* opener);
+    // Puts every control of the panel under the panel's shortcut table
+    // (CPropertyShortcuts); called once the controls exist.
+    void InstallShortcutFilter();
 
 protected:
     friend class CInternalUpdateAnchor;
@@ -122,9 +125,13 @@ private:
     CPropertyBaseDialog& m_panel;
 };
 
-// The property panel's shortcut table: the keys that, pressed in one of its
-// edit boxes, still run the program's commands (undo, redo, new, open, save,
-// print) instead of editing the box. Every other key stays with the box.
+// The property panel's shortcut table. Inside a panel only undo, redo, new,
+// open, save and print run the program's commands; the editing keys of the
+// main table (copy, cut, paste, delete, select all) stay with the control
+// that has the focus, so Delete in a panel never deletes items.
 namespace CPropertyShortcuts {
+// Undo, redo, new, open, save, print.
 bool IsCommandKey(int key, Qt::KeyboardModifiers modifiers);
+// Copy, cut, paste, delete and select all, as the main table binds them.
+bool IsEditingKey(int key, Qt::KeyboardModifiers modifiers);
 }

@@ -181,6 +181,11 @@ TEST(PropertyShortcuts, OnlyTheCommandKeysLeaveTheEditBoxes)
              {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::NoModifier},
              {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}})
         EXPECT_FALSE(CPropertyShortcuts::IsCommandKey(key, mods)) << key;
+    EXPECT_TRUE(CPropertyShortcuts::IsEditingKey(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_TRUE(CPropertyShortcuts::IsEditingKey(Qt::Key_Insert, Qt::ShiftModifier));
+    EXPECT_TRUE(CPropertyShortcuts::IsEditingKey(Qt::Key_A, Qt::ControlModifier));
+    EXPECT_FALSE(CPropertyShortcuts::IsEditingKey(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_FALSE(CPropertyShortcuts::IsEditingKey(Qt::Key_F, Qt::AltModifier));
 }
 
 } // namespace

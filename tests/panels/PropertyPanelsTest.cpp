@@ -747,6 +747,10 @@ TEST_F(PropertyPanels, UndoKeysInAnEditBoxRunTheCommandAndEditingKeysStayInTheBo
     EXPECT_EQ(box->text(), QStringLiteral(".00"));
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(undos, 1);
+    // Delete on a check box of the panel deletes nothing either.
+    Control<QCheckBox>(1040)->setFocus();
+    QTest::keyClick(Control<QCheckBox>(1040), Qt::Key_Delete);
+    EXPECT_EQ(deletes, 0);
     // Enter hands the keyboard to the canvas.
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(view->Canvas().hasFocus());
