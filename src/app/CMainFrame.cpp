@@ -6,6 +6,8 @@
 #include "app/CMainMenu.h"
 #include "app/CPlexaAppState.h"
 #include "app/CWindowBroadcast.h"
+#include "canvas/CPlexaCtrl.h"
+#include "canvas/CPlexaView.h"
 #include "document/CPlexaDoc.h"
 #include "platform/CAppMessage.h"
 
@@ -147,6 +149,15 @@ bool CMainFrame::event(QEvent* event)
         RestorePlacement();
         return true;
     }
+    if (event->type() == QEvent::Type(CAppMessage::UWM_GET_CANVAS_WINDOW)) {
+        // The asker passes where the answer goes.
+        auto* answer = reinterpret_cast<QObject**>(static_cast<CAppMessage::CAppMessageEvent*>(event)->lParam);
+        if (answer) {
+            auto* view = qobject_cast<CPlexaView*>(CanvasPane());
+            *answer = view ? &view->Canvas() : nullptr;
+        }
+        return true;
+    }
     return QMainWindow::event(event);
 }
 
@@ -160,6 +171,11 @@ void CMainFrame::RestorePlacement()
         const QList<QRect> screens = ScreenRects();
         if (!screens.isEmpty())
             setGeometry(CFramePlacementRules::FirstStartRect(screens.first()));
+        // The property side starts wide enough for its largest panel.
+        if (m_firstPropertyWidth > 0) {
+            m_propertyWidth = m_firstPropertyWidth;
+            ApplyPropertySize();
+        }
         return;
     }
 

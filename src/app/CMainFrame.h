@@ -42,6 +42,9 @@ public:
     void SetPropertyPane(QWidget* widget);
     void SetCanvasPane(QWidget* widget);
     QSplitter* MainSplitter() const { return m_splitter; }
+    // The property side's width on a first start (no stored placement): the
+    // property view asks for room for its largest panel.
+    void SetFirstPropertyWidth(int width) { m_firstPropertyWidth = width; }
     QSplitter* PropertySplitter() const { return m_propertySplitter; }
 
     // The placement a recovery hands over; used instead of the settings by the
@@ -85,6 +88,7 @@ private:
     std::optional<CFramePlacement> m_recovered;
     std::function<bool()> m_closeGuard;
     int m_propertyWidth = -1;
+    int m_firstPropertyWidth = -1;
     int m_propertyHeight = -1;
     bool m_splitterTouched = false;
     bool m_pointerOver = false;

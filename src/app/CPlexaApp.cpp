@@ -18,6 +18,8 @@
 #include "canvas/CPlexaView.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
+#include "panels/CCPropertyView.h"
+#include "panels/CSelectItemView.h"
 #include "platform/CAppMessage.h"
 #include "platform/CSystemBeep.h"
 #include "platform/CUserMessage.h"
@@ -130,9 +132,26 @@ void CPlexaApp::CreateView()
         m_state->Profile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CheckerPattern"), index);
     };
 
-    auto* view = new CPlexaView(*m_doc, std::move(background), settings.zoomInit);
+    auto* view = new CPlexaView(*m_doc, background, settings.zoomInit);
     m_frame->SetCanvasPane(view);
     view->Canvas().SetSnapshotInterval(CRecoverySnapshotTimer::IntervalMs());
+
+    // The side panes: the item palette above the property view.
+    auto* palette = new CSelectItemView(*m_doc);
+    palette->SetCanvasWindow(&view->Canvas());
+    palette->SetFileDialog([this](const CFileDialogDFRequest& request) {
+        return CFileDialogDF::Run(request, m_state->Profile(), m_frame.get());
+    });
+    m_frame->SetItemListPane(palette);
+    auto* properties = new CCPropertyView(*m_doc);
+    properties->SetCanvasWindow(&view->Canvas());
+    std::weak_ptr<CCheckerBackground> checker = background;
+    properties->SetCheckerSource([checker] {
+        const std::shared_ptr<CCheckerBackground> shared = checker.lock();
+        return shared ? shared->Current() : CCheckerBackground().Current();
+    });
+    m_frame->SetPropertyPane(properties);
+    m_frame->SetFirstPropertyWidth(properties->sizeHint().width());
     m_canvasTarget = std::make_unique<CCanvasCommandTarget>(&view->Canvas());
     CPlexaCtrl* canvas = &view->Canvas();
     canvas->SetContextMenuHandler([this](const CCanvasMenu& menu, const QPoint& globalPos) {

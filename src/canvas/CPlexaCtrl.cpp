@@ -5,6 +5,7 @@
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "items/CDrawResources.h"
+#include "items/CIPUP.h"
 #include "model/CCData.h"
 #include "platform/CAppMessage.h"
 
@@ -703,6 +704,10 @@ bool CPlexaCtrl::event(QEvent* event)
         // A window that goes away mid-drag ends the gesture as a release.
         InterruptGesture();
         return QAbstractScrollArea::event(event);
+    case CAppMessage::UWM_APPLY_PROPERTY:
+        if (const auto* record = reinterpret_cast<const CIPUP*>(static_cast<CAppMessage::CAppMessageEvent*>(event)->lParam))
+            m_propertyApply.Apply(*record);
+        return true;
     default:
         return QAbstractScrollArea::event(event);
     }

@@ -7,6 +7,7 @@
 #include "canvas/CCanvasHitTest.h"
 #include "canvas/CCanvasLayers.h"
 #include "canvas/CCanvasViewTransform.h"
+#include "canvas/CPropertyApply.h"
 #include "items/CCItemTypes.h"
 
 #include <QAbstractScrollArea>
@@ -151,6 +152,10 @@ public:
     bool OnCommand(int id);
     bool UpdateCommandUI(int id, CCmdUI& ui) const;
 
+    // Property panels send UWM_APPLY_PROPERTY (lParam: the CIPUP record);
+    // this applies them.
+    CPropertyApply& PropertyApply() { return m_propertyApply; }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -267,4 +272,6 @@ private:
 
     CCanvasDropOffer m_dropOffer;  // what the running drag offers
     bool m_dropRightButton = false;
+
+    CPropertyApply m_propertyApply{*this};
 };

@@ -6,10 +6,14 @@
 #include "app/CInputRouter.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
+#include "canvas/CCheckerBackground.h"
+#include "canvas/CPlexaView.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
+#include "panels/CCPropertyView.h"
+#include "panels/CPropertyBaseDialog.h"
 #include "platform/CAppMessage.h"
 
 #include <QAction>
@@ -310,4 +314,21 @@ TEST_F(MainFrameTest, DeleteSettingsOnExitLeavesNothingSoTheNextStartMeasuresAga
     EXPECT_EQ(next.Settings().pixelsRealTime, 77);
     EXPECT_FALSE(next.Profile().HasValue(kFrame, QStringLiteral("Initialized")));
     next.ExitInstance();
+}
+
+TEST_F(MainFrameTest, ThePropertyPanelsFindTheCanvasWindowThroughTheFrame)
+{
+    Editor editor(app);
+    editor.frame.SetCanvasPane(new CPlexaView(editor.doc, std::make_shared<CCheckerBackground>(), 100.0));
+    // No canvas window handed over: the panel asks the frame (UWM_GET_CANVAS_WINDOW).
+    auto* properties = new CCPropertyView(editor.doc);
+    editor.frame.SetPropertyPane(properties);
+    editor.Start();
+    ASSERT_TRUE(properties->CurrentPanel());
+    auto* width = properties->CurrentPanel()->findChild<QLineEdit*>(QStringLiteral("1054"));
+    ASSERT_TRUE(width);
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("640"));
+    EXPECT_EQ(editor.doc.GetData()->width, 640);
+    EXPECT_TRUE(editor.doc.CanUndo());
 }
