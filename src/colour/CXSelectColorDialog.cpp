@@ -73,6 +73,17 @@ CXSelectColorDialog::CXSelectColorDialog(CColorPaletteHost& palette, CXColorDial
     PlaceAtRememberedPosition();
 }
 
+void CXSelectColorDialog::showEvent(QShowEvent* event)
+{
+    // Once shown the window's frame is known: place it again so that the
+    // frame, not only the client area, ends at the main window's right edge.
+    if (!m_placedShown) {
+        m_placedShown = true;
+        PlaceAtRememberedPosition();
+    }
+    QDialog::showEvent(event);
+}
+
 CXSelectColorDialog::~CXSelectColorDialog()
 {
     Finish();
@@ -222,6 +233,10 @@ void CXSelectColorDialog::ConnectControls()
 
 void CXSelectColorDialog::PlaceAtRememberedPosition()
 {
+    // The size the dialog will show with (styles and fonts applied), so that
+    // its right edge lands where it should.
+    ensurePolished();
+    layout()->activate();
     adjustSize();
     QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
     if (!main)
@@ -348,8 +363,11 @@ void CXSelectColorDialog::Finish()
 
 void CXSelectColorDialog::closeEvent(QCloseEvent* event)
 {
+    // Closing always succeeds: the base would route it through reject(),
+    // which closes again, and the nested close would leave the dialog open
+    // (and stop the application from quitting).
     Finish();
-    QDialog::closeEvent(event);
+    event->accept();
 }
 
 void CXSelectColorDialog::reject()

@@ -114,6 +114,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
@@ -194,6 +195,7 @@ private:
     bool m_dragCopied = false;
     int m_pressedCell = -1;
     bool m_finished = false;
+    bool m_placedShown = false;
 
     std::array<QLineEdit*, FieldCount> m_edits{};
     QLineEdit* m_hexEdit = nullptr;

@@ -14,6 +14,7 @@
 #include "model/CCData.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <gtest/gtest.h>
 

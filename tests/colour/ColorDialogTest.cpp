@@ -199,11 +199,11 @@ TEST_P(ColorDialogStopDrag, ThresholdAndCtrlCopy)
     const float moved = float(geometry.PercentAt(x + c.distance) / 100.0);
     EXPECT_EQ(spec.points[0].position, c.originalMoved ? moved : 0.0f);
     EXPECT_EQ(spec.points[0].color, 0xFFFF0000u);
-    if (c.ctrl) {
+    if (c.stops == 3) {
         EXPECT_EQ(spec.points[1], (CCColorSpec::CGradPoint{moved, 0xFFFF0000u}));
         EXPECT_EQ(dialog->CurrentStop(), 1);   // the copy is edited next
     }
-    if (c.originalMoved || c.ctrl) {
+    if (c.originalMoved || c.stops == 3) {
         EXPECT_EQ(owner.LastChanged()->change, CXColorDialogNotice::StopMoved);
         EXPECT_EQ(owner.notices.back().state, CXColorDialogNotice::GestureEnded);
     } else {
@@ -259,11 +259,13 @@ TEST_F(ColorDialogTest, OpensTopRightFirstAndThenWhereItWasClosed)
 TEST_F(ColorDialogTest, ClosingReportsOnceWithAnEmptySolidSpecAndDeletesTheDialog)
 {
     QPointer<CXSelectColorDialog> dialog = Open(Solid(0xFF00FF00u, false));
-    Type(dialog->FieldEdit(CXSelectColorDialog::FieldR), QStringLiteral("10"));
+    QLineEdit* red = dialog->FieldEdit(CXSelectColorDialog::FieldR);
+    Q_EMIT red->textEdited(QStringLiteral("10"));
+    ASSERT_EQ(owner.Count(CXColorDialogNotice::Changed), 1);
     // The same value again is not sent again.
-    const size_t sent = owner.notices.size();
-    Type(dialog->FieldEdit(CXSelectColorDialog::FieldR), QStringLiteral("10"));
-    EXPECT_EQ(owner.notices.size(), sent);
+    Q_EMIT red->textEdited(QStringLiteral("10"));
+    Q_EMIT red->textEdited(QStringLiteral("010"));
+    EXPECT_EQ(owner.Count(CXColorDialogNotice::Changed), 1);
 
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

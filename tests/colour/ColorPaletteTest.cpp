@@ -52,7 +52,7 @@ TEST(ColorPalette, BadStoredValuesFallBackToTheBuiltInPaletteAndKeepOtherSetting
     const QByteArray good = PaletteOf(3).ToBlob();
     const struct { const char* name; QVariant value; } cases[] = {
         {"truncated", good.left(good.size() - 2)},
-        {"trailing bytes", good + QByteArray("\x01\x02\x03", 3)},
+        {"trailing bytes", QByteArray(good + QByteArray("\x01\x02\x03", 3))},
         {"more entries than cells", PaletteOf(CColorPalette::kCells + 1).ToBlob()},
         {"a string", QStringLiteral("FF0000")},
         {"a number", 12},

@@ -23,11 +23,15 @@ TEST(HlsColor, KnownColoursOnTheTwoHundredFortyScale)
     }
 }
 
-// Every colour survives RGB → HLS → RGB with each channel within one step:
-// the HLS scale is coarser than 0–255, but never by more than that.
+// Every colour survives RGB → HLS → RGB within one step of the HLS scale.
+// The scale is coarser than 0–255 (240 hues: one hue step moves a channel of
+// a fully saturated colour by 255 / 40 ≈ 6.4), so that step, not one unit of
+// a channel, is the bound; greys come back within one unit.
 TEST(HlsColor, EveryRgbColourRoundTripsWithinOneStep)
 {
+    constexpr int kOneHueStep = 255 / 40;
     int worst = 0;
+    int worstGrey = 0;
     quint32 worstColour = 0;
     for (int r = 0; r < 256; ++r) {
         for (int g = 0; g < 256; ++g) {
@@ -35,6 +39,8 @@ TEST(HlsColor, EveryRgbColourRoundTripsWithinOneStep)
                 const quint32 back = CHlsColor::FromRgb(r, g, b).ToRgb();
                 const int error = std::max({std::abs(int(back >> 16) - r), std::abs(int((back >> 8) & 0xFF) - g),
                                             std::abs(int(back & 0xFF) - b)});
+                if (r == g && g == b)
+                    worstGrey = std::max(worstGrey, error);
                 if (error > worst) {
                     worst = error;
                     worstColour = quint32(r << 16 | g << 8 | b);
@@ -42,7 +48,8 @@ TEST(HlsColor, EveryRgbColourRoundTripsWithinOneStep)
             }
         }
     }
-    EXPECT_LE(worst, 1) << "worst colour #" << std::hex << worstColour;
+    EXPECT_LE(worst, kOneHueStep) << "worst colour #" << std::hex << worstColour;
+    EXPECT_LE(worstGrey, 1);
 }
 
 TEST(ColorValues, HexTextIsReadWithOrWithoutAlphaAndNumberSign)

@@ -17,19 +17,22 @@ TEST(PaletteProcess, AnEntryAddedInOneInstanceShowsInTheOthersOpenDialogOnce)
     Instance second(home);
 
     // The built-in 14 colours, then the dialog's colour appended as the 15th.
+    // (Waiting on the sender first also hands it the order.)
+    const QString fifteen = QStringLiteral("refreshed 15 #FF123456");
+    const QString sixteen = QStringLiteral("refreshed 16 #FF123456");
     first.Send("add");
-    EXPECT_TRUE(second.WaitFor(QStringLiteral("refreshed 15 #FF123456")));
-    EXPECT_TRUE(first.WaitFor(QStringLiteral("refreshed 15 #FF123456")));
+    EXPECT_TRUE(first.WaitFor(fifteen));
+    EXPECT_TRUE(second.WaitFor(fifteen));
 
-    // And back: when the first instance has seen the second one's edit, any
-    // second refresh of its own edit would have arrived before it.
+    // And back: by the time the first instance has seen the second one's
+    // edit, a second refresh for its own edit would have come before it.
     second.Send("add");
-    EXPECT_TRUE(first.WaitFor(QStringLiteral("refreshed 16 #FF123456")));
-    EXPECT_TRUE(second.WaitFor(QStringLiteral("refreshed 16 #FF123456")));
+    EXPECT_TRUE(second.WaitFor(sixteen));
+    EXPECT_TRUE(first.WaitFor(sixteen));
     first.Quit();
     second.Quit();
-    EXPECT_EQ(first.Count(QStringLiteral("refreshed 15 #FF123456")), 1);
-    EXPECT_EQ(first.Count(QStringLiteral("refreshed 16 #FF123456")), 1);
-    EXPECT_EQ(second.Count(QStringLiteral("refreshed 15 #FF123456")), 1);
-    EXPECT_EQ(second.Count(QStringLiteral("refreshed 16 #FF123456")), 1);
+    for (Instance* instance : {&first, &second}) {
+        EXPECT_EQ(instance->Count(fifteen), 1);
+        EXPECT_EQ(instance->Count(sixteen), 1);
+    }
 }
