@@ -11,7 +11,7 @@ class CXSelectColorDialog;
 // user finished one gesture (released the mouse in a field or bar, left or
 // confirmed an edit, let go of a slider), so that the owner can start a new
 // undo step for whatever comes next; Closed is the last report, with an
-// empty solid spec, sent while the dialog goes away.
+// empty solid spec, sent when the dialog is closed.
 struct CXColorDialogNotice
 {
     enum State : int { Closed = 0, Changed = 1, GestureEnded = 2 };
@@ -43,7 +43,9 @@ struct CXColorDialogNotice
 // kind ChangeKindFor(change) and, on GestureEnded, makes the document's
 // change kind 0 (a property-update record with only onlySetKind), so that the
 // next pick is a new undo step. After Closed the dialog must not be used: it
-// deletes itself once the report returns (unless the owner is deleting it).
+// deletes itself once the report returns. An owner that deletes a dialog
+// itself (or is the dialog's parent and goes away) gets no Closed report;
+// an owner must outlive its dialogs or delete them.
 class CXColorDialogOwner
 {
 public:

@@ -86,7 +86,9 @@ void CXSelectColorDialog::showEvent(QShowEvent* event)
 
 CXSelectColorDialog::~CXSelectColorDialog()
 {
-    Finish();
+    // Deleted by its owner, or with the owner as its parent: the owner knows,
+    // and may be half destroyed already, so it hears nothing now.
+    Finish(false);
 }
 
 // ---- building -----------------------------------------------------------------
@@ -347,13 +349,15 @@ void CXSelectColorDialog::Notify(const CXColorDialogNotice& notice)
         m_owner->OnColorDialogNotify(*this, notice);
 }
 
-void CXSelectColorDialog::Finish()
+void CXSelectColorDialog::Finish(bool report)
 {
     if (m_finished)
         return;
     m_finished = true;
-    EndGesture();
-    Notify({CXColorDialogNotice::Closed, CXColorDialogNotice::Structural, CCColorSpec(), m_codeWord});
+    if (report) {
+        EndGesture();
+        Notify({CXColorDialogNotice::Closed, CXColorDialogNotice::Structural, CCColorSpec(), m_codeWord});
+    }
     QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
     if (main && !main->isMinimized()) {
         CProfile profile;
@@ -366,7 +370,7 @@ void CXSelectColorDialog::closeEvent(QCloseEvent* event)
     // Closing always succeeds: the base would route it through reject(),
     // which closes again, and the nested close would leave the dialog open
     // (and stop the application from quitting).
-    Finish();
+    Finish(true);
     event->accept();
 }
 

@@ -36,8 +36,10 @@ class QWidget;
 // edit whose spec differs from the last one sent; GestureEnded when a
 // gesture that sent something is over (mouse released, edit left or
 // confirmed, slider let go, a one-shot edit done), or when another control
-// starts a gesture; Closed when the dialog closes, after which it deletes
-// itself and stores its place.
+// starts a gesture; Closed when the dialog is closed (by the user, Escape or
+// close()), after which it deletes itself. A dialog deleted by its owner, or
+// with its owner as its parent, reports nothing. Either way it stores its
+// place.
 class CXSelectColorDialog : public QDialog
 {
     Q_OBJECT
@@ -141,7 +143,8 @@ private:
     void BeginGesture(QObject* source);
     void EndGesture();
     void Notify(const CXColorDialogNotice& notice);
-    void Finish();
+    // The end of the dialog: the last reports (when `report`) and its place.
+    void Finish(bool report);
 
     void OnFieldEdited(Field field, const QString& text);
     void OnHexEdited(const QString& text);

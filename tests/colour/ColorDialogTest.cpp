@@ -275,6 +275,40 @@ TEST_F(ColorDialogTest, ClosingReportsOnceWithAnEmptySolidSpecAndDeletesTheDialo
     EXPECT_EQ(owner.notices.back().spec, CCColorSpec());
 }
 
+namespace {
+
+// A panel that keeps its dialog as a child window, as the property panels do.
+class CPanelOwner : public QWidget, public CXColorDialogOwner
+{
+public:
+    CPanelOwner(QWidget* parent, std::vector<int>& reports) : QWidget(parent), m_reports(reports) {}
+    void OnColorDialogNotify(CXSelectColorDialog&, const CXColorDialogNotice& notice) override
+    {
+        m_reports.push_back(notice.state);
+    }
+
+private:
+    std::vector<int>& m_reports;
+};
+
+} // namespace
+
+// The panel is already gone as its own class when its child windows are
+// deleted: the dialog must not report to it then, and still keeps its place.
+TEST_F(ColorDialogTest, APanelGoingAwayWithItsDialogOpenHearsNothingMore)
+{
+    std::vector<int> reports;
+    auto* panel = new CPanelOwner(pane, reports);
+    auto* dialog = new CXSelectColorDialog(host, panel, Solid(0xFF0000FFu), panel);
+    dialog->show();
+    dialog->move(main.pos() + QPoint(70, 90));
+    Q_EMIT dialog->FieldEdit(CXSelectColorDialog::FieldR)->textEdited(QStringLiteral("5"));   // a gesture left open
+    ASSERT_EQ(reports, std::vector<int>{CXColorDialogNotice::Changed});
+    delete panel;
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(CProfile().GetInt(QStringLiteral("XColorDialog"), QStringLiteral("X"), 0), 70);
+}
+
 TEST_F(ColorDialogTest, PaletteCellsApplyOnClickAndTheMenuStoresAndDeletes)
 {
     host.palette.entries.clear();
