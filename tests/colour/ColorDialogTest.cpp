@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -359,6 +360,15 @@ TEST_F(ColorDialogTest, PaletteCellsApplyOnClickAndTheMenuStoresAndDeletes)
     solidOnly.gradientAllowed = false;
     CXSelectColorDialog* solid = Open(solidOnly);
     EXPECT_FALSE(solid->IsPaletteCommandEnabled(D::ID_PALETTE_TO_STOP_SOLID, 0));
+    // Its menu speaks of the current colour, not of stops and gradients.
+    std::unique_ptr<QMenu> menu(solid->BuildPaletteMenu(0, solid));
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("パレット ➡ 現在の色"), QStringLiteral("現在の色 ➡ パレット"),
+                                  QStringLiteral("パレットを削除")}));
     solid->RunPaletteCommand(D::ID_PALETTE_TO_CURRENT, 0);
     EXPECT_EQ(solid->Spec(), CCColorSpec::SolidColor(0xFF00FF00u));
 }
