@@ -167,14 +167,16 @@ QWidget* CXSelectColorDialog::BuildGradientRow()
     m_directionEdit = new QLineEdit(row);
     m_directionEdit->setObjectName(QStringLiteral("directionEdit"));
     m_directionEdit->setFixedWidth(64);
-    layout->addWidget(m_directionEdit, 1, 1);
+    auto* direction = new QHBoxLayout;
+    direction->addWidget(m_directionEdit);
     m_directionBar = new QScrollBar(Qt::Horizontal, row);
     m_directionBar->setObjectName(QStringLiteral("directionBar"));
     m_directionBar->setRange(0, CColorValues::kDirectionRange);
     m_directionBar->setSingleStep(CColorValues::kDirectionLineStep);
     m_directionBar->setPageStep(CColorValues::kDirectionPageStep);
-    layout->addWidget(m_directionBar, 1, 2, 1, 2);
-    layout->setColumnStretch(2, 1);
+    direction->addWidget(m_directionBar, 1);
+    layout->addLayout(direction, 1, 1, 1, 3);
+    layout->setColumnStretch(1, 1);
     return row;
 }
 
