@@ -70,13 +70,13 @@ CXSelectColorDialog::CXSelectColorDialog(CColorPaletteHost& palette, CXColorDial
     RefreshControls();
     RefreshPaletteCells();
     ConnectControls();
-    PlaceAtRememberedPosition();
 }
 
 void CXSelectColorDialog::showEvent(QShowEvent* event)
 {
-    // Once shown the window's frame is known: place it again so that the
-    // frame, not only the client area, ends at the main window's right edge.
+    // Placed when first shown: only then is the window's frame known, so
+    // that the frame, not only the client area, ends at the main window's
+    // right edge.
     if (!m_placedShown) {
         m_placedShown = true;
         PlaceAtRememberedPosition();

@@ -72,8 +72,9 @@ public:
         ID_PALETTE_TO_STOP_SOLID = 32923,
     };
 
-    // `owner` may be null (nothing is reported). The dialog is placed where
-    // it was last closed relative to `parent`'s main window; call show().
+    // `owner` may be null (nothing is reported). Call show(): the dialog
+    // then opens where it was last closed, relative to `parent`'s main
+    // window (the first time at the top-right of its client area).
     CXSelectColorDialog(CColorPaletteHost& palette, CXColorDialogOwner* owner, const Options& options,
                         QWidget* parent = nullptr);
     ~CXSelectColorDialog() override;
