@@ -76,6 +76,27 @@ void CColorPickerCtrl::mouseMoveEvent(QMouseEvent* event)
         Pick(event->position().toPoint());
 }
 
+void CColorPickerCtrl::CancelTracking()
+{
+    if (!m_tracking)
+        return;
+    m_tracking = false;
+    Q_EMIT released();
+}
+
+void CColorPickerCtrl::hideEvent(QHideEvent* event)
+{
+    CancelTracking();
+    QWidget::hideEvent(event);
+}
+
+void CColorPickerCtrl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        CancelTracking();
+    QWidget::changeEvent(event);
+}
+
 void CColorPickerCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_tracking)

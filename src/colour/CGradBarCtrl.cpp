@@ -162,6 +162,28 @@ void CGradBarCtrl::mouseReleaseEvent(QMouseEvent* event)
         Q_EMIT dragEnded();
 }
 
+void CGradBarCtrl::CancelDrag()
+{
+    const bool dragged = m_state == DragState::Dragging;
+    m_state = DragState::None;
+    m_copy = false;
+    if (dragged)
+        Q_EMIT dragEnded();
+}
+
+void CGradBarCtrl::hideEvent(QHideEvent* event)
+{
+    CancelDrag();
+    QWidget::hideEvent(event);
+}
+
+void CGradBarCtrl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        CancelDrag();
+    QWidget::changeEvent(event);
+}
+
 void CGradBarCtrl::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Control && m_state != DragState::None)

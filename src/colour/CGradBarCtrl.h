@@ -54,9 +54,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void RenderBar();
+    // A press or drag the window system took away (hidden, window
+    // deactivated) ends as if released.
+    void CancelDrag();
     void SetCopy(bool copy);
     void UpdateCursor(int x, int y);
 

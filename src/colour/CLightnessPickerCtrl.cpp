@@ -78,6 +78,27 @@ void CLightnessPickerCtrl::mouseMoveEvent(QMouseEvent* event)
         Pick(event->position().toPoint().y());
 }
 
+void CLightnessPickerCtrl::CancelTracking()
+{
+    if (!m_tracking)
+        return;
+    m_tracking = false;
+    Q_EMIT released();
+}
+
+void CLightnessPickerCtrl::hideEvent(QHideEvent* event)
+{
+    CancelTracking();
+    QWidget::hideEvent(event);
+}
+
+void CLightnessPickerCtrl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        CancelTracking();
+    QWidget::changeEvent(event);
+}
+
 void CLightnessPickerCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_tracking)

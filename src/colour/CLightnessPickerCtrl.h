@@ -37,8 +37,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // A drag the window system took away (hidden, window deactivated) ends
+    // as if released, so the owner closes its undo step.
+    void CancelTracking();
     void BuildRamp();
     void Pick(int y);
 

@@ -3,6 +3,8 @@
 #include "canvas/CCheckerBackground.h"
 #include "colour/CClickableColorSampleCtrl.h"
 #include "colour/CColorPickerCtrl.h"
+#include "colour/CGradBarCtrl.h"
+#include "colour/CGradientEdit.h"
 #include "colour/CHlsColor.h"
 #include "colour/CItemSelectButton.h"
 #include "colour/CLightnessPickerCtrl.h"
@@ -32,6 +34,33 @@ TEST(ColorPickerCtrl, EdgesGiveNoAndFullSaturationAndDragsPastThemKeepTheEdge)
     // A move without the button held picks nothing.
     SendMouse(&picker, QEvent::MouseMove, QPoint(50, 50), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(picked.count(), 4);
+}
+
+// A drag the window system takes away ends as if released, so that the
+// owner's undo step is closed; later moves pick nothing.
+TEST(ColorControls, ADragEndsWhenTheControlIsHidden)
+{
+    QWidget window;
+    auto* picker = new CColorPickerCtrl(&window);
+    auto* bar = new CGradBarCtrl(&window);
+    bar->setGeometry(0, 250, 212, 28);
+    bar->SetSpec(CGradientEdit::ToGradient(CCColorSpec::SolidColor(0xFFFF0000u), true));
+    window.show();
+    QSignalSpy released(picker, &CColorPickerCtrl::released);
+    QSignalSpy picked(picker, &CColorPickerCtrl::picked);
+    QSignalSpy dragEnded(bar, &CGradBarCtrl::dragEnded);
+    SendMouse(picker, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    const int y = bar->Geometry().BarHeight() + 4;
+    SendMouse(bar, QEvent::MouseButtonPress, QPoint(6, y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(bar, QEvent::MouseMove, QPoint(30, y), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(bar->State(), CGradBarCtrl::DragState::Dragging);
+
+    window.hide();
+    EXPECT_EQ(released.count(), 1);
+    EXPECT_EQ(dragEnded.count(), 1);
+    EXPECT_EQ(bar->State(), CGradBarCtrl::DragState::None);
+    SendMouse(picker, QEvent::MouseMove, QPoint(50, 50), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(picked.count(), 1);
 }
 
 TEST(LightnessPickerCtrl, RampFollowsHueAndSaturationAndClicksAreClamped)
