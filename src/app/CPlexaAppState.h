@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/CAppSettings.h"
-#include "app/CColorPalette.h"
+#include "colour/CColorPalette.h"
+#include "colour/CColorPaletteHost.h"
 #include "app/CPrintSettings.h"
 #include "app/CRecentFileList.h"
 #include "platform/CExclusiveFile.h"
@@ -23,7 +24,7 @@ class CRecoveryStore;
 // records, the per-user folders, this instance's identifier and lock file,
 // and the notifier that links the instance to the other running instances of
 // the same user. Windows read everything here through the application.
-class CPlexaAppState : public QObject
+class CPlexaAppState : public QObject, public CColorPaletteHost
 {
     Q_OBJECT
 
@@ -52,7 +53,7 @@ public:
     CAppSettings& Settings() { return m_settings; }
     CGridSettings& Grid();
     CRecentFileList& RecentFiles() { return m_recentFiles; }
-    CColorPalette& Palette() { return m_palette; }
+    CColorPalette& Palette() override { return m_palette; }
     CPrintPageSettings& PageSettings() { return m_pageSettings; }
     CPrinterOptions& PrinterOptions() { return m_printerOptions; }
     CNBMSMan* PictureStore() const { return m_pictureStore.get(); }
@@ -71,7 +72,7 @@ public:
 
     // After the palette was edited here: store it and tell the other
     // instances. This instance's own windows are told through paletteChanged.
-    void PaletteEdited();
+    void PaletteEdited() override;
 
     // Removes every setting of the program, and the maker's key too when no
     // other program of the maker keeps settings there.

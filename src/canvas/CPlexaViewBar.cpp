@@ -6,10 +6,16 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <bit>
+
+namespace {
+// Cell size of the checker samples in the background list, in pixels.
+constexpr int kPresetSampleCell = 4;
+} // namespace
 
 CZoomSpin::CZoomSpin(QWidget* parent) : QAbstractSpinBox(parent)
 {
@@ -114,8 +120,10 @@ void CPlexaViewBar::RefillBackgrounds()
 {
     ++m_internalUpdate;
     m_backgroundCombo->clear();
+    // Each preset with a sample of its checker beside its name.
     for (const CCheckerPreset& preset : m_background->presets)
-        m_backgroundCombo->addItem(preset.name);
+        m_backgroundCombo->addItem(QIcon(QPixmap::fromImage(CCheckerBackground::MakeTile(preset, kPresetSampleCell))),
+                                   preset.name);
     m_backgroundCombo->setCurrentIndex(m_background->chosen);
     --m_internalUpdate;
 }

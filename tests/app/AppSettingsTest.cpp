@@ -1,5 +1,4 @@
 #include "app/CAppSettings.h"
-#include "app/CColorPalette.h"
 #include "app/CCommandLineInfo.h"
 #include "app/CFramePlacement.h"
 #include "app/CPrintSettings.h"
@@ -95,30 +94,6 @@ TEST_F(AppSettingsTest, BitmapPasteMaxPixelsIsADecimal64BitNumber)
         profile.WriteString(kSettings, QStringLiteral("BitmapPasteMaxPixels"), QString::fromUtf8(c.stored));
         EXPECT_EQ(Load().bitmapPasteMaxPixels, c.value) << c.stored;
     }
-}
-
-TEST(ColorPalette, RoundTripsAndFallsBackOnUnreadableBytes)
-{
-    CColorPalette palette;
-    EXPECT_EQ(palette.entries.size(), 14);
-    palette.entries.append(CCColorSpec::SolidColor(0x80112233));
-    const std::optional<CColorPalette> read = CColorPalette::FromBlob(palette.ToBlob());
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(*read, palette);
-
-    // A count far beyond the bytes that follow is refused before anything is made.
-    QByteArray huge = palette.ToBlob();
-    huge[3] = char(0x7F);
-    EXPECT_FALSE(CColorPalette::FromBlob(huge).has_value());
-    EXPECT_FALSE(CColorPalette::FromBlob(palette.ToBlob().left(20)).has_value());
-
-    CProfile profile;
-    profile.WriteBinary(kSettings, QStringLiteral("Palette"), QByteArray("\x05\x00", 2));
-    CColorPalette loaded;
-    loaded.entries.clear();
-    loaded.Load(profile);
-    EXPECT_EQ(loaded.entries, CColorPalette::DefaultEntries());
-    profile.DeleteWholeKey();
 }
 
 TEST(PrintSettings, RecordsRoundTripAndRefuseShortBlocks)

@@ -23,6 +23,35 @@ QVector<CCColorSpec> CColorPalette::DefaultEntries()
     return entries;
 }
 
+const CCColorSpec* CColorPalette::At(int cell) const
+{
+    return cell >= 0 && cell < entries.size() ? &entries[cell] : nullptr;
+}
+
+bool CColorPalette::StoreAt(int cell, const CCColorSpec& spec)
+{
+    if (cell < 0 || cell >= kCells)
+        return false;
+    if (cell < entries.size()) {
+        if (entries[cell] == spec)
+            return false;
+        entries[cell] = spec;
+        return true;
+    }
+    if (entries.size() >= kCells)
+        return false;
+    entries.append(spec);
+    return true;
+}
+
+bool CColorPalette::RemoveAt(int cell)
+{
+    if (cell < 0 || cell >= entries.size())
+        return false;
+    entries.removeAt(cell);
+    return true;
+}
+
 QByteArray CColorPalette::ToBlob() const
 {
     QVector<CCColorSpec> copy = entries;
@@ -36,8 +65,13 @@ QByteArray CColorPalette::ToBlob() const
 std::optional<CColorPalette> CColorPalette::FromBlob(const QByteArray& blob)
 {
     CColorPalette palette;
-    const bool ok = CArchiveBlob::Load(blob, [&palette](CArchive& ar) {
+    bool whole = false;
+    const bool ok = CArchiveBlob::Load(blob, [&palette, &whole](CArchive& ar) {
         const qint32 count = ar.ReadCount(kMinSpecSize);
+        // More entries than the dialog has cells is not a palette this
+        // program wrote; taking part of it would hide the rest silently.
+        if (count > kCells)
+            return;
         palette.entries.clear();
         palette.entries.reserve(count);
         for (qint32 i = 0; i < count; ++i) {
@@ -45,8 +79,9 @@ std::optional<CColorPalette> CColorPalette::FromBlob(const QByteArray& blob)
             spec.Serialize(ar);
             palette.entries.append(spec);
         }
+        whole = ar.BytesRemaining() == 0;
     });
-    if (!ok)
+    if (!ok || !whole)
         return std::nullopt;
     return palette;
 }
