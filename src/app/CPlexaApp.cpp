@@ -19,6 +19,7 @@
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
 #include "panels/CCPropertyView.h"
+#include "panels/CColorDialogBridge.h"
 #include "panels/CSelectItemView.h"
 #include "platform/CAppMessage.h"
 #include "platform/CSystemBeep.h"
@@ -150,6 +151,10 @@ void CPlexaApp::CreateView()
         const std::shared_ptr<CCheckerBackground> shared = checker.lock();
         return shared ? shared->Current() : CCheckerBackground().Current();
     });
+    m_colorDialogs = std::make_unique<CColorDialogBridge>(*m_state, [checker] {
+        return std::shared_ptr<const CCheckerBackground>(checker.lock());
+    });
+    properties->SetColorDialogOpener(m_colorDialogs.get());
     m_frame->SetPropertyPane(properties);
     m_frame->SetFirstPropertyWidth(properties->sizeHint().width());
     m_canvasTarget = std::make_unique<CCanvasCommandTarget>(&view->Canvas());

@@ -6,6 +6,7 @@
 #include <memory>
 
 class CAppCommands;
+class CColorDialogBridge;
 class CCommandTarget;
 class CInputRouter;
 class CMainFrame;
@@ -43,6 +44,9 @@ private:
 
     std::unique_ptr<CPlexaAppState> m_state;
     std::unique_ptr<CPlexaDoc> m_doc;
+    // Before the frame: the panels' colour dialogs report to it until the
+    // frame and its panels are gone.
+    std::unique_ptr<CColorDialogBridge> m_colorDialogs;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAppCommands> m_commands;
     std::unique_ptr<CInputRouter> m_inputRouter;

@@ -15,9 +15,9 @@ class QWidget;
 // A panel opens one modeless dialog per colour slot through the opener; the
 // dialog then reports to the panel that owns it by sending
 // UWM_COLOR_DIALOG_NOTIFY (wParam: the dialog widget, lParam: a pointer to a
-// CColorDialogNotice that lives for the call) and passes
-// UWM_COLOR_DIALOG_REFRESH on to every open dialog when the shared palette
-// changed.
+// CColorDialogNotice that lives for the call). The dialogs are children of
+// their panel, so the main frame's UWM_COLOR_DIALOG_REFRESH reaches them
+// directly when the shared palette changed.
 
 // What a colour dialog reports.
 struct CColorDialogNotice

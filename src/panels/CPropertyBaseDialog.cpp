@@ -169,10 +169,6 @@ bool CPropertyBaseDialog::event(QEvent* event)
             OnColorNotice(reinterpret_cast<QWidget*>(message->wParam), notice->code, notice->phase, notice->color);
         return true;
     }
-    case CAppMessage::UWM_COLOR_DIALOG_REFRESH:
-        for (CColorSlot& slot : m_colorSlots)
-            CAppMessage::Send(slot.dialog, CAppMessage::UWM_COLOR_DIALOG_REFRESH);
-        return true;
     case CAppMessage::UWM_BACKGROUND_CHANGED:
         for (CColorSlot& slot : m_colorSlots)
             slot.sample->update();

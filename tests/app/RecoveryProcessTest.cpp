@@ -264,7 +264,8 @@ TEST(RecoveryProcess, TheEditorBringsADrawingBackInItsWindowPlace)
     snapshot.project.data = std::make_shared<CCData>();
     snapshot.project.data->width = 640;
     snapshot.project.htmlExportPath = QStringLiteral("/out/page.html");
-    snapshot.placement.SetNormalRect(QRect(40, 50, 500, 400));
+    // Wider and taller than the window's smallest size.
+    snapshot.placement.SetNormalRect(QRect(40, 50, 760, 520));
     snapshot.placement.propertyWidth = 200;
     {
         QFile file(QDir(UnsavedFolder(home)).filePath(QStringLiteral("{CRASHED}.PlexaSnap")));
@@ -285,7 +286,7 @@ TEST(RecoveryProcess, TheEditorBringsADrawingBackInItsWindowPlace)
     const QString recovered = QDir(UnsavedFolder(home)).filePath(snapshots.first());
     CFramePlacement placement;
     EXPECT_EQ(ProjectBytes(recovered, &placement).toHex(), project.toHex());
-    EXPECT_EQ(placement.NormalRect(), QRect(40, 50, 500, 400));
+    EXPECT_EQ(placement.NormalRect(), QRect(40, 50, 760, 520));
 
     // The recovering editor was started by the program, not by the test:
     // it is found through its lock file and ended by its id.

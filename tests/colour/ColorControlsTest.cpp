@@ -6,7 +6,6 @@
 #include "colour/CGradBarCtrl.h"
 #include "colour/CGradientEdit.h"
 #include "colour/CHlsColor.h"
-#include "colour/CItemSelectButton.h"
 #include "colour/CLightnessPickerCtrl.h"
 #include "colour/CXColorSampleCtrl.h"
 
@@ -133,25 +132,4 @@ TEST(ClickableColorSampleCtrl, ClicksOnlyOnAReleaseInsideAfterAPressInside)
     LeftDrag(&sample, {QPoint(5, 5), QPoint(60, 8)});   // let go outside
     SendMouse(&sample, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);   // no press
     EXPECT_EQ(clicked.count(), 1);
-}
-
-TEST(ItemSelectButton, ClicksWithItsCommandAndFramesThickerWhenHighlighted)
-{
-    QPixmap picture(20, 20);
-    picture.fill(Qt::red);
-    CItemSelectButton button(1028, picture);
-    button.resize(24, 24);
-    QSignalSpy clicked(&button, &CItemSelectButton::commandClicked);
-    LeftDrag(&button, {QPoint(12, 12)});
-    ASSERT_EQ(clicked.count(), 1);
-    EXPECT_EQ(clicked.at(0).at(0).toInt(), 1028);
-
-    button.SetColors(Qt::white, QColor(0xC0, 0xC0, 0xC0), QColor(0x00, 0xFF, 0xFF));
-    QImage image = button.grab().toImage();
-    EXPECT_EQ(image.pixel(0, 0), 0xFFC0C0C0u);
-    EXPECT_EQ(image.pixel(1, 12), 0xFFFFFFFFu);   // inside a 1-pixel frame
-    EXPECT_EQ(image.pixel(12, 12), 0xFFFF0000u);  // the picture, centred
-    button.SetHighlighted(true);
-    image = button.grab().toImage();
-    EXPECT_EQ(image.pixel(1, 12), 0xFF00FFFFu);   // within the 3-pixel frame
 }

@@ -17,6 +17,9 @@
 #include "document/CUndoBuffer.h"
 #include "items/CCGridItem.h"
 #include "items/CCImageItem.h"
+#include "colour/CColorPalette.h"
+#include "colour/CColorPaletteHost.h"
+#include "colour/CXSelectColorDialog.h"
 #include "items/CCItemTypes.h"
 #include "items/CCRectItem.h"
 #include "items/CIPUP.h"
@@ -25,6 +28,7 @@
 #include "model/CCImageItemTools.h"
 #include "model/CCItemFactory.h"
 #include "panels/CCPropertyView.h"
+#include "panels/CColorDialogBridge.h"
 #include "panels/CColorDialogLink.h"
 #include "panels/CFloatingSlider.h"
 #include "panels/CFontComboBox.h"
@@ -42,6 +46,7 @@
 #include "text/CCTextItem.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -907,3 +912,42 @@ TEST_F(PropertyPanels, TheHtmlFontButtonWorksOnlyWithADialogAndAChosenFace)
 }
 
 } // namespace
+
+// The real colour dialog behind a panel's sample: it opens on the item's
+// colour, each pick changes the selection at once, and each pick after the
+// previous one ended is an undo step of its own.
+TEST_F(PropertyPanels, FillColourSampleOpensTheLiveDialogAndEachPickIsOneStep)
+{
+    struct PaletteHost : CColorPaletteHost
+    {
+        CColorPalette& Palette() override { return palette; }
+        void PaletteEdited() override {}
+        CColorPalette palette;
+    } host;
+    CColorDialogBridge bridge(host, [] { return std::make_shared<const CCheckerBackground>(); });
+    properties->SetColorDialogOpener(&bridge);
+    Load({Rect({10, 10, 50, 40}), Rect({80, 10, 50, 40})}, {0, 1});
+    Click(Control<QPushButton>(1013));
+    auto* dialog = window->findChild<CXSelectColorDialog*>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+
+    const auto pick = [&](const QString& hex) {
+        Type(dialog->HexEdit(), hex);
+        QTest::keyClick(dialog->HexEdit(), Qt::Key_Return);
+    };
+    pick(QStringLiteral("#00FF00"));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(KindCast<CCRectItem>(&Item(i))->fill, CCColorSpec::SolidColor(0xFF00FF00u));
+    }
+    EXPECT_EQ(Steps(), baseSteps + 1);
+    pick(QStringLiteral("#0000FF"));
+    EXPECT_EQ(KindCast<CCRectItem>(&Item(1))->fill, CCColorSpec::SolidColor(0xFF0000FFu));
+    EXPECT_EQ(Steps(), baseSteps + 2);
+    doc.OnEditUndo();
+    EXPECT_EQ(KindCast<CCRectItem>(&Item(0))->fill, CCColorSpec::SolidColor(0xFF00FF00u));
+
+    dialog->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->findChild<CXSelectColorDialog*>());
+}
