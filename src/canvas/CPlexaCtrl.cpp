@@ -246,10 +246,12 @@ void CPlexaCtrl::ScrollLayers(int dx, int dy)
         stale += StatusStripRect().translated(dx, dy);
     }
     stale &= client;
-    // The shifted part is composed already; the bands are drawn as a paint
-    // of the window draws them.
+    // The shifted part is composed already and the window system moves what
+    // it shows of it; only the bands are drawn, as a paint of the window
+    // draws them.
     m_composed = QRegion(client) - stale;
-    viewport()->repaint();
+    viewport()->scroll(dx, dy);
+    viewport()->repaint(stale);
 }
 
 // ---- painting ---------------------------------------------------------------------
@@ -432,9 +434,18 @@ void CPlexaCtrl::paintEvent(QPaintEvent* event)
     }
     // What the window asks for that was not composed beforehand is drawn
     // afresh, cache included.
+    // A few separate bands (a scroll's band and the status strip) are drawn
+    // each on its own; many pieces as their bounding rectangle.
     const QRegion missing = event->region() - m_composed;
-    if (!missing.isEmpty())
+    if (missing.rectCount() <= 4) {
+        bool first = true;
+        for (const QRect& r : missing) {
+            PaintCanvas(r, first, true);
+            first = false;
+        }
+    } else {
         PaintCanvas(missing.boundingRect(), true, true);
+    }
     m_composed -= event->region();
     // The composed layer is opaque where it is shown: a copy, not a blend.
     screen.setCompositionMode(QPainter::CompositionMode_Source);
