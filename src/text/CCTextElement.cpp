@@ -161,11 +161,13 @@ const CCTextElement::CMeasurement& CCTextElement::Measure(int quality) const
     double width = 0.0;
     if (!m_text.isEmpty()) {
         // Breaks inside a run (only possible in text read from a file) would
-        // start new layout lines; shape them as spaces of the same length.
+        // start new layout lines, and a tab would jump to a tab stop; shape
+        // them as spaces of the same length, as the page writes them, so the
+        // picture and the page place the line alike.
         QString shaped = m_text;
         for (QChar& c : shaped) {
             const char16_t u = c.unicode();
-            if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x2028 || u == 0x2029)
+            if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == u'\t' || u == 0x2028 || u == 0x2029)
                 c = QChar(u' ');
         }
         auto layout = LayOut(shaped, font, device);

@@ -11,6 +11,7 @@
 #include "model/CCItemFactory.h"
 #include "model/CProjectData.h"
 #include "platform/CProfile.h"
+#include "text/CCTextElement.h"
 #include "text/CCTextItem.h"
 
 #include <QFontDatabase>
@@ -552,4 +553,17 @@ TEST(TextItemDrawingTest, InfoCommandDescribesTextItems)
     const QString info = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(info.contains(QString::fromUtf16(u"一行目"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("CCTextItem"))) << info.toStdString();
+}
+
+// A tab or a break stored inside a run takes the room of one space, as the
+// page writes it: the line is measured and placed alike in both outputs.
+TEST(TextItemMeasureTest, TabsAndBreaksInsideARunMeasureAsSpaces)
+{
+    const CCTextDeco style = CCTextDeco::StoredDefaults(CProfile());
+    const CCTextElement spaced(QStringLiteral("ab cd ef"), style);
+    for (const QString& text : {QStringLiteral("ab\tcd ef"), QStringLiteral("ab\vcd\tef")}) {
+        const CCTextElement run(text, style);
+        EXPECT_DOUBLE_EQ(run.Measure(0).box.width(), spaced.Measure(0).box.width()) << text.toStdString();
+        EXPECT_EQ(run.Measure(0).clusterRects, spaced.Measure(0).clusterRects) << text.toStdString();
+    }
 }
