@@ -7,6 +7,7 @@
 #include "app/CToolChoice.h"
 #include "app/CCommandDispatcher.h"
 #include "app/CFileDialogDF.h"
+#include "app/CFontMapperEntry.h"
 #include "app/CInputRouter.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
@@ -18,6 +19,7 @@
 #include "canvas/CPlexaView.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
+#include "panels/CLocationInfoDialog.h"
 #include "platform/CAppMessage.h"
 #include "platform/CSystemBeep.h"
 #include "platform/CUserMessage.h"
@@ -139,10 +141,13 @@ void CPlexaApp::CreateView()
         CCanvasMenuBuilder::Exec(menu, m_frame->Dispatcher(), globalPos, m_frame.get());
     });
     CMainMenu::BuildInsertMenu(*m_frame, [this, canvas](int tool) {
-        CToolChoice::Choose(*m_doc, tool);
+        CToolChoice::Choose(*m_doc, tool, [this](int& columns, int& rows) {
+            return CGridItemDialog::Ask(m_frame.get(), columns, rows);
+        });
         canvas->setFocus(Qt::OtherFocusReason);
     });
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());
+    CFontMapperEntry::Add(*m_frame);
 }
 
 void CPlexaApp::ExitInstance()
