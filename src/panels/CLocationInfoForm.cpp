@@ -348,9 +348,9 @@ CLocationInfoForm::Format CLocationInfoForm::FormatOf(int id) const
 
 bool CLocationInfoForm::IsReadOnly(int id) const { return FormatOf(id) == F::Whole; }
 
-QString CLocationInfoForm::Text(int id) const { return Format(Value(id), FormatOf(id)); }
+QString CLocationInfoForm::Text(int id) const { return FormatValue(Value(id), FormatOf(id)); }
 
-QString CLocationInfoForm::Format(double value, Format format)
+QString CLocationInfoForm::FormatValue(double value, Format format)
 {
     switch (format) {
     case F::Whole:

@@ -94,7 +94,7 @@ public:
     static double ParseNumber(const QString& text);
     // A whole number; 0 for anything else.
     static int ParseCount(const QString& text);
-    static QString Format(double value, Format format);
+    static QString FormatValue(double value, Format format);
     // Degrees typed into a folded angle: hundredths in [-18000, 18000].
     static double FoldDegrees(double degrees);
 

@@ -356,7 +356,13 @@ TEST_F(LocationDialogs, PointDialogMovesTheWholeLineWhenAsked)
     Run([](CLocationInfoDialog& dialog) {
         Type(dialog, 1201, QStringLiteral("15"));
         Type(dialog, 1202, QStringLiteral("5"));
-        QTest::mouseClick(dialog.CheckBox(1215), Qt::LeftButton);
+        QCheckBox* whole = dialog.CheckBox(1215);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(whole->text(), QStringLiteral("線全体を移動"));
+        whole->setFocus();
+        QTest::keyClick(whole, Qt::Key_Space);
+        EXPECT_TRUE(whole->isChecked());
+        EXPECT_TRUE(dialog.Form().IsChecked(1215));
         Press(dialog, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(Points(As<CCLineItemBase>(Item())), (std::vector<QPointF>{{5, 5}, {15, 5}, {25, 5}}));

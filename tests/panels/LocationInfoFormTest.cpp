@@ -39,11 +39,11 @@ TEST(LocationInfoForm, TextThatIsNotAFiniteNumberReadsAsZero)
 
 TEST(LocationInfoForm, ValuesAreShownInTheirFormats)
 {
-    EXPECT_EQ(CLocationInfoForm::Format(12.345, F::Fixed), QStringLiteral("12.35"));
-    EXPECT_EQ(CLocationInfoForm::Format(640.0, F::Whole), QStringLiteral("640"));
-    EXPECT_EQ(CLocationInfoForm::Format(50.0, F::Scale), QStringLiteral("50.000000"));
-    EXPECT_EQ(CLocationInfoForm::Format(64.0, F::Count), QStringLiteral("64"));
-    EXPECT_EQ(CLocationInfoForm::Format(-16000.0, F::FoldedAngle), QStringLiteral("-160.00"));
+    EXPECT_EQ(CLocationInfoForm::FormatValue(12.345, F::Fixed), QStringLiteral("12.35"));
+    EXPECT_EQ(CLocationInfoForm::FormatValue(640.0, F::Whole), QStringLiteral("640"));
+    EXPECT_EQ(CLocationInfoForm::FormatValue(50.0, F::Scale), QStringLiteral("50.000000"));
+    EXPECT_EQ(CLocationInfoForm::FormatValue(64.0, F::Count), QStringLiteral("64"));
+    EXPECT_EQ(CLocationInfoForm::FormatValue(-16000.0, F::FoldedAngle), QStringLiteral("-160.00"));
 }
 
 TEST(LocationInfoForm, SectorAnglesTypedInDegreesAreFoldedHundredths)
