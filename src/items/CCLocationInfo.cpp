@@ -39,6 +39,14 @@ bool UsableFrame(const CCLocationInfo& info)
     return AllFinite(info) && info.width > 0.0f && info.height > 0.0f;
 }
 
+// `part / whole` as a stored float, or `kept` when that is not finite (a
+// huge length over a tiny frame), so that no infinity is stored.
+float Ratio(double part, double whole, float kept)
+{
+    const float ratio = static_cast<float>(part / whole);
+    return std::isfinite(ratio) ? ratio : kept;
+}
+
 bool SameFrame(const CCLocationInfo& a, const CCLocationInfo& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -147,7 +155,7 @@ void CCTriangleItem::SetLocationInfo(const CCLocationInfo& info, const CCLocatio
     CCRectItemBase::SetLocationInfo(info, before);
     // The apex is stored as a fraction of the width.
     if (info.apex != before.apex || info.width != before.width)
-        SetApex(static_cast<float>(double(info.apex) / info.width));
+        SetApex(Ratio(info.apex, info.width, Apex()));
 }
 
 void CCSectorItem::GetLocationInfo(CCLocationInfo& info) const
@@ -188,9 +196,9 @@ void CCBlockArrowItem::SetLocationInfo(const CCLocationInfo& info, const CCLocat
     const double cross = vertical ? info.width : info.height;
     const bool crossChanged = vertical ? info.width != before.width : info.height != before.height;
     if (info.headLength != before.headLength || crossChanged)
-        headLength = static_cast<float>(info.headLength / cross);
+        headLength = Ratio(info.headLength, cross, headLength);
     if (info.shaftWidth != before.shaftWidth || crossChanged)
-        shaftWidth = static_cast<float>(2.0 * info.shaftWidth / cross);
+        shaftWidth = Ratio(2.0 * info.shaftWidth, cross, shaftWidth);
 }
 
 // ---- balloons ---------------------------------------------------------------------------
@@ -224,7 +232,7 @@ void CCRectBalloonItem::SetLocationInfo(const CCLocationInfo& info, const CCLoca
     CCRectItemBase::SetLocationInfo(info, before);
     // The corner radius is stored as a fraction of the width.
     if (info.radius != before.radius || info.width != before.width)
-        cornerRatio = static_cast<float>(double(info.radius) / info.width);
+        cornerRatio = Ratio(info.radius, info.width, cornerRatio);
     SetTailRoot(*this, info, before);
     if (TipMoves(info, before) || info.radius != before.radius)
         TipAt(FrameOf(info), QPointF(info.tipX, info.tipY), tailAngle, tipAngleOffset, tipDistance);

@@ -405,7 +405,11 @@ QList<int> CLocationInfoForm::Type(int id, const QString& text)
         value = ParseCount(text);
         break;
     case F::Degrees:
+        // Held in hundredths: a number of degrees that would not fit a
+        // float as hundredths reads as 0 like any other invalid text.
         value = ParseNumber(text) * 100.0;
+        if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+            value = 0.0;
         break;
     case F::FoldedAngle:
         value = FoldDegrees(ParseNumber(text));

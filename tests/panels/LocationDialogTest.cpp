@@ -295,6 +295,16 @@ TEST_F(LocationDialogs, EachKindOpensItsDialogAndAppliesOneUndoableChange)
     }
 }
 
+TEST_F(LocationDialogs, NoInfinityIsStoredForAHeadOnAVanishingCrossSize)
+{
+    Put(Shape(CCTool::ArrowRight, QRectF(0, 0, 100, 50)));
+    RunTyping({{1001, "1e-44"}, {1056, "100"}, {1055, "0"}}, QDialogButtonBox::Ok);
+    const auto& arrow = As<CCBlockArrowItem>(Item());
+    EXPECT_GT(arrow.height, 0.0f);
+    EXPECT_TRUE(std::isfinite(arrow.headLength));
+    EXPECT_TRUE(std::isfinite(arrow.shaftWidth));
+}
+
 TEST_F(LocationDialogs, ImageWidthHalfTheSourceWithKeptAspectHalvesTheHeight)
 {
     CScopedStore store;

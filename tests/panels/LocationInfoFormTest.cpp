@@ -37,6 +37,15 @@ TEST(LocationInfoForm, TextThatIsNotAFiniteNumberReadsAsZero)
     EXPECT_EQ(CLocationInfoForm::ParseCount(QStringLiteral("99999999999")), 0);
 }
 
+TEST(LocationInfoForm, DegreesBeyondAFloatOfHundredthsReadAsZero)
+{
+    CLocationInfoForm form = CLocationInfoForm::ForItem(Frame(Kind::SectorBalloon));
+    form.Type(1207, QStringLiteral("1e37"));
+    EXPECT_EQ(form.Value(1207), 0.0);
+    form.Type(1207, QStringLiteral("1e30"));
+    EXPECT_EQ(form.Value(1207), 1e32);
+}
+
 TEST(LocationInfoForm, ValuesAreShownInTheirFormats)
 {
     EXPECT_EQ(CLocationInfoForm::FormatValue(12.345, F::Fixed), QStringLiteral("12.35"));
