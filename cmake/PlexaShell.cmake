@@ -66,5 +66,5 @@ file(GLOB PLEXA_CURSOR_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/cur
 qt_add_resources(plexa_windows plexa_cursors PREFIX / BASE ${CMAKE_SOURCE_DIR}/resources FILES ${PLEXA_CURSOR_FILES})
 
 # The item palette's pictures, compiled into the panels layer.
-qt_add_resources(plexa_panels plexa_palette PREFIX / BASE ${CMAKE_SOURCE_DIR}/resources
+qt_add_resources(plexa_windows plexa_palette PREFIX / BASE ${CMAKE_SOURCE_DIR}/resources
                  FILES ${CMAKE_SOURCE_DIR}/resources/palette/palette.svg)

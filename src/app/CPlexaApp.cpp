@@ -18,10 +18,14 @@
 #include "canvas/CPlexaView.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
+#include "panels/CCFontMapperDialog.h"
 #include "panels/CCPropertyView.h"
 #include "panels/CColorDialogBridge.h"
+#include "panels/CLocationInfoDialog.h"
+#include "panels/CPropertyTextDialog.h"
 #include "panels/CSelectItemView.h"
 #include "platform/CAppMessage.h"
+#include "platform/CProfile.h"
 #include "platform/CSystemBeep.h"
 #include "platform/CUserMessage.h"
 #include "text/CTextFonts.h"
@@ -143,6 +147,13 @@ void CPlexaApp::CreateView()
     palette->SetFileDialog([this](const CFileDialogDFRequest& request) {
         return CFileDialogDF::Run(request, m_state->Profile(), m_frame.get());
     });
+    palette->SetGridDialog([this]() -> std::optional<std::pair<int, int>> {
+        int columns = 2;
+        int rows = 2;
+        if (!CGridItemDialog::Ask(m_frame.get(), columns, rows))
+            return std::nullopt;
+        return std::pair(columns, rows);
+    });
     m_frame->SetItemListPane(palette);
     auto* properties = new CCPropertyView(*m_doc);
     properties->SetCanvasWindow(&view->Canvas());
@@ -155,6 +166,15 @@ void CPlexaApp::CreateView()
         return std::shared_ptr<const CCheckerBackground>(checker.lock());
     });
     properties->SetColorDialogOpener(m_colorDialogs.get());
+    for (CPropertyBaseDialog* panel : properties->Panels()) {
+        if (auto* text = dynamic_cast<CPropertyTextDialog*>(panel)) {
+            text->SetFontMappingDialog([](QWidget* owner, const QString& face) {
+                CProfile profile;
+                CCFontMapperDialog dialog(face, profile, owner);
+                dialog.exec();
+            });
+        }
+    }
     m_frame->SetPropertyPane(properties);
     m_frame->SetFirstPropertyWidth(properties->sizeHint().width());
     m_canvasTarget = std::make_unique<CCanvasCommandTarget>(&view->Canvas());
@@ -163,7 +183,9 @@ void CPlexaApp::CreateView()
         CCanvasMenuBuilder::Exec(menu, m_frame->Dispatcher(), globalPos, m_frame.get());
     });
     CMainMenu::BuildInsertMenu(*m_frame, [this, canvas](int tool) {
-        CToolChoice::Choose(*m_doc, tool);
+        CToolChoice::Choose(*m_doc, tool, [this](int& columns, int& rows) {
+            return CGridItemDialog::Ask(m_frame.get(), columns, rows);
+        });
         canvas->setFocus(Qt::OtherFocusReason);
     });
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());

@@ -50,15 +50,29 @@ const QList<CToolChoice::Entry>& CToolChoice::Entries()
     return entries;
 }
 
-bool CToolChoice::IsAvailable(int tool)
+bool CToolChoice::IsAvailable(int)
 {
-    return tool != CCTool::Grid;
+    return true;
 }
 
-void CToolChoice::Choose(CPlexaDoc& doc, int tool)
+namespace {
+
+std::shared_ptr<CCItem> GridPrototype(const CToolChoice::GridCountsAsker& askGridCounts)
+{
+    // A new grid starts from the factory's counts.
+    int columns = 2, rows = 2;
+    if (!askGridCounts || !askGridCounts(columns, rows))
+        return nullptr;
+    return CCItemFactory::CreateGridItem(columns, rows);
+}
+
+} // namespace
+
+void CToolChoice::Choose(CPlexaDoc& doc, int tool, const GridCountsAsker& askGridCounts)
 {
     if (tool >= 0) {
-        std::shared_ptr<CCItem> prototype = IsAvailable(tool) ? CCItemFactory::CreateItemForTool(tool) : nullptr;
+        std::shared_ptr<CCItem> prototype = tool == CCTool::Grid ? GridPrototype(askGridCounts)
+                                                                 : CCItemFactory::CreateItemForTool(tool);
         if (prototype) {
             doc.GetData()->ClearSelection();
             doc.SetTool(tool, std::move(prototype));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QList>
+#include <functional>
 
 class CPlexaDoc;
 
@@ -18,13 +19,17 @@ struct Entry
 // The placement and selection tools in the palette's order, with its names.
 const QList<Entry>& Entries();
 
-// True when choosing the tool needs nothing the editor lacks yet (the grid
-// tool needs its column and row dialog first).
+// True when choosing the tool needs nothing the editor lacks.
 bool IsAvailable(int tool);
+
+// Asks the column and row counts of a new grid (the "格子" dialog); false
+// when the user cancelled.
+using GridCountsAsker = std::function<bool(int& columns, int& rows)>;
 
 // Sets the document's tool. For a placement tool the selection is cleared
 // and the prototype item is made and configured; a tool whose item refuses
-// falls back to plain selection. The views are told (hint 1).
-void Choose(CPlexaDoc& doc, int tool);
+// falls back to plain selection, and so does the grid tool when its counts
+// are not given. The views are told (hint 1).
+void Choose(CPlexaDoc& doc, int tool, const GridCountsAsker& askGridCounts);
 
 } // namespace CToolChoice

@@ -724,12 +724,12 @@ bool CPlexaCtrl::event(QEvent* event)
     }
 }
 
-bool CPlexaCtrl::OnCommand(int)
+bool CPlexaCtrl::OnCommand(int id)
 {
-    return false;
+    return id == CCCommand::Coordinates && EditSelectedLocation();
 }
 
-bool CPlexaCtrl::UpdateCommandUI(int, CCmdUI&) const
+bool CPlexaCtrl::UpdateCommandUI(int id, CCmdUI& ui) const
 {
-    return false;
+    return id == CCCommand::Coordinates && CanEditSelectedLocation(ui);
 }

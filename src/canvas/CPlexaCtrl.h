@@ -23,6 +23,7 @@ class CCData;
 class CCanvasViewLink;
 class CHitTestParam;
 class CCheckerBackground;
+class CLocationInfoDialog;
 class CPlexaDoc;
 class QTimer;
 
@@ -146,11 +147,14 @@ public:
     CCanvasMenu ContextMenuFor(int index) const;
 
     // ---- command route ------------------------------------------------------------
-    // The canvas window's stop on the command route. It handles no command of
-    // its own yet; the selected item's commands are offered by the editing
-    // commands.
+    // The canvas window's stop on the command route. Of the selected item's
+    // commands it handles 32938 "座標" (CPlexaCtrlLocation.cpp); the others
+    // are offered by the editing commands.
     bool OnCommand(int id);
     bool UpdateCommandUI(int id, CCmdUI& ui) const;
+    // Runs the coordinate dialogs in place of exec() (tests type into them).
+    using LocationDialogRunner = std::function<int(CLocationInfoDialog& dialog)>;
+    void SetLocationDialogRunner(LocationDialogRunner runner) { m_locationRunner = std::move(runner); }
 
     // Property panels send UWM_APPLY_PROPERTY (lParam: the CIPUP record);
     // this applies them.
@@ -221,8 +225,13 @@ private:
     void OnCaretTimer();
     void OnQuickDrawTimer();
     QTimer* MakeTimer(int id, int intervalMs);
+    // Command 32938 for the single selected item: its coordinate dialog, and
+    // on OK with a change the changed copy in its place as one undo step.
+    bool EditSelectedLocation();
+    bool CanEditSelectedLocation(CCmdUI& ui) const;
 
     CPlexaDoc& m_doc;
+    LocationDialogRunner m_locationRunner;
     std::shared_ptr<CCheckerBackground> m_background;
     CCanvasViewLink* m_link = nullptr;
     CCanvasViewTransform m_view;

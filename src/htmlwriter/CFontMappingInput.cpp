@@ -19,18 +19,35 @@ QString Normalize(const QString& typed)
     return rest;
 }
 
+QString KeyFor(const QString& face)
+{
+    QString key;
+    key.reserve(face.size());
+    for (const QChar c : face) {
+        if (c == u'%')
+            key += QStringLiteral("%25");
+        else if (c == u'/')
+            key += QStringLiteral("%2F");
+        else if (c == u'\\')
+            key += QStringLiteral("%5C");
+        else
+            key += c;
+    }
+    return key;
+}
+
 QString StoredFamily(const CProfile& profile, const QString& face)
 {
-    return profile.GetString(kSection, face);
+    return profile.GetString(kSection, KeyFor(face));
 }
 
 void Store(CProfile& profile, const QString& face, const QString& typed)
 {
     const QString family = Normalize(typed);
     if (family.isEmpty())
-        profile.DeleteValue(kSection, face);
+        profile.DeleteValue(kSection, KeyFor(face));
     else
-        profile.WriteString(kSection, face, family);
+        profile.WriteString(kSection, KeyFor(face), family);
 }
 
 } // namespace CFontMappingInput

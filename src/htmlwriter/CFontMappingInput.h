@@ -15,6 +15,13 @@ namespace CFontMappingInput {
 // else is kept exactly as typed.
 QString Normalize(const QString& typed);
 
+// The value name a face is stored under. The settings store reads "/" and
+// "\\" in a value name as separators of nested groups, so a face name
+// holding either would be split up and never read back; they are written
+// as "%2F" and "%5C", and "%" itself as "%25" so that no two faces share a
+// name.
+QString KeyFor(const QString& face);
+
 // The user's family for `face`, empty when none is set.
 QString StoredFamily(const CProfile& profile, const QString& face);
 

@@ -1,5 +1,6 @@
 #include "CHtmlFontMapping.h"
 
+#include "htmlwriter/CFontMappingInput.h"
 #include "platform/CProfile.h"
 
 #include <QFont>
@@ -10,8 +11,6 @@
 namespace CHtmlFontMapping {
 
 namespace {
-
-const QString kSection = QStringLiteral("FontMapping");
 
 QString GenericFamily(const QString& face)
 {
@@ -51,7 +50,7 @@ QString AutomaticFamilyFor(const QString& face)
 
 QString FamilyFor(const QString& face, const CProfile& profile)
 {
-    const QString user = profile.GetString(kSection, face);
+    const QString user = CFontMappingInput::StoredFamily(profile, face);
     if (!user.isEmpty())
         return user;
     return AutomaticFamilyFor(face);

@@ -30,6 +30,9 @@ public:
     // False for a frame without width or height.
     bool BuildOutline(const QRectF& frame, COutline& out) const override;
 
+    void GetLocationInfo(CCLocationInfo& info) const override;
+    void SetLocationInfo(const CCLocationInfo& info, const CCLocationInfo& before) override;
+
 protected:
     // The 0x1F outline record, then tag 0x9A: head length, shaft width,
     // vertical, head mode.

@@ -39,6 +39,9 @@ public:
     // the stroke, turned about the frame centre when rotated.
     void EmitHtml(CHtmlGenContext& writer) const override;
 
+    void GetLocationInfo(CCLocationInfo& info) const override;
+    void SetLocationInfo(const CCLocationInfo& info, const CCLocationInfo& before) override;
+
 protected:
     // Tag 0x80: columns, rows.
     void SerializeOwn(CArchive& ar) override;

@@ -114,6 +114,9 @@ public:
     std::shared_ptr<CCmdMsgResultItem> OnCommand(int command) override;
     void ExecuteCommand(int command) override;
     bool UpdateCommandUI(int command, CCmdUI& ui) const override;
+    // Frame and the picture's own size; the frame of a confirmed record
+    // with a positive, finite size is taken.
+    std::shared_ptr<CCItem> EditLocation(CCLocationEditor& editor) const override;
     int GetContextMenu() const override;
 
     void CollectPictureIds(QList<qint64>& ids) const override;

@@ -18,6 +18,9 @@
 // Coordinates are canvas pixels (float, pixel centres on integers) unless a
 // comment says otherwise; angles are hundredths of a degree, clockwise on the
 // y-down canvas.
+class CCLocationEditor;
+struct CCLocationInfo;
+
 class CCItem
 {
 public:
@@ -132,6 +135,10 @@ public:
     virtual void ExecuteCommand(int command);
     virtual bool UpdateCommandUI(int command, CCmdUI& ui) const;
     virtual int GetContextMenu() const;
+    // Command 32938 "座標": shows the item's coordinate dialog through
+    // `editor`. On OK with a change, a changed copy to put in the item's
+    // place; null on cancel, on unchanged values and for items without one.
+    virtual std::shared_ptr<CCItem> EditLocation(CCLocationEditor& editor) const;
     // Which pop-up of the GetContextMenu resource to show (0 unless the item
     // offers several, as the line items do).
     virtual int GetContextSubMenu() const;

@@ -207,6 +207,16 @@ QString CCRectBalloonItem::ControlPointStatusText(int index) const
     return QString::fromUtf8(kPlainDragText);
 }
 
+void CCRectBalloonItem::TipAt(const QRectF& frame, const QPointF& p, double tau, float& delta,
+                              float& d) const
+{
+    const double direction = CCCompoundShape::DirectionOf(frame, p);
+    const QPointF centre = frame.center();
+    const double body = Length(BodyPoint(frame, direction) - centre);
+    delta = static_cast<float>(CCCompoundShape::FoldAngle(direction - tau));
+    d = static_cast<float>(body > 0.0 ? Length(p - centre) / (2.0 * body) : 0.0);
+}
+
 bool CCRectBalloonItem::DragControlPoint(int index, const QPointF& pointer, int keys, bool apply)
 {
     const QRectF frame = GetFrame().normalized();
@@ -238,13 +248,9 @@ bool CCRectBalloonItem::DragControlPoint(int index, const QPointF& pointer, int 
         return set(tailHalfWidth, std::clamp(diff, 0.0, std::max(0.0, double(maxHalfWidth))));
     }
     default: {
-        const QPointF p = CGridSettings::Application().SnapPoint(pointer);
-        const double direction = CCCompoundShape::DirectionOf(frame, p);
-        const QPointF centre = frame.center();
-        const double body = Length(BodyPoint(frame, direction) - centre);
-        const double distance = body > 0.0 ? Length(p - centre) / (2.0 * body) : 0.0;
-        const bool angleChanged =
-            set(tipAngleOffset, CCCompoundShape::FoldAngle(direction - tailAngle));
+        float delta = 0.0f, distance = 0.0f;
+        TipAt(frame, CGridSettings::Application().SnapPoint(pointer), tailAngle, delta, distance);
+        const bool angleChanged = set(tipAngleOffset, delta);
         const bool distanceChanged = set(tipDistance, distance);
         return angleChanged || distanceChanged;
     }

@@ -38,6 +38,9 @@ public:
     // `hundredths` leaves the rounded body.
     QPointF BodyPoint(const QRectF& frame, double hundredths) const;
 
+    void GetLocationInfo(CCLocationInfo& info) const override;
+    void SetLocationInfo(const CCLocationInfo& info, const CCLocationInfo& before) override;
+
 protected:
     // The 0x1F outline record, then tag 0x33: c, tau, beta, delta, t.
     void SerializeOwn(CArchive& ar) override;
@@ -48,6 +51,9 @@ protected:
     bool DragControlPoint(int index, const QPointF& p, int keys, bool apply) override;
 
 private:
+    // Tip offset (delta) and distance (d) that put the tip at unrotated
+    // canvas point `p` for `frame`, measured from the tail direction tau.
+    void TipAt(const QRectF& frame, const QPointF& p, double tau, float& delta, float& d) const;
     QVector<float> StoredKey() const;
     QVector<float> m_storedFor;
 };

@@ -91,6 +91,18 @@ public:
     std::shared_ptr<CCmdMsgResultItem> OnCommand(int command) override;
     void ExecuteCommand(int command) override;
     bool UpdateCommandUI(int command, CCmdUI& ui) const override;
+    // The frame and the shape's own numbers through GetLocationInfo and
+    // SetLocationInfo; a confirmed record with a non-finite number or without
+    // a positive width and height changes nothing.
+    std::shared_ptr<CCItem> EditLocation(CCLocationEditor& editor) const override;
+    // The coordinate dialog's record of this shape (frame, and what the
+    // shape's kind adds).
+    virtual void GetLocationInfo(CCLocationInfo& info) const;
+    // Takes a confirmed record: afterwards GetLocationInfo shows the typed
+    // numbers (up to float rounding). `before` is the record the dialog
+    // opened with, so that parameters whose shown values did not change
+    // keep their stored bits.
+    virtual void SetLocationInfo(const CCLocationInfo& info, const CCLocationInfo& before);
     int GetContextMenu() const override;
     void DescribeInfo(QJsonObject& out) const override;
 

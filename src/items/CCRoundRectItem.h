@@ -31,6 +31,9 @@ public:
 
     static constexpr const char* kRadiusDragText = "ドラッグ中  Alt:グリッド";
 
+    void GetLocationInfo(CCLocationInfo& info) const override;
+    void SetLocationInfo(const CCLocationInfo& info, const CCLocationInfo& before) override;
+
 protected:
     // Tag 0x39 (no data), then tag 0x3A with the radius.
     void SerializeOwn(CArchive& ar) override;

@@ -68,6 +68,16 @@ QString CCSectorBalloonItem::ControlPointStatusText(int index) const
     return QString::fromUtf8(index == 2 ? kControlPointDragText : kPlainDragText);
 }
 
+void CCSectorBalloonItem::TipAt(const QRectF& frame, const QPointF& p, double tau, float& delta,
+                                float& d) const
+{
+    delta = static_cast<float>(
+        CCCompoundShape::FoldAngle(CCCompoundShape::DirectionOf(frame, p) - tau));
+    const double u = (p.x() - frame.x()) / frame.width() - 0.5;
+    const double v = (p.y() - frame.y()) / frame.height() - 0.5;
+    d = static_cast<float>(std::hypot(u, v));
+}
+
 bool CCSectorBalloonItem::DragControlPoint(int index, const QPointF& pointer, int, bool apply)
 {
     const QRectF frame = GetFrame().normalized();
@@ -85,12 +95,7 @@ bool CCSectorBalloonItem::DragControlPoint(int index, const QPointF& pointer, in
         break;
     }
     default: {
-        const QPointF p = CGridSettings::Application().SnapPoint(pointer);
-        delta = static_cast<float>(
-            CCCompoundShape::FoldAngle(CCCompoundShape::DirectionOf(frame, p) - tailAngle));
-        const double u = (p.x() - frame.x()) / frame.width() - 0.5;
-        const double v = (p.y() - frame.y()) / frame.height() - 0.5;
-        d = static_cast<float>(std::hypot(u, v));
+        TipAt(frame, CGridSettings::Application().SnapPoint(pointer), tailAngle, delta, d);
         break;
     }
     }

@@ -30,6 +30,9 @@ public:
     // Start = fold(tau + beta), end = fold(tau - beta).
     void UpdateSectorAngles();
 
+    void GetLocationInfo(CCLocationInfo& info) const override;
+    void SetLocationInfo(const CCLocationInfo& info, const CCLocationInfo& before) override;
+
 protected:
     // The sector's records (0x1F, 0x66), then tag 0xCF: tau, beta, delta, d.
     void SerializeOwn(CArchive& ar) override;
@@ -40,6 +43,9 @@ protected:
     bool DragControlPoint(int index, const QPointF& p, int keys, bool apply) override;
 
 private:
+    // Tip offset (delta) and distance (d) that put the tip at unrotated
+    // canvas point `p` for `frame`, measured from the tail direction tau.
+    void TipAt(const QRectF& frame, const QPointF& p, double tau, float& delta, float& d) const;
     CCUnitPoint Tip() const;
     QVector<float> StoredKey() const;
     QVector<float> m_storedFor;

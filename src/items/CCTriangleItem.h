@@ -20,6 +20,9 @@ public:
     float Apex() const;
     void SetApex(float a);
 
+    void GetLocationInfo(CCLocationInfo& info) const override;
+    void SetLocationInfo(const CCLocationInfo& info, const CCLocationInfo& before) override;
+
 protected:
     bool DragControlPoint(int index, const QPointF& p, int keys, bool apply) override;
 };

@@ -138,6 +138,8 @@ public:
     // copy of the item, or null when the dialog was cancelled or nothing
     // changed (or the selection does not name one point or one segment).
     std::shared_ptr<CCItem> EditCoordinates(CCLineCoordinateEditor& editor) const;
+    // EditCoordinates, for an editor that also offers the line dialogs.
+    std::shared_ptr<CCItem> EditLocation(CCLocationEditor& editor) const override;
 
     // Action of "線を切る": replaces the line at `index` by the pieces between
     // its selected points. False (nothing changed) when it cannot be cut.

@@ -8,6 +8,7 @@
 #include "items/CCGeometry.h"
 #include "items/CCItemList.h"
 #include "items/CCmdMsgResultItem.h"
+#include "items/CCLocationInfo.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
@@ -547,6 +548,14 @@ std::shared_ptr<CCItem> CCLineItemBase::EditCoordinates(CCLineCoordinateEditor& 
         copy->points[static_cast<size_t>(i)].y = static_cast<float>(p.y());
     }
     return copy;
+}
+
+std::shared_ptr<CCItem> CCLineItemBase::EditLocation(CCLocationEditor& editor) const
+{
+    // A line's dialogs are those of a point or a segment; an editor without
+    // them has nothing to show for a line.
+    auto* lineEditor = dynamic_cast<CCLineCoordinateEditor*>(&editor);
+    return lineEditor ? EditCoordinates(*lineEditor) : nullptr;
 }
 
 // ---- actions on the drawing --------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "app/CToolChoice.h"
 #include "canvas/CCanvasContextMenus.h"
 #include "document/CPlexaDoc.h"
+#include "items/CCGridItem.h"
 #include "items/CCItemTypes.h"
 #include "model/CCData.h"
 
@@ -101,7 +102,11 @@ TEST(CanvasMenus, InsertMenuChoosesThePaletteTools)
     QList<int> chosen;
     QMenu* insert = CMainMenu::BuildInsertMenu(frame, [&](int tool) {
         chosen.append(tool);
-        CToolChoice::Choose(doc, tool);
+        CToolChoice::Choose(doc, tool, [](int& columns, int& rows) {
+            columns = 5;
+            rows = 3;
+            return true;
+        });
     });
     ASSERT_NE(insert, nullptr);
     // It stands before the View menu.
@@ -124,18 +129,23 @@ TEST(CanvasMenus, InsertMenuChoosesThePaletteTools)
             grid = action;
     }
     ASSERT_TRUE(rect && grid);
-    EXPECT_FALSE(grid->isEnabled()) << "the grid tool needs its dialog first";
+    EXPECT_TRUE(grid->isEnabled());
+    grid->trigger();
+    ASSERT_NE(doc.GetPrototype(), nullptr);
+    EXPECT_EQ(doc.GetPrototype()->GetTypeId(), CCTypeId::GridItem);
+    EXPECT_EQ(std::static_pointer_cast<CCGridItem>(doc.GetPrototype())->columns, 5);
+    EXPECT_EQ(std::static_pointer_cast<CCGridItem>(doc.GetPrototype())->rows, 3);
     rect->trigger();
-    EXPECT_EQ(chosen, QList<int>({CCTool::Rect}));
+    EXPECT_EQ(chosen, QList<int>({CCTool::Grid, CCTool::Rect}));
     EXPECT_EQ(doc.GetToolIndex(), CCTool::Rect);
     ASSERT_NE(doc.GetPrototype(), nullptr);
     EXPECT_EQ(doc.GetPrototype()->GetTypeId(), CCTypeId::RectItem);
 
-    // A tool whose item cannot be made falls back to plain selection.
-    CToolChoice::Choose(doc, CCTool::Grid);
+    // A cancelled grid dialog cancels the placement: plain selection.
+    CToolChoice::Choose(doc, CCTool::Grid, [](int&, int&) { return false; });
     EXPECT_EQ(doc.GetToolIndex(), CCTool::Select);
     EXPECT_EQ(doc.GetPrototype(), nullptr);
-    CToolChoice::Choose(doc, CCTool::RangeSelect);
+    CToolChoice::Choose(doc, CCTool::RangeSelect, {});
     EXPECT_EQ(doc.GetToolIndex(), CCTool::RangeSelect);
 }
 
