@@ -491,11 +491,13 @@ void CCTextItem::DeleteBackward()
         CCTextLine& line = *lines[static_cast<size_t>(caret.line)];
         const CCTextLine::CRunPos rp = line.FindRun(caret.ch, true);
         CCTextElement& run = *line.runs[static_cast<size_t>(rp.run)];
-        int count = 1;
-        if (rp.offset >= 2
-            && (run.CharFlags()[static_cast<size_t>(rp.offset) - 1] & CCharClassifier::LowSurrogate))
-            count = 2;
-        count = std::min(count, rp.offset);
+        // The whole character before the caret goes: a surrogate pair, an
+        // emoji sequence, a flag. A combining mark alone is taken off its
+        // base letter, so a mistyped accent can be corrected.
+        int count = rp.offset - run.ClusterStartBefore(rp.offset);
+        if (run.CharFlags()[static_cast<size_t>(rp.offset) - 1] & CCharClassifier::Combining)
+            count = 1;
+        count = std::clamp(count, 1, rp.offset);
         run.RemoveAt(rp.offset - count, count);
         line.Normalize();
         MoveCaret(CCTextPosition{caret.line, caret.ch - count}, false);
