@@ -233,6 +233,9 @@ private:
     // item took it.
     bool TypeText(const QString& text);
     void NudgeSelection(const QPointF& offset);
+    // Selects the run of the caret's line (offsets relative to the caret, in
+    // UTF-16 units) that the input method's next commit replaces.
+    void SelectForReplacement(int start, int length);
     // The input method's composition at the caret (window pixels, the
     // painter's origin at the canvas origin).
     void DrawPreedit(QPainter& g) const;

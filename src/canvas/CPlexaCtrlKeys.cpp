@@ -189,6 +189,8 @@ void CPlexaCtrl::inputMethodEvent(QInputMethodEvent* event)
     // Composition shows the input method's own text at the caret: the caret
     // hides and stops blinking until it ends. Committed text is typing.
     const QString commit = m_typed.Collect(event->commitString());
+    if (event->replacementLength() > 0)
+        SelectForReplacement(event->replacementStart(), event->replacementLength());
     if (!commit.isEmpty())
         TypeText(commit);
     const QString preedit = event->preeditString();
@@ -207,6 +209,23 @@ void CPlexaCtrl::inputMethodEvent(QInputMethodEvent* event)
     if (changed || commit.isEmpty())
         RepaintWindowRect(ClientRect(), false, false);
     event->accept();
+}
+
+void CPlexaCtrl::SelectForReplacement(int start, int length)
+{
+    // Reconversion: the input method replaces a run of the caret's line given
+    // relative to the caret. A run outside the line is ignored.
+    const std::shared_ptr<CCTextItem> text = EditedText(SingleSelected());
+    if (!text || !text->IsValidPosition(text->caret))
+        return;
+    const CCTextPosition caret = text->caret;
+    const qint64 from = qint64(caret.ch) + start;
+    const qint64 to = from + length;
+    if (from < 0 || to > text->LineLength(caret.line))
+        return;
+    text->MoveCaret(CCTextPosition{caret.line, int(from)}, false);
+    text->MoveCaret(CCTextPosition{caret.line, int(to)}, true);
+    m_doc.SetChangeKind(CCChangeKind::NewStep);
 }
 
 void CPlexaCtrl::DrawPreedit(QPainter& g) const

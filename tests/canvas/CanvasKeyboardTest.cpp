@@ -317,6 +317,18 @@ TEST_F(CanvasKeyboard, AnInputMethodCompositionCommitsOnlyItsResultInOneUndoStep
     EXPECT_EQ(Canvas().inputMethodQuery(Qt::ImAnchorPosition).toInt(), 1);
     EXPECT_EQ(Canvas().inputMethodQuery(Qt::ImCurrentSelection).toString(), QStringLiteral("x"));
     EXPECT_TRUE(Canvas().inputMethodQuery(Qt::ImEnabled).toBool());
+
+    // The reconverted run is replaced by the commit; a run outside the line
+    // replaces nothing.
+    Key(Qt::Key_End);
+    QInputMethodEvent reconvert(QString(), {});
+    reconvert.setCommitString(QStringLiteral("エックス"), -1, 1);
+    QApplication::sendEvent(&Canvas(), &reconvert);
+    EXPECT_EQ(Text()->GetText(), QStringLiteral("エックス"));
+    QInputMethodEvent outside(QString(), {});
+    outside.setCommitString(QStringLiteral("!"), -10, 3);
+    QApplication::sendEvent(&Canvas(), &outside);
+    EXPECT_EQ(Text()->GetText(), QStringLiteral("エックス!"));
 }
 
 TEST_F(CanvasKeyboard, TheInputMethodCursorRectangleFollowsTheCaretAtEveryZoom)
