@@ -94,7 +94,12 @@ void BM_TypeOneCharacter(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    state.counters["text_length"] = double(doc.GetData()->items.back()->GetReconversionText().size());
+    // The text the typing went into: a length below 1,000 means the keys
+    // were lost.
+    const auto typedInto = std::dynamic_pointer_cast<CCTextItem>(doc.GetData()->items.back());
+    state.counters["text_length"] = typedInto ? double(typedInto->GetText().size()) : 0.0;
+    if (!typedInto || typedInto->GetText().size() < kTextLength)
+        state.SkipWithError("the typed characters did not reach the text");
 }
 BENCHMARK(BM_TypeOneCharacter)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
