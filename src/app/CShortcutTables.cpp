@@ -129,6 +129,13 @@ void CShortcutFilter::Watch(QWidget* root)
         child->installEventFilter(this);
 }
 
+bool CShortcutFilter::IsMainKey(const QKeyEvent& key)
+{
+    const int vk = CCanvasKeys::VirtualKeyFor(key.key());
+    return vk != 0
+        && CShortcutTables::Find(CShortcutTables::Main(), CShortcutTables::ModifiersOf(key.modifiers()), vk) != 0;
+}
+
 int CShortcutFilter::CommandFor(const QKeyEvent& key) const
 {
     const int vk = CCanvasKeys::VirtualKeyFor(key.key());
@@ -154,6 +161,13 @@ bool CShortcutFilter::eventFilter(QObject* watched, QEvent* event)
             } else {
                 m_dispatcher.Execute(command);
             }
+            return true;
+        }
+        // A key of the main window's table that this table lacks (Delete,
+        // the clipboard keys, select all) stays with the focused widget: it
+        // never reaches the drawing from here.
+        if (event->type() == QEvent::ShortcutOverride && IsMainKey(*key)) {
+            event->accept();
             return true;
         }
     }

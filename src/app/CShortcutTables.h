@@ -40,8 +40,9 @@ public:
 };
 
 // Runs a table's commands for the keys pressed in a window and its children.
-// A matching key is consumed before the window's own edit boxes see it; any
-// other key goes on as usual.
+// A matching key is consumed before the window's own edit boxes see it. The
+// main table's other keys stay with the focused widget instead of running the
+// menu's command; any other key goes on as usual.
 class CShortcutFilter : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,7 @@ protected:
 
 private:
     int CommandFor(const QKeyEvent& key) const;
+    static bool IsMainKey(const QKeyEvent& key);
 
     QList<CShortcut> m_table;
     CCommandDispatcher& m_dispatcher;

@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
@@ -349,6 +350,20 @@ TEST_F(CommandRoute, KeysOnTheCanvasRunTheCommandsAndAPanelEditBoxKeepsDelete)
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Data().items.size(), 5u) << "the drawing's undo, not the box's";
     EXPECT_EQ(box->text(), QStringLiteral("2"));
+
+    // Delete on a panel widget that is no edit box does not reach the drawing.
+    auto* list = new QListWidget(panel);
+    list->addItem(QStringLiteral("a"));
+    panel->layout()->addWidget(list);
+    list->show();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    Select({0});
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Data().items.size(), 5u);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);   // in no table
+    QTest::keyClick(&Canvas(), Qt::Key_Delete);
+    EXPECT_EQ(Data().items.size(), 4u) << "the canvas keeps its table";
 }
 
 } // namespace
