@@ -292,6 +292,14 @@ TEST_F(CanvasKeyboard, AnInputMethodCompositionCommitsOnlyItsResultInOneUndoStep
     Key(Qt::Key_Left);                  // ends the typing step
     Key(Qt::Key_Right);
     const int steps = Steps();
+    // Right of the caret (clear of its blinking bar) the composition shows.
+    const auto quad = Text()->CaretQuad(0.0);
+    ASSERT_TRUE(quad);
+    const QPoint caret = Canvas().CanvasToWindow((*quad)[0]).toPoint();
+    const QRect beside(caret + QPoint(4, 0), QSize(30, int(QLineF((*quad)[0], (*quad)[3]).length())));
+    const QImage plain = Canvas().viewport()->grab().toImage().copy(beside);
+    SendInputMethod(QStringLiteral("にほんご"));
+    EXPECT_NE(Canvas().viewport()->grab().toImage().copy(beside), plain) << "the composition is shown at the caret";
     for (const char16_t* preedit : {u"に", u"にほ", u"にほん", u"日本"}) {
         SendInputMethod(QString::fromUtf16(preedit));
         EXPECT_TRUE(Canvas().IsComposing());
