@@ -141,6 +141,10 @@ bool CPlexaCtrl::TypeText(const QString& text)
     const std::shared_ptr<CKeyInputResultItem> answer = item->ClassifyText(text);
     if (!answer)
         return false;
+    // An item that takes text but answers it with nothing to do refused it
+    // (a text over its line or length limits).
+    if (!answer->applyAsChange && !answer->setKindOnly)
+        CSystemBeep::Beep(CSystemBeep::Error);
     RunKeyAnswer(index, *answer, nullptr, &text);
     return true;
 }

@@ -166,6 +166,9 @@ public:
     // nothing changed, when the result would break the line or length limits
     // (the caller sounds the error beep).
     bool InsertText(const QString& text, bool select);
+    // Whether InsertText(text) at the caret stays within the limits (the
+    // caret and the anchor must be valid positions).
+    bool CanInsertText(const QString& text) const;
     // Inserts styled lines (private copies are made). Same limits.
     bool InsertStyledLines(const std::vector<CCTextLinePtr>& newLines, bool select);
     // Removes the selection; answers the style of its first run with the

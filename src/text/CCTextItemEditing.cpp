@@ -402,8 +402,12 @@ std::shared_ptr<CKeyInputResultItem> CCTextItem::ClassifyText(const QString& tex
 {
     if (!editing)
         return nullptr;
+    ClampPositions();
     auto result = std::make_shared<CKeyInputResultItem>();
-    if (!text.isEmpty()) {
+    // Text that would break the line or length limits is refused here, so
+    // that no undo step opens for an edit that changes nothing; the answer
+    // without a flag still takes the text (the window layer beeps).
+    if (!text.isEmpty() && CanInsertText(text)) {
         result->applyAsChange = true;
         result->changeKind = CCChangeKind::Typing;
         result->repaint = true;
@@ -549,6 +553,16 @@ bool CCTextItem::FitsLimits(int pieceCount, const std::vector<int>& pieceLengths
             return false;
     }
     return pieceLengths.back() + after <= kMaxLineLength;
+}
+
+bool CCTextItem::CanInsertText(const QString& text) const
+{
+    const QStringList pieces = SplitPieces(text);
+    std::vector<int> lengths;
+    lengths.reserve(pieces.size());
+    for (const QString& piece : pieces)
+        lengths.push_back(static_cast<int>(piece.size()));
+    return FitsLimits(static_cast<int>(pieces.size()), lengths);
 }
 
 bool CCTextItem::InsertText(const QString& text, bool select)

@@ -19,6 +19,7 @@
 #include "model/CCData.h"
 #include "model/CCItemFactory.h"
 #include "platform/CAppMessage.h"
+#include "platform/CSystemBeep.h"
 #include "text/CCTextItem.h"
 
 #include <QApplication>
@@ -282,6 +283,26 @@ TEST_F(CanvasKeyboard, ControlCharactersAreIgnoredAndSurrogateHalvesJoinAcrossEv
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Backspace);
     EXPECT_EQ(Text()->GetText(), QStringLiteral("a")) << "the pair goes with one Backspace";
+}
+
+TEST_F(CanvasKeyboard, TypingBeyondTheLineLimitBeepsAndOpensNoUndoStep)
+{
+    int beeps = 0;
+    CSystemBeep::SetHandler([&beeps](CSystemBeep::Kind) { ++beeps; });
+    PlaceText(100, 100);
+    ASSERT_TRUE(Text());
+    SendText(QString(CCTextItem::kMaxLineLength - 1, QChar(u'a')));
+    EXPECT_EQ(beeps, 0);
+    Key(Qt::Key_End);                      // the next typing would start a new step
+    const int steps = Steps();
+    SendText(QStringLiteral("bc"));
+    CSystemBeep::SetHandler({});
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(Text()->LineLength(0), CCTextItem::kMaxLineLength - 1);
+    EXPECT_EQ(Steps(), steps) << "a refused text opens no empty undo step";
+    SendText(QStringLiteral("d"));
+    EXPECT_EQ(Text()->LineLength(0), CCTextItem::kMaxLineLength);
+    EXPECT_EQ(Steps(), steps + 1);
 }
 
 TEST_F(CanvasKeyboard, AnInputMethodCompositionCommitsOnlyItsResultInOneUndoStep)
