@@ -557,6 +557,9 @@ bool CCTextItem::FitsLimits(int pieceCount, const std::vector<int>& pieceLengths
 
 bool CCTextItem::CanInsertText(const QString& text) const
 {
+    // Typing of one line (the usual key) needs no split.
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return FitsLimits(1, {static_cast<int>(text.size())});
     const QStringList pieces = SplitPieces(text);
     std::vector<int> lengths;
     lengths.reserve(pieces.size());
