@@ -2,6 +2,7 @@
 
 #include "app/CAppCommands.h"
 #include "app/CCanvasCommandTarget.h"
+#include "app/CShortcutTables.h"
 #include "app/CCanvasMenuBuilder.h"
 #include "app/CMainMenu.h"
 #include "app/CToolChoice.h"
@@ -34,6 +35,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QPointer>
 #include <QTranslator>
 
@@ -85,6 +87,10 @@ bool CPlexaApp::InitInstance()
     m_commands = std::make_unique<CAppCommands>(*m_state, *m_doc, *m_frame);
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::Application, m_commands.get());
     m_frame->SetCloseGuard([this] { return m_commands->SaveModified(); });
+    // The side panels keep their edit boxes' keys: only undo, redo and the
+    // file keys reach the drawing from there.
+    (new CShortcutFilter(CShortcutTables::Panel(), m_frame->Dispatcher(), m_frame.get()))
+        ->Watch(m_frame->PropertySplitter());
     CreateView();
     m_printTarget = std::make_unique<CPrintCommands>(*m_doc, m_state->PageSettings(), m_state->PrinterOptions(),
                                                      m_state->Profile(), m_frame.get());

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -89,6 +90,8 @@ CPlexaCtrl::CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     m_snapshotTimer = MakeTimer(kSnapshotTimerId, kSnapshotIntervalMs);
     // The document writes at once, or after a running change.
     connect(m_snapshotTimer, &QTimer::timeout, this, [this] { m_doc.RequestRecoverySnapshot(); });
+    // Every change, undo and selection change may move the text caret.
+    connect(&m_doc, &CPlexaDoc::documentUpdated, this, [this] { SyncCaret(); });
     m_snapshotTimer->start();
 }
 
@@ -155,6 +158,7 @@ void CPlexaCtrl::SetZoomAndScroll(double zoom, const QPoint& scroll)
     m_quickDrawTimer->start();
     m_view.scrollPos = scroll;
     UpdateScrollBars();
+    SyncCaret();   // the caret is kept in zoomed pixels
     InvalidateAll();
     viewport()->repaint();
 }
@@ -395,6 +399,8 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
         g.setBrush(m_caretPhase ? resources.caretOnBrush : resources.caretOffBrush);
         g.drawPolygon(m_caretQuad->data(), 4);
     }
+    if (m_composing)
+        DrawPreedit(g);
 
     if (!m_statusText.isEmpty()) {
         g.resetTransform();
@@ -610,6 +616,7 @@ void CPlexaCtrl::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     m_focused = true;
+    m_keyDown.Clear();
     m_caretTimer->start();
     if (m_caretQuad)
         RedrawCaret();
@@ -624,65 +631,13 @@ void CPlexaCtrl::focusOutEvent(QFocusEvent* event)
     if (event->reason() != Qt::PopupFocusReason)
         InterruptGesture();
     m_focused = false;
+    m_keyDown.Clear();
     m_caretTimer->stop();
     if (m_caretQuad) {
         m_composing = false;
         RedrawCaret();
     }
     UpdateInputMethod();
-}
-
-void CPlexaCtrl::inputMethodEvent(QInputMethodEvent* event)
-{
-    // Composition shows the input method's own text: the caret hides and
-    // stops blinking until the composition ends. Committed text is typing,
-    // which the editing commands carry out.
-    const bool composing = !event->preeditString().isEmpty();
-    if (composing != m_composing) {
-        m_composing = composing;
-        if (m_focused) {
-            if (composing)
-                m_caretTimer->stop();
-            else
-                m_caretTimer->start();
-        }
-        RedrawCaret();
-    }
-    event->accept();
-}
-
-QVariant CPlexaCtrl::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    switch (query) {
-    case Qt::ImEnabled:
-        return m_caretQuad.has_value() && m_focused;
-    case Qt::ImCursorRectangle: {
-        if (!m_caretQuad)
-            return QRect();
-        // The composition window opens at the caret's first corner.
-        const QPointF p = (*m_caretQuad)[0] + m_view.Origin() - QPointF(m_view.scrollPos);
-        const QPoint corner(int(std::lround(p.x())), int(std::lround(p.y())));
-        const QPoint inCtrl = viewport()->mapTo(this, corner);
-        const double height = QLineF((*m_caretQuad)[0], (*m_caretQuad)[3]).length();
-        return QRect(inCtrl, QSize(1, std::max(1, int(std::lround(height)))));
-    }
-    case Qt::ImFont:
-        return CDrawResources::Get().statusFont;
-    case Qt::ImSurroundingText:
-    case Qt::ImCurrentSelection: {
-        // Reconversion: the text the single selected item offers.
-        const CCData* data = Data();
-        if (!data || data->selection.size() != 1)
-            return QString();
-        const std::vector<std::shared_ptr<CCItem>> selected = data->GetSelectedItems();
-        return selected.empty() ? QString() : selected.front()->GetReconversionText();
-    }
-    case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition:
-        return 0;
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
 }
 
 // ---- messages ----------------------------------------------------------------------
@@ -711,6 +666,17 @@ bool CPlexaCtrl::event(QEvent* event)
             RepaintWindowRect(ClientRect(), false, false);
         return true;
     }
+    case CAppMessage::UWM_ROTATE_SELECTION:
+    case CAppMessage::UWM_SCALE_SELECTION: {
+        // wParam carries the 32-bit float; lParam 0 marks the last step.
+        const auto* message = static_cast<CAppMessage::CAppMessageEvent*>(event);
+        const float value = std::bit_cast<float>(quint32(message->wParam));
+        if (int(event->type()) == CAppMessage::UWM_ROTATE_SELECTION)
+            RotateSelection(value, message->lParam == 0);
+        else
+            ScaleSelection(value, message->lParam == 0);
+        return true;
+    }
     case QEvent::Hide:
         // A window that goes away mid-drag ends the gesture as a release.
         InterruptGesture();
@@ -722,14 +688,4 @@ bool CPlexaCtrl::event(QEvent* event)
     default:
         return QAbstractScrollArea::event(event);
     }
-}
-
-bool CPlexaCtrl::OnCommand(int id)
-{
-    return id == CCCommand::Coordinates && EditSelectedLocation();
-}
-
-bool CPlexaCtrl::UpdateCommandUI(int id, CCmdUI& ui) const
-{
-    return id == CCCommand::Coordinates && CanEditSelectedLocation(ui);
 }

@@ -5,6 +5,7 @@
 #include "canvas/CCanvasDropData.h"
 #include "canvas/CCanvasGesture.h"
 #include "canvas/CCanvasHitTest.h"
+#include "canvas/CCanvasKeys.h"
 #include "canvas/CCanvasLayers.h"
 #include "canvas/CCanvasViewTransform.h"
 #include "canvas/CPropertyApply.h"
@@ -23,6 +24,9 @@ class CCData;
 class CCanvasViewLink;
 class CHitTestParam;
 class CCheckerBackground;
+class CCItem;
+class CCmdMsgResultItem;
+class CKeyInputResultItem;
 class CLocationInfoDialog;
 class CPlexaDoc;
 class QTimer;
@@ -146,10 +150,12 @@ public:
     // opens: the item's own, or menu 360's first pop-up.
     CCanvasMenu ContextMenuFor(int index) const;
 
-    // ---- command route ------------------------------------------------------------
-    // The canvas window's stop on the command route. Of the selected item's
-    // commands it handles 32938 "座標" (CPlexaCtrlLocation.cpp); the others
-    // are offered by the editing commands.
+    // ---- command route (CPlexaCtrlCommands.cpp) -------------------------------------
+    // The canvas window's stop on the command route: a single selected item
+    // is offered each command and each enabling query first; what it does
+    // not take goes on along the route.
+    // Command 32938 "座標" shows the item's coordinate dialog
+    // (CPlexaCtrlLocation.cpp).
     bool OnCommand(int id);
     bool UpdateCommandUI(int id, CCmdUI& ui) const;
     // Runs the coordinate dialogs in place of exec() (tests type into them).
@@ -159,6 +165,20 @@ public:
     // Property panels send UWM_APPLY_PROPERTY (lParam: the CIPUP record);
     // this applies them.
     CPropertyApply& PropertyApply() { return m_propertyApply; }
+    // Rotates the selection by `step` (hundredths of a degree) or scales it
+    // by `factor`. The first step of a series opens one undo step (kind 2
+    // or 3) and fixes the pivot; `last` closes the series.
+    void RotateSelection(float step, bool last);
+    void ScaleSelection(float factor, bool last);
+    bool IsRotationSeriesOpen() const { return m_rotationSeries; }
+    bool IsScalingSeriesOpen() const { return m_scalingSeries; }
+
+    // ---- keys and typing (CPlexaCtrlKeys.cpp) ----------------------------------------
+    // Puts the caret (and the input method) where the single selected text
+    // item that is being edited has it; hides it otherwise.
+    void SyncCaret();
+    // The composition the input method shows at the caret; empty when none.
+    const QString& PreeditText() const { return m_preedit; }
 
 protected:
     bool event(QEvent* event) override;
@@ -174,6 +194,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     // Drop target (CPlexaCtrlDrop.cpp).
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -210,6 +231,25 @@ private:
     // non-empty or the status strip changed; else the dirty rectangle.
     void RepaintAfterGesture(bool hadSelection, bool statusChanged);
     void ShowContextMenu(int index, const QPoint& windowPoint);
+
+    // ---- commands, keys and typing ----
+    // The single selected item and its index; null unless exactly one valid
+    // item is selected.
+    std::shared_ptr<CCItem> SingleSelected(int* index = nullptr) const;
+    // Carries out an item's answer to command `id` (steps 1–7 of the route).
+    void RunItemCommand(int id, int index, const CCmdMsgResultItem& answer);
+    // Carries out an item's answer to a key (`key`) or to typed text (`text`).
+    void RunKeyAnswer(int index, const CKeyInputResultItem& answer, const CCKeyInput* key, const QString* text);
+    // Typed or committed text for the single selected item; false when no
+    // item took it.
+    bool TypeText(const QString& text);
+    void NudgeSelection(const QPointF& offset);
+    // Selects the run of the caret's line (offsets relative to the caret, in
+    // UTF-16 units) that the input method's next commit replaces.
+    void SelectForReplacement(int start, int length);
+    // The input method's composition at the caret (window pixels, the
+    // painter's origin at the canvas origin).
+    void DrawPreedit(QPainter& g) const;
 
 private:
     const CCData* Data() const;
@@ -278,6 +318,14 @@ private:
     bool m_releasing = false;      // inside a release (its menus take focus)
     bool m_fullRepaint = false;    // the gesture's step needs the whole frame
     ContextMenuHandler m_contextMenuHandler;
+
+    CKeyDownState m_keyDown;
+    CTypedTextCollector m_typed;
+    QString m_preedit;
+    bool m_rotationSeries = false;
+    bool m_scalingSeries = false;
+    QPointF m_pivot;               // canvas units, fixed while a series is open
+    QPoint m_lastHover{-1, -1};    // last pointer position with no button held
 
     CCanvasDropOffer m_dropOffer;  // what the running drag offers
     bool m_dropRightButton = false;

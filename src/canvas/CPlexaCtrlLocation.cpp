@@ -12,7 +12,7 @@
 namespace {
 
 // The index of the only selected item, or -1.
-int SingleSelected(const CCData* data)
+int OnlySelectedIndex(const CCData* data)
 {
     if (!data || data->selection.size() != 1)
         return -1;
@@ -25,7 +25,7 @@ int SingleSelected(const CCData* data)
 bool CPlexaCtrl::CanEditSelectedLocation(CCmdUI& ui) const
 {
     const CCData* data = Data();
-    const int index = SingleSelected(data);
+    const int index = OnlySelectedIndex(data);
     if (index < 0 || !data->items[size_t(index)]->UpdateCommandUI(CCCommand::Coordinates, ui))
         ui.Enable(false);
     return true;
@@ -37,13 +37,13 @@ bool CPlexaCtrl::EditSelectedLocation()
     CanEditSelectedLocation(ui);
     if (!ui.enabled)
         return false;
-    const int index = SingleSelected(Data());
+    const int index = OnlySelectedIndex(Data());
     const std::shared_ptr<CCItem> item = Data()->items[size_t(index)];
     CLocationInfoEditor editor(this, m_locationRunner);
     std::shared_ptr<CCItem> replacement = item->EditLocation(editor);
     // The dialog was modal, but the drawing it was opened for must still be
     // the one shown before its item is replaced.
-    if (!replacement || SingleSelected(Data()) != index || Data()->items[size_t(index)] != item)
+    if (!replacement || OnlySelectedIndex(Data()) != index || Data()->items[size_t(index)] != item)
         return true;
     m_doc.RunOneShotChange([index, &replacement](CCData& data) {
         replacement->m_selected = true;

@@ -87,32 +87,6 @@ void CPlexaCtrl::mouseReleaseEvent(QMouseEvent* event)
     OnRelease(event->position().toPoint(), flags, false);
 }
 
-void CPlexaCtrl::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        if (m_gesture.buttonDown) {
-            InterruptGesture();
-        } else if (m_doc.GetToolIndex() != CCTool::Select) {
-            m_doc.SetTool(CCTool::Select, nullptr);
-            ShowHoverCursor(viewport()->mapFromGlobal(QCursor::pos()));
-        }
-        event->accept();
-        return;
-    }
-    if (m_gesture.buttonDown) {
-        CCKeyInput key;
-        key.vk = event->key() == Qt::Key_Control ? kVkControl : event->key() == Qt::Key_Shift ? kVkShift : 0;
-        key.repeat = event->isAutoRepeat();
-        key.ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-        key.shift = event->modifiers().testFlag(Qt::ShiftModifier);
-        if (key.vk != 0 && OnGestureKey(key)) {
-            event->accept();
-            return;
-        }
-    }
-    QAbstractScrollArea::keyPressEvent(event);
-}
-
 bool CPlexaCtrl::OnGestureKey(const CCKeyInput& key)
 {
     CCanvasGesture& g = m_gesture;
@@ -413,6 +387,11 @@ void CPlexaCtrl::OnMove(const QPoint& p, int flags)
 {
     CCanvasGesture& g = m_gesture;
     if (!g.buttonDown) {
+        // Moving the pointer ends a run of arrow-key nudges: the next nudge
+        // is a new undo step.
+        if (p != m_lastHover && m_doc.GetChangeKind() == CCChangeKind::ArrowNudge && !m_doc.IsInChange())
+            m_doc.SetChangeKind(CCChangeKind::NewStep);
+        m_lastHover = p;
         ShowHoverCursor(p);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 namespace {
@@ -83,8 +84,15 @@ void CCTextElement::Rebuild()
     m_flags = std::move(info.flags);
     m_clusters.clear();
     m_clusterIndex.assign(m_flags.size(), 0);
+    // A code unit also joins the cluster before it when it does not start a
+    // grapheme cluster: emoji joined by U+200D, skin-tone modifiers, flag
+    // pairs and variation selectors stay one caret stop, as the user sees
+    // one character.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, m_text);
     for (size_t i = 0; i < m_flags.size(); ++i) {
-        const bool joins = (m_flags[i] & (CCharClassifier::LowSurrogate | CCharClassifier::Combining)) != 0;
+        graphemes.setPosition(static_cast<int>(i));
+        const bool joins = (m_flags[i] & (CCharClassifier::LowSurrogate | CCharClassifier::Combining)) != 0
+            || (i > 0 && !graphemes.isAtBoundary());
         if (!joins || m_clusters.empty())
             m_clusters.push_back({static_cast<int>(i), 0});
         ++m_clusters.back().length;

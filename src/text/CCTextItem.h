@@ -5,6 +5,8 @@
 #include "text/CCTextLine.h"
 
 #include <QBrush>
+#include <array>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -116,6 +118,16 @@ public:
     // editing, to every run otherwise or when the record's wholeItem is set.
     std::shared_ptr<CUpdatePropertyResult> ApplyPropertyUpdate(const CIPUP& update) override;
     QString GetReconversionText() const override;
+    // While editing: Delete (57632) removes the selection or the cluster
+    // after the caret, Select All (57642) selects the whole text. Other
+    // commands, and every command while not editing, act on whole items.
+    std::shared_ptr<CCmdMsgResultItem> OnCommand(int command) override;
+    void ExecuteCommand(int command) override;
+    bool UpdateCommandUI(int command, CCmdUI& ui) const override;
+    // The caret as four corners in canvas units (top of the caret's left
+    // edge, top right, bottom right, bottom left), turned with the text;
+    // `width` is the caret's width in canvas units. None while not editing.
+    std::optional<std::array<QPointF, 4>> CaretQuad(double width) const;
 
     void DescribeInfo(QJsonObject& out) const override;
 
@@ -154,6 +166,9 @@ public:
     // nothing changed, when the result would break the line or length limits
     // (the caller sounds the error beep).
     bool InsertText(const QString& text, bool select);
+    // Whether InsertText(text) at the caret stays within the limits (the
+    // caret and the anchor must be valid positions).
+    bool CanInsertText(const QString& text) const;
     // Inserts styled lines (private copies are made). Same limits.
     bool InsertStyledLines(const std::vector<CCTextLinePtr>& newLines, bool select);
     // Removes the selection; answers the style of its first run with the

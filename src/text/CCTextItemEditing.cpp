@@ -402,8 +402,12 @@ std::shared_ptr<CKeyInputResultItem> CCTextItem::ClassifyText(const QString& tex
 {
     if (!editing)
         return nullptr;
+    ClampPositions();
     auto result = std::make_shared<CKeyInputResultItem>();
-    if (!text.isEmpty()) {
+    // Text that would break the line or length limits is refused here, so
+    // that no undo step opens for an edit that changes nothing; the answer
+    // without a flag still takes the text (the window layer beeps).
+    if (!text.isEmpty() && CanInsertText(text)) {
         result->applyAsChange = true;
         result->changeKind = CCChangeKind::Typing;
         result->repaint = true;
@@ -491,11 +495,13 @@ void CCTextItem::DeleteBackward()
         CCTextLine& line = *lines[static_cast<size_t>(caret.line)];
         const CCTextLine::CRunPos rp = line.FindRun(caret.ch, true);
         CCTextElement& run = *line.runs[static_cast<size_t>(rp.run)];
-        int count = 1;
-        if (rp.offset >= 2
-            && (run.CharFlags()[static_cast<size_t>(rp.offset) - 1] & CCharClassifier::LowSurrogate))
-            count = 2;
-        count = std::min(count, rp.offset);
+        // The whole character before the caret goes: a surrogate pair, an
+        // emoji sequence, a flag. A combining mark alone is taken off its
+        // base letter, so a mistyped accent can be corrected.
+        int count = rp.offset - run.ClusterStartBefore(rp.offset);
+        if (run.CharFlags()[static_cast<size_t>(rp.offset) - 1] & CCharClassifier::Combining)
+            count = 1;
+        count = std::clamp(count, 1, rp.offset);
         run.RemoveAt(rp.offset - count, count);
         line.Normalize();
         MoveCaret(CCTextPosition{caret.line, caret.ch - count}, false);
@@ -547,6 +553,19 @@ bool CCTextItem::FitsLimits(int pieceCount, const std::vector<int>& pieceLengths
             return false;
     }
     return pieceLengths.back() + after <= kMaxLineLength;
+}
+
+bool CCTextItem::CanInsertText(const QString& text) const
+{
+    // Typing of one line (the usual key) needs no split.
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return FitsLimits(1, {static_cast<int>(text.size())});
+    const QStringList pieces = SplitPieces(text);
+    std::vector<int> lengths;
+    lengths.reserve(pieces.size());
+    for (const QString& piece : pieces)
+        lengths.push_back(static_cast<int>(piece.size()));
+    return FitsLimits(static_cast<int>(pieces.size()), lengths);
 }
 
 bool CCTextItem::InsertText(const QString& text, bool select)

@@ -406,3 +406,61 @@ TEST(TextEditTest, StalePositionsAreKeptInsideTheText)
     item->MoveCaret({7, 99}, false);
     EXPECT_EQ(item->caret, (CCTextPosition{0, 4}));
 }
+
+// The caret stops and the deletions step over what the user sees as one
+// character: a base with its combining marks, a surrogate pair, an emoji
+// sequence joined by U+200D, a flag, a skin tone, a variation selector.
+// Backspace alone takes a combining mark or variation selector off its base.
+TEST(TextEditTest, CaretAndDeletionStepOverWholeGraphemeClusters)
+{
+    struct Case
+    {
+        const char* name;
+        const char16_t* text;
+        std::vector<int> stops;        // caret offsets from Right presses from 0
+        const char16_t* afterBackspace;  // Backspace at the first stop
+        const char16_t* afterDelete;     // Delete at the start
+    };
+    const Case cases[] = {
+        {"combining marks", u"e\u0301\u0302x", {3, 4}, u"e\u0301x", u"x"},
+        {"surrogate pair", u"\U00020000a", {2, 3}, u"a", u"a"},
+        {"family joined by ZWJ", u"\U0001F468\u200D\U0001F469\u200D\U0001F467b", {8, 9},
+         u"b", u"b"},
+        {"flag of two regional indicators", u"\U0001F1EF\U0001F1F5\U0001F1EF\U0001F1F5", {4, 8},
+         u"\U0001F1EF\U0001F1F5", u"\U0001F1EF\U0001F1F5"},
+        {"thumb with a skin tone", u"\U0001F44D\U0001F3FDz", {4, 5}, u"z", u"z"},
+        {"variation selector", u"\u2764\uFE0Fq", {2, 3}, u"\u2764q", u"q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf16(c.text);
+        auto item = MakeText(text);
+        item->editing = true;
+        item->MoveCaret({0, 0}, false);
+        std::vector<int> stops;
+        for (size_t i = 0; i < c.stops.size(); ++i) {
+            Press(*item, CCVirtualKey::Right);
+            stops.push_back(item->caret.ch);
+        }
+        EXPECT_EQ(stops, c.stops);
+        std::vector<int> back;
+        for (size_t i = 0; i < c.stops.size(); ++i) {
+            Press(*item, CCVirtualKey::Left);
+            back.push_back(item->caret.ch);
+        }
+        std::vector<int> expectedBack(c.stops.rbegin() + 1, c.stops.rend());
+        expectedBack.push_back(0);
+        EXPECT_EQ(back, expectedBack);
+
+        auto backspace = MakeText(text);
+        backspace->editing = true;
+        backspace->MoveCaret({0, c.stops.front()}, false);
+        Press(*backspace, CCVirtualKey::Back);
+        EXPECT_EQ(backspace->GetText(), QString::fromUtf16(c.afterBackspace));
+        auto del = MakeText(text);
+        del->editing = true;
+        del->MoveCaret({0, 0}, false);
+        del->DeleteForward();
+        EXPECT_EQ(del->GetText(), QString::fromUtf16(c.afterDelete));
+    }
+}

@@ -1,0 +1,120 @@
+#!/bin/sh
+# Real keyboard input in the editor under a real X server: the "挿入" menu
+# places a rectangle and then a text box, xdotool types ASCII text into it,
+# Ctrl+Z takes the typing back and Ctrl+Y brings it again, and Ctrl+S saves
+# to the file named on the command line after each step. Each state is read
+# back from the saved file with `plexa --info`.
+# Usage: keyboard_input.sh PLEXA_BINARY TEST_DATA_DIR
+set -eu
+
+plexa=$1
+data=$2
+export LC_ALL=C.UTF-8
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool /usr/bin/python3; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup-debian.sh installs it)"
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+plexa_pid=""
+cleanup() {
+    [ -n "$plexa_pid" ] && kill "$plexa_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+i=0
+while [ ! -s "$work/display" ]; do
+    i=$((i + 1))
+    [ "$i" -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+
+plan="$work/plan.PlexaProject"
+cp "$data/projects/v1_solid.PlexaProject" "$plan"
+
+# Prints "count class text" of the saved drawing: the item count, the last
+# item's class and its text lines joined by "|".
+describe() {
+    QT_QPA_PLATFORM=offscreen "$plexa" --info "$plan" 2>/dev/null | /usr/bin/python3 -c '
+import json, sys
+items = json.load(sys.stdin)["items"]
+last = items[-1] if items else {}
+print(len(items), last.get("class", "-"), "|".join(last.get("lines", [])) or "-")'
+}
+
+# Saves with Ctrl+S and waits until the file describes something else than $1.
+save_and_wait() {
+    xdotool key --clearmodifiers ctrl+s
+    i=0
+    while [ "$(describe)" = "$1" ]; do
+        i=$((i + 1))
+        [ "$i" -gt 50 ] && fail "the save did not change the file ($2)"
+        sleep 0.1
+    done
+}
+
+set -- $(describe)
+count0=$1
+before=$(describe)
+
+QT_QPA_PLATFORM=xcb "$plexa" "$plan" >"$work/run.log" 2>&1 &
+plexa_pid=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --name "^plan - プレクサ\$" | head -n 1) || true
+[ -n "$win" ] || fail "no window titled 'plan - プレクサ'; output: $(cat "$work/run.log")"
+xdotool windowfocus --sync "$win"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+cx=$((X + WIDTH * 6 / 10))
+cy=$((Y + HEIGHT * 6 / 10))
+
+# 1. Insert > 四角形, a click places the rectangle; Insert > テキスト, a click
+#    further down places an empty text box that takes the typing.
+xdotool key --clearmodifiers alt+i
+sleep 0.4
+xdotool key Down Down Down Return
+sleep 0.3
+xdotool mousemove "$cx" "$cy" click 1
+sleep 0.3
+xdotool key --clearmodifiers alt+i
+sleep 0.4
+xdotool key Down Down Return
+sleep 0.3
+xdotool mousemove "$cx" $((cy + 150)) click 1
+sleep 0.3
+xdotool type --delay 60 "Hello 42"
+sleep 0.3
+save_and_wait "$before" "typing"
+typed=$(describe)
+[ "$typed" = "$((count0 + 2)) CCTextItem Hello 42" ] || fail "the typed text box is not saved: $typed"
+
+# 2. Ctrl+Z takes the typing back as one step: the empty text box is not
+#    saved, the rectangle is the last item.
+xdotool key --clearmodifiers ctrl+z
+sleep 0.3
+save_and_wait "$typed" "undoing"
+undone=$(describe)
+[ "$undone" = "$((count0 + 1)) CCRectItem -" ] || fail "undo should leave the rectangle last: $undone"
+
+# 3. Ctrl+Y brings the text back.
+xdotool key --clearmodifiers ctrl+y
+sleep 0.3
+save_and_wait "$undone" "redoing"
+[ "$(describe)" = "$typed" ] || fail "redo did not bring the text back: $(describe)"
+echo "PASS"
