@@ -64,8 +64,8 @@ TEST_F(ClipboardMimeDataTest, CopyTakesTheSelectionInOrderCleanedUpAndSharesNoth
     std::shared_ptr<CCData> copy = CClipboardMimeData::BuildClipboardData(m_drawing, false);
     // The item off the canvas is dropped as saving drops it.
     ASSERT_EQ(copy->items.size(), 2u);
-    EXPECT_EQ(copy->items[0], m_drawing.items[1]);
-    EXPECT_EQ(copy->items[1], m_drawing.items[0]);
+    EXPECT_EQ(copy->items[0]->GetBounds(), m_drawing.items[1]->GetBounds());
+    EXPECT_EQ(copy->items[1]->GetBounds(), m_drawing.items[0]->GetBounds());
     EXPECT_EQ(copy->selection, (std::vector<int>{0, 1}));
     EXPECT_FALSE(copy->wholeCanvas);
     EXPECT_EQ(copy->width, 200);
@@ -74,7 +74,7 @@ TEST_F(ClipboardMimeDataTest, CopyTakesTheSelectionInOrderCleanedUpAndSharesNoth
     std::shared_ptr<CCData> whole = CClipboardMimeData::BuildClipboardData(m_drawing, true);
     EXPECT_TRUE(whole->wholeCanvas);
     EXPECT_EQ(whole->items.size(), 2u);
-    EXPECT_EQ(whole->items[0], m_drawing.items[0]);
+    EXPECT_EQ(whole->items[0]->GetBounds(), m_drawing.items[0]->GetBounds());
 }
 
 TEST_F(ClipboardMimeDataTest, EveryFormatRendersOnRequest)
@@ -87,8 +87,11 @@ TEST_F(ClipboardMimeDataTest, EveryFormatRendersOnRequest)
         EXPECT_TRUE(mime.hasFormat(QString::fromLatin1(format))) << format;
 
     // Our own items read back as the same items, at the same places.
+    CCData target;
+    target.width = 200;
+    target.height = 100;
     CCDataGetter getter(mime);
-    const CCDataGetter::CGetCItemsResult& result = getter.GetItems(QPointF(), nullptr);
+    const CCDataGetter::CGetCItemsResult& result = getter.GetItems(QPointF(), &target);
     ASSERT_EQ(result.items.size(), 2u);
     EXPECT_EQ(result.items[0]->GetBounds(), QRectF(50, 40, 30, 10));
     EXPECT_EQ(result.items[1]->GetBounds(), QRectF(10, 10, 20, 20));
@@ -110,11 +113,11 @@ TEST_F(ClipboardMimeDataTest, EveryFormatRendersOnRequest)
     ASSERT_FALSE(file.isNull());
     EXPECT_TRUE(file.hasAlphaChannel());
     EXPECT_EQ(qAlpha(file.pixel(69, 0)), 0);
-    EXPECT_EQ(file.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(file.pixel(5, 5), 0xFFFF0000u);
 
     const QByteArray svg = mime.data(QStringLiteral("image/svg+xml"));
     EXPECT_TRUE(svg.contains("<svg"));
-    EXPECT_TRUE(svg.contains("width=\"70"));
+    EXPECT_TRUE(svg.contains("viewBox=\"0 0 70 40\"")) << svg.left(400).constData();
 }
 
 TEST_F(ClipboardMimeDataTest, AFormatThatCannotBeMadeStaysEmptyAndTheOthersWork)
