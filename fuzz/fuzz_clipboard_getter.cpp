@@ -15,6 +15,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Qt's font database keeps the font engines it loaded until the process ends
+// and the static application below is never torn down in order; those
+// allocations are reported at exit without being a fault of the reader.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6Gui.so\nleak:libfreetype.so\nleak:libfontconfig.so\n";
+}
+
 // Text and inset items measure fonts and paint, which needs a GUI application;
 // the offscreen platform needs no display.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

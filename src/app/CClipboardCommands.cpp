@@ -14,6 +14,12 @@ CClipboardCommands::CClipboardCommands(CPlexaDoc& doc, QClipboard& clipboard, st
 {
 }
 
+CClipboardCommands::~CClipboardCommands()
+{
+    if (m_written && !m_clipboard.ownsClipboard())
+        CClipboardMimeData::RemoveIfUnchanged(*m_written);
+}
+
 bool CClipboardCommands::OnCommand(int id)
 {
     switch (id) {
@@ -68,7 +74,11 @@ void CClipboardCommands::Copy(bool wholeCanvas)
     std::shared_ptr<CCData> copy = CClipboardMimeData::BuildClipboardData(*data, wholeCanvas);
     m_lastCopy = copy;
     // The clipboard takes ownership of the data object.
-    m_clipboard.setMimeData(new CClipboardMimeData(std::move(copy), CClipboardMimeData::PrivateFileFolder()));
+    // The file of an earlier copy stays as it is: the name is shared, and a
+    // reader may still hold the earlier list. The next copy overwrites it.
+    m_written = std::make_shared<CClipboardMimeData::CWrittenFile>();
+    m_clipboard.setMimeData(
+        new CClipboardMimeData(std::move(copy), CClipboardMimeData::PrivateFileFolder(), m_written));
 }
 
 void CClipboardCommands::Cut()

@@ -2,6 +2,7 @@
 
 #include "app/CCommandIds.h"
 #include "app/CCommandTarget.h"
+#include "output/CClipboardMimeData.h"
 
 #include <QPointF>
 #include <QSize>
@@ -35,6 +36,9 @@ public:
     // ("BitmapPasteMaxPixels").
     CClipboardCommands(CPlexaDoc& doc, QClipboard& clipboard, std::function<QSize()> clientSize,
                        std::function<qint64()> maxPixels);
+    // At exit: the picture file of the last copy is removed unless this
+    // program still owns the clipboard (other programs may still paste it).
+    ~CClipboardCommands() override;
 
     bool OnCommand(int id) override;
     bool UpdateCommandUI(int id, CCmdUI& ui) override;
@@ -59,4 +63,5 @@ private:
     std::function<QSize()> m_clientSize;
     std::function<qint64()> m_maxPixels;
     std::shared_ptr<const CCData> m_lastCopy;
+    std::shared_ptr<CClipboardMimeData::CWrittenFile> m_written;
 };

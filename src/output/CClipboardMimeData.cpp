@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -59,9 +61,20 @@ QString CClipboardMimeData::PictureFilePath(const QString& folder)
     return QDir(folder).filePath(QLatin1String(kFileStem) + QStringLiteral(".png"));
 }
 
-CClipboardMimeData::CClipboardMimeData(std::shared_ptr<const CCData> drawing, QString fileFolder)
-    : m_drawing(std::move(drawing)), m_fileFolder(std::move(fileFolder))
+CClipboardMimeData::CClipboardMimeData(std::shared_ptr<const CCData> drawing, QString fileFolder,
+                                       std::shared_ptr<CWrittenFile> written)
+    : m_drawing(std::move(drawing)), m_fileFolder(std::move(fileFolder)), m_written(std::move(written))
 {
+}
+
+bool CClipboardMimeData::RemoveIfUnchanged(const CWrittenFile& written)
+{
+    if (written.path.isEmpty() || written.size < 0)
+        return false;
+    const QFileInfo info(written.path);
+    if (!info.isFile() || info.size() != written.size || info.lastModified() != written.modified)
+        return false;
+    return QFile::remove(written.path);
 }
 
 QStringList CClipboardMimeData::formats() const
@@ -122,6 +135,10 @@ QVariant CClipboardMimeData::Render(const QString& mimeType) const
         QSaveFile file(path);
         if (image.isNull() || !file.open(QIODevice::WriteOnly) || !CPngWriter::Write(image, file) || !file.commit())
             return QVariant();
+        if (m_written) {
+            const QFileInfo info(path);
+            *m_written = CWrittenFile{path, info.lastModified(), info.size()};
+        }
         return QByteArray(QUrl::fromLocalFile(path).toEncoded() + "\r\n");
     }
     if (mimeType == kSvgMime) {

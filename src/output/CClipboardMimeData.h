@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMimeData>
 #include <QString>
 #include <map>
@@ -43,9 +44,24 @@ public:
     // The picture file inside `folder`.
     static QString PictureFilePath(const QString& folder);
 
+    // What was last written to the picture file: every instance of this user
+    // writes the same name, so a file is removed only while it is still the
+    // one written here.
+    struct CWrittenFile
+    {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+    };
+    // Removes the file when its size and time are still those recorded;
+    // true when it was removed.
+    static bool RemoveIfUnchanged(const CWrittenFile& written);
+
     // `fileFolder`: where the picture file goes (PrivateFileFolder() in the
-    // editor; tests pass a folder of their own).
-    CClipboardMimeData(std::shared_ptr<const CCData> drawing, QString fileFolder);
+    // editor; tests pass a folder of their own). `written`, when given, is
+    // filled each time the file is written.
+    CClipboardMimeData(std::shared_ptr<const CCData> drawing, QString fileFolder,
+                       std::shared_ptr<CWrittenFile> written = nullptr);
 
     const std::shared_ptr<const CCData>& Drawing() const { return m_drawing; }
 
@@ -61,6 +77,7 @@ private:
 
     std::shared_ptr<const CCData> m_drawing;
     QString m_fileFolder;
+    std::shared_ptr<CWrittenFile> m_written;
     // Formats rendered so far (an empty value for one that failed).
     mutable std::map<QString, QVariant> m_rendered;
 };

@@ -153,3 +153,28 @@ TEST(ClipboardFileFolder, IsOwnedByTheUserAndClosedToOthers)
 }
 
 } // namespace
+
+namespace {
+
+// The picture file is shared by every instance of the user: the exit clean-up
+// removes it only while it is still the file this instance wrote.
+TEST_F(ClipboardMimeDataTest, PictureFileIsRemovedOnlyWhileItIsTheOneWrittenHere)
+{
+    auto written = std::make_shared<CClipboardMimeData::CWrittenFile>();
+    CClipboardMimeData mime(CClipboardMimeData::BuildClipboardData(m_drawing, false), m_temp.path(), written);
+    EXPECT_FALSE(CClipboardMimeData::RemoveIfUnchanged(*written)) << "nothing written yet";
+    ASSERT_EQ(mime.urls().size(), 1);
+    const QString path = CClipboardMimeData::PictureFilePath(m_temp.path());
+    ASSERT_EQ(written->path, path);
+
+    // Another instance replaced it: kept.
+    CClipboardMimeData::CWrittenFile stale = *written;
+    stale.size += 1;
+    EXPECT_FALSE(CClipboardMimeData::RemoveIfUnchanged(stale));
+    EXPECT_TRUE(QFile::exists(path));
+
+    EXPECT_TRUE(CClipboardMimeData::RemoveIfUnchanged(*written));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace
