@@ -11,6 +11,8 @@
 #include "app/CInputRouter.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
+#include "app/CClipboardCommands.h"
+#include "app/CCommandTargetChain.h"
 #include "app/CPrintCommands.h"
 #include "app/CRecovery.h"
 #include "app/CRecoveryStore.h"
@@ -31,12 +33,13 @@
 #include "platform/CUserMessage.h"
 #include "text/CTextFonts.h"
 
+#include <QClipboard>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QSplitter>
 #include <QPointer>
+#include <QSplitter>
 #include <QTranslator>
 
 #ifndef PLEXA_APP_ID
@@ -94,7 +97,15 @@ bool CPlexaApp::InitInstance()
     CreateView();
     m_printTarget = std::make_unique<CPrintCommands>(*m_doc, m_state->PageSettings(), m_state->PrinterOptions(),
                                                      m_state->Profile(), m_frame.get());
-    m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::View, m_printTarget.get());
+    // Copy, cut and paste share the view's stop with printing.
+    QPointer<CPlexaView> view = qobject_cast<CPlexaView*>(m_frame->CanvasPane());
+    m_clipboardTarget = std::make_unique<CClipboardCommands>(
+        *m_doc, *QGuiApplication::clipboard(),
+        [view] { return view ? view->Canvas().viewport()->size() : QSize(); },
+        [this] { return m_state->Settings().bitmapPasteMaxPixels; });
+    m_viewTargets = std::make_unique<CCommandTargetChain>(
+        std::vector<CCommandTarget*>{m_printTarget.get(), m_clipboardTarget.get()});
+    m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::View, m_viewTargets.get());
     m_inputRouter = std::make_unique<CInputRouter>(m_frame.get(), m_state->Grid());
     installEventFilter(m_inputRouter.get());
     // The session is ending: keep the placement as a close would.
@@ -146,6 +157,7 @@ void CPlexaApp::CreateView()
     auto* view = new CPlexaView(*m_doc, background, settings.zoomInit);
     m_frame->SetCanvasPane(view);
     view->Canvas().SetSnapshotInterval(CRecoverySnapshotTimer::IntervalMs());
+    view->Canvas().SetPasteMaxPixels(settings.bitmapPasteMaxPixels);
 
     // The side panes: the item palette above the property view.
     auto* palette = new CSelectItemView(*m_doc);
@@ -214,6 +226,8 @@ void CPlexaApp::ExitInstance()
         m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::View, nullptr);
     }
     m_canvasTarget.reset();
+    m_viewTargets.reset();
+    m_clipboardTarget.reset();
     m_printTarget.reset();
     m_frame.reset();
     m_commands.reset();

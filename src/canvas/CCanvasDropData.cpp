@@ -1,5 +1,6 @@
 #include "CCanvasDropData.h"
 
+#include "document/CCDataGetter.h"
 #include "items/CCItem.h"
 #include "model/CCData.h"
 #include "platform/CClipboardFormats.h"
@@ -40,15 +41,27 @@ CCanvasDropOffer CCanvasDrop::Classify(const QMimeData& data)
         offer.insertable = true;
         offer.copy = true;
         offer.move = true;
+        return offer;
     }
+    if (own)
+        return offer;
+    const int effects = CCDataGetter(data).AllowedEffects();
+    offer.copy = (effects & CCDataGetter::EffectCopy) != 0;
+    offer.move = (effects & CCDataGetter::EffectMove) != 0;
+    offer.insertable = offer.copy || offer.move;
     return offer;
 }
 
-std::vector<std::shared_ptr<CCItem>> CCanvasDrop::TakeItems(const QMimeData& data, const QPointF& centre)
+std::vector<std::shared_ptr<CCItem>> CCanvasDrop::TakeItems(const QMimeData& data, const QPointF& centre,
+                                                            const CCData* current, qint64 maxPixels)
 {
     std::vector<std::shared_ptr<CCItem>> items;
     const auto* own = qobject_cast<const CCanvasItemMimeData*>(&data);
-    if (!own || !own->Drawing())
+    if (!own) {
+        CCDataGetter getter(data, maxPixels);
+        return getter.GetItems(centre, current).items;
+    }
+    if (!own->Drawing())
         return items;
     QRectF bounds;
     for (const std::shared_ptr<CCItem>& item : own->Drawing()->items) {

@@ -46,11 +46,16 @@ struct CCanvasDropOffer
 namespace CCanvasDrop {
 
 // Classifies dropped data once per drag. Items of this program dragged from
-// any of its drawings offer copy and move.
+// any of its drawings offer copy and move; anything else is what
+// CCDataGetter allows for it (items, text, accepted files, pictures).
 CCanvasDropOffer Classify(const QMimeData& data);
 
-// Fresh copies of the dropped items, moved so that the centre of their
-// bounds lands on `centre` (canvas units). Empty when the data holds none.
-std::vector<std::shared_ptr<CCItem>> TakeItems(const QMimeData& data, const QPointF& centre);
+// The items a drop gives. Items dragged inside this process are fresh copies
+// moved so that the centre of their bounds lands on `centre` (canvas units);
+// anything else is read by CCDataGetter and placed for `centre` and
+// `current` (the drawing dropped onto), weighed against `maxPixels`. Empty
+// when the data gives none.
+std::vector<std::shared_ptr<CCItem>> TakeItems(const QMimeData& data, const QPointF& centre,
+                                               const CCData* current, qint64 maxPixels);
 
 } // namespace CCanvasDrop

@@ -102,6 +102,8 @@ public:
     // Period of the recovery snapshot timer (1002); five seconds unless the
     // application sets another (tests shorten it).
     void SetSnapshotInterval(int ms);
+    // The pixel budget of pictures dropped onto the canvas ("BitmapPasteMaxPixels").
+    void SetPasteMaxPixels(qint64 pixels) { m_pasteMaxPixels = pixels; }
     // What lies under a window point: all items, or the selected ones first.
     CCanvasHitRecord HitTestAt(const QPoint& windowPoint, bool allItems);
     // Sets the status strip text; true when the strip must be repainted
@@ -329,6 +331,7 @@ private:
 
     CCanvasDropOffer m_dropOffer;  // what the running drag offers
     bool m_dropRightButton = false;
+    qint64 m_pasteMaxPixels = 256000000;
 
     CPropertyApply m_propertyApply{*this};
 };

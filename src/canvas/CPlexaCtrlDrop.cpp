@@ -5,6 +5,7 @@
 #include "CPlexaCtrl.h"
 
 #include "canvas/CCanvasContextMenus.h"
+#include "document/CCDataGetter.h"
 #include "document/CPlexaDoc.h"
 #include "model/CCData.h"
 
@@ -72,21 +73,13 @@ void CPlexaCtrl::dropEvent(QDropEvent* event)
     m_dropRightButton = false;
     std::vector<std::shared_ptr<CCItem>> items;
     if (effect != Qt::IgnoreAction)
-        items = CCanvasDrop::TakeItems(*event->mimeData(), at);
+        items = CCanvasDrop::TakeItems(*event->mimeData(), at, data, m_pasteMaxPixels);
     if (items.empty()) {
         event->ignore();
         return;
     }
 
-    m_doc.BeginChange(CCChangeKind::NewStep, this);
-    CCData& target = *m_doc.GetData();
-    target.ClearSelection();
-    for (std::shared_ptr<CCItem>& item : items) {
-        target.selection.push_back(static_cast<int>(target.items.size()));
-        target.items.push_back(std::move(item));
-    }
-    target.SetFlagsFromSelection();
-    m_doc.EndChange(this, CPlexaDoc::HintReplaced);
+    CCDataGetter::InsertItems(m_doc, std::move(items), this);
     SelectionChanged();
     RepaintWindowRect(ClientRect(), true, true);
     event->setDropAction(effect);

@@ -11,6 +11,7 @@
 
 #include "archive/CArchive.h"
 #include "canvas/CCanvasDropData.h"
+#include "text/CCTextItem.h"
 #include "canvas/CCanvasGesture.h"
 #include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -769,6 +771,38 @@ TEST_F(CanvasMouse, ItemsDraggedFromAnotherCanvasDropCentredAndOutsideTheCanvasA
         EXPECT_EQ(Data().items.size(), expected);
         EXPECT_EQ(Steps(), steps + int(expected));
     }
+}
+
+TEST_F(CanvasMouse, TextFromAnotherProgramDropsAsOneTextItemAndUnknownDataIsRefused)
+{
+    CGridGuard grid(false, 1);
+    Data().width = 400;
+    Data().height = 300;
+    Canvas().UpdateScrollBars();
+    const int steps = Steps();
+    const QPoint at = At(200, 150);
+
+    QMimeData unknown;
+    unknown.setData(QStringLiteral("application/x-unknown"), "x");
+    QDragEnterEvent refused(at, Qt::CopyAction, &unknown, Qt::LeftButton, {});
+    QApplication::sendEvent(Port(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    QMimeData text;
+    text.setText(QStringLiteral("ドロップ"));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(Port(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(Port(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    ASSERT_EQ(Data().items.size(), 1u);
+    const auto* item = KindCast<CCTextItem>(Data().items[0].get());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetText(), QStringLiteral("ドロップ"));
+    EXPECT_EQ(Data().selection, std::vector<int>({0}));
+    EXPECT_EQ(Steps(), steps + 1);
 }
 
 // ---- plain gesture rules ---------------------------------------------------------------------

@@ -1,11 +1,15 @@
 #include "TestSupport.h"
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
+#include "document/CCDataGetter.h"
 #include "items/CNBMSMan.h"
+#include "model/CCData.h"
 #include "model/CProjectData.h"
+#include "platform/CClipboardFormats.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,4 +39,39 @@ TEST(FuzzCorpus, EveryInputLoadsOrFailsCleanly)
         EXPECT_EQ(CArchiveBlob::Store([&](CArchive& ar) { again.Serialize(ar); }), stored)
             << qPrintable(name);
     }
+}
+
+// Every input the clipboard fuzzer keeps (first byte: 0 our items format, 1
+// our text record) must read cleanly, leave the drawing it is placed for
+// alone, and give items that store and load back.
+TEST(FuzzCorpus, EveryClipboardInputReadsCleanly)
+{
+    const QDir dir(plexa::test::DataPath(QStringLiteral("fuzz_clipboard")));
+    const QStringList names = dir.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    QTemporaryDir temp;
+    CNBMSMan store(temp.path());
+    CNBMSMan::SetApplicationStore(&store);
+    for (const QString& name : names) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray input = file.readAll();
+        if (input.isEmpty())
+            continue;
+        QMimeData mime;
+        mime.setData((input[0] & 1) ? CClipboardFormats::kCTextMime : CClipboardFormats::kCDataMime, input.mid(1));
+        CCData current;
+        current.width = 400;
+        current.height = 300;
+        CCDataGetter getter(mime);
+        const CCDataGetter::CGetCItemsResult& result = getter.GetItems(QPointF(200, 150), &current);
+        EXPECT_TRUE(current.items.empty()) << qPrintable(name);
+        CCData taken;
+        taken.items = result.items;
+        const QByteArray stored = CArchiveBlob::Store([&](CArchive& ar) { taken.Serialize(ar); });
+        CCData again;
+        EXPECT_TRUE(CArchiveBlob::Load(stored, [&](CArchive& ar) { again.Serialize(ar); })) << qPrintable(name);
+        EXPECT_EQ(again.items.size(), result.items.size()) << qPrintable(name);
+    }
+    CNBMSMan::SetApplicationStore(nullptr);
 }
