@@ -11,6 +11,7 @@
 #include "app/CAppCommands.h"
 #include "app/CCanvasCommandTarget.h"
 #include "app/CCanvasMenuBuilder.h"
+#include "app/CClipboardCommands.h"
 #include "app/CCommandDispatcher.h"
 #include "app/CCommandIds.h"
 #include "app/CMainFrame.h"
@@ -31,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -367,3 +369,24 @@ TEST_F(CommandRoute, KeysOnTheCanvasRunTheCommandsAndAPanelEditBoxKeepsDelete)
 }
 
 } // namespace
+
+// Copy and paste reach the clipboard commands through the route from the
+// menu actions: nothing earlier on the route greys or swallows them.
+TEST_F(CommandRoute, CopyAndPasteRunFromTheEditMenu)
+{
+    CClipboardCommands clipboard(doc, *QGuiApplication::clipboard(), [this] { return Canvas().viewport()->size(); },
+                                 [] { return qint64(1000000); });
+    Route().SetTarget(CCommandDispatcher::Stop::View, &clipboard);
+    Select({});
+    EXPECT_FALSE(Enabled(ID_EDIT_COPY));
+    Select({2});
+    ASSERT_TRUE(Enabled(ID_EDIT_COPY));
+    const size_t count = Data().items.size();
+    Route().Action(ID_EDIT_COPY)->trigger();
+    ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+    const int steps = Steps();
+    Route().Action(ID_EDIT_PASTE)->trigger();
+    EXPECT_EQ(Data().items.size(), count + 1);
+    EXPECT_EQ(Steps(), steps + 1);
+    Route().SetTarget(CCommandDispatcher::Stop::View, nullptr);
+}
