@@ -9,45 +9,8 @@ set -eu
 
 plexa=$1
 data=$2
-export LC_ALL=C.UTF-8
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-for tool in Xvfb xdotool /usr/bin/python3; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup-debian.sh installs it)"
-done
+. "$(dirname "$0")/x_session.sh"
 /usr/bin/python3 -c "import Xlib" 2>/dev/null || fail "python3-xlib is not installed (scripts/setup-debian.sh installs it)"
-
-work=$(mktemp -d)
-xvfb_pid=""
-plexa_pid=""
-cleanup() {
-    [ -n "$plexa_pid" ] && kill "$plexa_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-# A display of our own, on the first free number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-i=0
-while [ ! -s "$work/display" ]; do
-    i=$((i + 1))
-    [ "$i" -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
 
 settings="$XDG_CONFIG_HOME/Vantoro/プレクサ.conf"
 unsaved="$XDG_DATA_HOME/Vantoro/プレクサ/Unsaved"

@@ -1,0 +1,43 @@
+# Sourced by the end-to-end scripts: a private home for the editor (settings,
+# data, cache, runtime and temporary folders in a fresh folder removed at
+# exit) and an X server of our own on the first free display number.
+# Sets `work`, `plexa_pid` (for the script to fill) and DISPLAY; `fail`
+# prints its reason and ends the script.
+
+export LC_ALL=C.UTF-8
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool /usr/bin/python3; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup-debian.sh installs it)"
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+plexa_pid=""
+cleanup() {
+    [ -n "$plexa_pid" ] && kill "$plexa_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+i=0
+while [ ! -s "$work/display" ]; do
+    i=$((i + 1))
+    [ "$i" -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
