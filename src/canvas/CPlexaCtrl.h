@@ -270,6 +270,12 @@ private:
     // Command 32938 for the single selected item: its coordinate dialog, and
     // on OK with a change the changed copy in its place as one undo step.
     bool EditSelectedLocation();
+    // A rotate or scale series: the first step opens one undo step with the
+    // selection cloned and the pivot fixed at the selected items' common
+    // centre; the last closes it; the steps between repaint.
+    void OpenSelectionSeries(bool& open, int changeKind);
+    void FinishSelectionSeriesStep(bool& open, bool last);
+    void CloseSelectionSeries(bool& open);
     bool CanEditSelectedLocation(CCmdUI& ui) const;
 
     CPlexaDoc& m_doc;

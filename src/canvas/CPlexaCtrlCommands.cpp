@@ -109,26 +109,46 @@ void CPlexaCtrl::RunItemCommand(int id, int index, const CCmdMsgResultItem& answ
 
 // ---- rotate and scale series ------------------------------------------------------
 
+void CPlexaCtrl::OpenSelectionSeries(bool& open, int changeKind)
+{
+    if (open)
+        return;
+    m_doc.BeginChange(changeKind, this);
+    m_doc.CloneSelectionForChange();
+    QPointF sum;
+    const std::vector<std::shared_ptr<CCItem>> selected = m_doc.GetData()->GetSelectedItems();
+    for (const std::shared_ptr<CCItem>& item : selected)
+        sum += item->GetCenter();
+    m_pivot = selected.empty() ? QPointF() : sum / double(selected.size());
+    open = true;
+}
+
+void CPlexaCtrl::FinishSelectionSeriesStep(bool& open, bool last)
+{
+    if (last) {
+        CloseSelectionSeries(open);
+        return;
+    }
+    RepaintWindowRect(ClientRect(), false, true);
+}
+
+void CPlexaCtrl::CloseSelectionSeries(bool& open)
+{
+    if (!open)
+        return;
+    open = false;
+    m_doc.EndChange(this, CPlexaDoc::HintItems);
+}
+
 void CPlexaCtrl::RotateSelection(float step, bool last)
 {
     const CCData* data = Data();
     if (!data || !data->HasSelection() || m_scalingSeries || !std::isfinite(step)) {
-        if (m_rotationSeries && last) {
-            m_rotationSeries = false;
-            m_doc.EndChange(this, CPlexaDoc::HintItems);
-        }
+        if (last)
+            CloseSelectionSeries(m_rotationSeries);
         return;
     }
-    if (!m_rotationSeries) {
-        m_doc.BeginChange(CCChangeKind::Rotation, this);
-        m_doc.CloneSelectionForChange();
-        QPointF sum;
-        const std::vector<std::shared_ptr<CCItem>> selected = m_doc.GetData()->GetSelectedItems();
-        for (const std::shared_ptr<CCItem>& item : selected)
-            sum += item->GetCenter();
-        m_pivot = selected.empty() ? QPointF() : sum / double(selected.size());
-        m_rotationSeries = true;
-    }
+    OpenSelectionSeries(m_rotationSeries, CCChangeKind::Rotation);
     const std::vector<std::shared_ptr<CCItem>> selected = m_doc.GetData()->GetSelectedItems();
     for (const std::shared_ptr<CCItem>& item : selected) {
         if (selected.size() == 1)
@@ -136,12 +156,7 @@ void CPlexaCtrl::RotateSelection(float step, bool last)
         else
             item->RotateAbout(m_pivot, step);
     }
-    if (last) {
-        m_rotationSeries = false;
-        m_doc.EndChange(this, CPlexaDoc::HintItems);
-    } else {
-        RepaintWindowRect(ClientRect(), false, true);
-    }
+    FinishSelectionSeriesStep(m_rotationSeries, last);
 }
 
 void CPlexaCtrl::ScaleSelection(float factor, bool last)
@@ -150,28 +165,12 @@ void CPlexaCtrl::ScaleSelection(float factor, bool last)
     // A factor that is not a positive finite number would collapse or mirror
     // the items; the bar never sends one, and one from elsewhere is ignored.
     if (!data || !data->HasSelection() || m_rotationSeries || !(factor > 0.0f) || !std::isfinite(factor)) {
-        if (m_scalingSeries && last) {
-            m_scalingSeries = false;
-            m_doc.EndChange(this, CPlexaDoc::HintItems);
-        }
+        if (last)
+            CloseSelectionSeries(m_scalingSeries);
         return;
     }
-    if (!m_scalingSeries) {
-        m_doc.BeginChange(CCChangeKind::Scaling, this);
-        m_doc.CloneSelectionForChange();
-        QPointF sum;
-        const std::vector<std::shared_ptr<CCItem>> selected = m_doc.GetData()->GetSelectedItems();
-        for (const std::shared_ptr<CCItem>& item : selected)
-            sum += item->GetCenter();
-        m_pivot = selected.empty() ? QPointF() : sum / double(selected.size());
-        m_scalingSeries = true;
-    }
+    OpenSelectionSeries(m_scalingSeries, CCChangeKind::Scaling);
     for (const std::shared_ptr<CCItem>& item : m_doc.GetData()->GetSelectedItems())
         item->ScaleAbout(m_pivot, factor);
-    if (last) {
-        m_scalingSeries = false;
-        m_doc.EndChange(this, CPlexaDoc::HintItems);
-    } else {
-        RepaintWindowRect(ClientRect(), false, true);
-    }
+    FinishSelectionSeriesStep(m_scalingSeries, last);
 }
