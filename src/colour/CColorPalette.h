@@ -23,7 +23,7 @@ public:
 
     // The entry shown in `cell`, or null for an empty cell.
     const CCColorSpec* At(int cell) const;
-    // Puts `spec` into `cell`: replaces a filled cell, appends for an empty
+    // Puts the colour record into `cell`: replaces a filled cell, appends for an empty
     // one (so the palette has no holes). Answers whether anything changed.
     bool StoreAt(int cell, const CCColorSpec& spec);
     // Removes the entry of `cell`; later entries move up one cell.

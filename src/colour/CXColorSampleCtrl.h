@@ -7,7 +7,7 @@
 
 class CCheckerBackground;
 
-// A colour sample: fills itself with a colour spec. When the spec lets the
+// A colour sample: fills itself with a colour record. When the colour record lets the
 // background through (an alpha below 255 anywhere) the checker of the chosen
 // background preset is painted first, so transparency shows as it will on
 // the canvas. Repaints when the background preset changes.
@@ -30,7 +30,7 @@ public:
     // The background presets; without them the built-in light checker is used.
     void SetCheckerBackground(std::shared_ptr<const CCheckerBackground> background);
 
-    // Whether painting `spec` shows what lies behind it.
+    // Whether painting the colour record shows what lies behind it.
     static bool HasTransparency(const CCColorSpec& spec);
 
 protected:

@@ -25,7 +25,7 @@ class QScrollBar;
 class QSlider;
 class QWidget;
 
-// The modeless colour dialog "色の設定": edits one colour spec (a solid ARGB
+// The modeless colour dialog "色の設定": edits one colour record (a solid ARGB
 // colour or, when the owner allows it, a linear gradient) and reports every
 // effective edit to its owner at once, so the selection changes live. It
 // offers the hue/saturation field and lightness bar, the opacity bar, A R G B
@@ -33,7 +33,7 @@ class QWidget;
 // with its direction, and the 48-cell palette shared by every instance.
 //
 // Reports (CXColorDialogOwner): Changed with the kind of edit after each
-// edit whose spec differs from the last one sent; GestureEnded when a
+// edit whose colour record differs from the last one sent; GestureEnded when a
 // gesture that sent something is over (mouse released, edit left or
 // confirmed, slider let go, a one-shot edit done), or when another control
 // starts a gesture; Closed when the dialog is closed (by the user, Escape or
@@ -130,16 +130,16 @@ private:
     void LayoutPaletteCells();
     void RefreshPaletteCells();
 
-    // The current colour from the spec (solid colour or current stop).
+    // The current colour from the colour record (solid colour or current stop).
     void LoadCurrentFromSpec();
-    // The current colour into the spec.
+    // The current colour into the colour record.
     void StoreCurrentIntoSpec();
     // Writes every control from the state; `skip` keeps its text (the edit
     // being typed in).
     void RefreshControls(QWidget* skip = nullptr);
 
     // After an edit made with `source`: the state is written back into the
-    // spec, the controls follow, and the owner hears of it.
+    // colour record, the controls follow, and the owner hears of it.
     void Commit(int change, QObject* source, QWidget* skip = nullptr);
     void BeginGesture(QObject* source);
     void EndGesture();

@@ -1,8 +1,8 @@
+#include "ScopedPictureStore.h"
 #include "TestSupport.h"
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
 #include "document/CCDataGetter.h"
-#include "items/CNBMSMan.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
 #include "platform/CClipboardFormats.h"
@@ -10,23 +10,37 @@
 #include <QBuffer>
 #include <QDir>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+// The inputs a fuzzer kept in tests/data/<folder>, by file name.
+std::vector<std::pair<QString, QByteArray>> CorpusInputs(const QString& folder)
+{
+    const QDir dir(plexa::test::DataPath(folder));
+    std::vector<std::pair<QString, QByteArray>> inputs;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        inputs.emplace_back(name, file.readAll());
+    }
+    return inputs;
+}
+
+} // namespace
 
 // Every input the loader fuzzer keeps must load or fail cleanly, and whatever
 // loads must store to bytes that load back to the same bytes.
 TEST(FuzzCorpus, EveryInputLoadsOrFailsCleanly)
 {
-    const QDir dir(plexa::test::DataPath(QStringLiteral("fuzz")));
-    const QStringList names = dir.entryList(QDir::Files);
-    ASSERT_FALSE(names.isEmpty());
+    const auto inputs = CorpusInputs(QStringLiteral("fuzz"));
+    ASSERT_FALSE(inputs.empty());
     // Picture records load into a picture store.
-    QTemporaryDir temp;
-    CNBMSMan store(temp.path());
-    CNBMSMan::SetApplicationStore(&store);
-    for (const QString& name : names) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    plexa::test::CScopedStore store;
+    for (const auto& [name, bytes] : inputs) {
+        QByteArray input = bytes;
+        QBuffer file(&input);
+        file.open(QIODevice::ReadOnly);
         CProjectData project;
         if (!project.LoadFromStream(file))
             continue;
@@ -46,16 +60,10 @@ TEST(FuzzCorpus, EveryInputLoadsOrFailsCleanly)
 // alone, and give items that store and load back.
 TEST(FuzzCorpus, EveryClipboardInputReadsCleanly)
 {
-    const QDir dir(plexa::test::DataPath(QStringLiteral("fuzz_clipboard")));
-    const QStringList names = dir.entryList(QDir::Files);
-    ASSERT_FALSE(names.isEmpty());
-    QTemporaryDir temp;
-    CNBMSMan store(temp.path());
-    CNBMSMan::SetApplicationStore(&store);
-    for (const QString& name : names) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray input = file.readAll();
+    const auto inputs = CorpusInputs(QStringLiteral("fuzz_clipboard"));
+    ASSERT_FALSE(inputs.empty());
+    plexa::test::CScopedStore store;
+    for (const auto& [name, input] : inputs) {
         if (input.isEmpty())
             continue;
         QMimeData mime;
@@ -73,5 +81,4 @@ TEST(FuzzCorpus, EveryClipboardInputReadsCleanly)
         EXPECT_TRUE(CArchiveBlob::Load(stored, [&](CArchive& ar) { again.Serialize(ar); })) << qPrintable(name);
         EXPECT_EQ(again.items.size(), result.items.size()) << qPrintable(name);
     }
-    CNBMSMan::SetApplicationStore(nullptr);
 }

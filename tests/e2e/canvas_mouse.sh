@@ -23,28 +23,11 @@ last = items[-1] if items else {}
 print(len(items), last.get("x", 0), last.get("y", 0), last.get("width", 0), last.get("class", "-"))'
 }
 
-# Saves with Ctrl+S and waits until the file describes something else than $1.
-save_and_wait() {
-    xdotool key --clearmodifiers ctrl+s
-    i=0
-    while [ "$(describe)" = "$1" ]; do
-        i=$((i + 1))
-        [ "$i" -gt 50 ] && fail "the save did not change the file ($2)"
-        sleep 0.1
-    done
-}
-
 set -- $(describe)
 count0=$1
 before=$(describe)
 
-QT_QPA_PLATFORM=xcb "$plexa" "$plan" >"$work/run.log" 2>&1 &
-plexa_pid=$!
-win=$(timeout 20 xdotool search --sync --onlyvisible --name "^plan - プレクサ\$" | head -n 1) || true
-[ -n "$win" ] || fail "no window titled 'plan - プレクサ'; output: $(cat "$work/run.log")"
-xdotool windowfocus --sync "$win"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$win")"
+open_in_editor "$plan" plan
 # A point well inside the canvas window, right of the property side.
 cx=$((X + WIDTH * 6 / 10))
 cy=$((Y + HEIGHT * 6 / 10))

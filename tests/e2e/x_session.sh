@@ -2,7 +2,7 @@
 # data, cache, runtime and temporary folders in a fresh folder removed at
 # exit) and an X server of our own on the first free display number.
 # Sets `work`, `plexa_pid` (for the script to fill) and DISPLAY; `fail`
-# prints its reason and ends the script.
+# prints its reason and ends the script; the helpers below drive the editor.
 
 export LC_ALL=C.UTF-8
 
@@ -41,3 +41,27 @@ while [ ! -s "$work/display" ]; do
     sleep 0.1
 done
 export DISPLAY=":$(cat "$work/display")"
+
+# Saves with Ctrl+S and waits until the script's `describe` of the saved
+# file gives something else than $1 ($2 names the step for the failure).
+save_and_wait() {
+    xdotool key --clearmodifiers ctrl+s
+    i=0
+    while [ "$(describe)" = "$1" ]; do
+        i=$((i + 1))
+        [ "$i" -gt 50 ] && fail "the save did not change the file ($2)"
+        sleep 0.1
+    done
+}
+
+# Starts the editor on the project $1 (titled "$2 - プレクサ"), waits for its
+# window and focuses it; sets `win` and the window's X, Y, WIDTH, HEIGHT.
+open_in_editor() {
+    QT_QPA_PLATFORM=xcb "$plexa" "$1" >"$work/run.log" 2>&1 &
+    plexa_pid=$!
+    win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$2 - プレクサ\$" | head -n 1) || true
+    [ -n "$win" ] || fail "no window titled '$2 - プレクサ'; output: $(cat "$work/run.log")"
+    xdotool windowfocus --sync "$win"
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+}
