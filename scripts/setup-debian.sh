@@ -30,6 +30,9 @@ fcitx5-frontend-qt6
 xvfb
 xdotool
 python3-xlib
+xclip
+xfce4-clipman
+dbus-daemon
 desktop-file-utils
 shared-mime-info
 xdg-utils
@@ -42,6 +45,10 @@ mount
 # qt6-wayland and fcitx5-frontend-qt6: the Wayland platform and Japanese input
 # with fcitx5 (the ibus front end comes with Qt's GUI library itself).
 # xvfb, xdotool, python3-xlib: the end-to-end test of the editor's window.
+# xclip, xfce4-clipman, dbus-daemon: the end-to-end test of the clipboard
+# between two editors, with and without a clipboard manager (xfce4-clipman
+# takes over the clipboard of a program that exits; it runs in a private
+# session bus).
 # desktop-file-utils, shared-mime-info, xdg-utils, libfile-mimeinfo-perl,
 # appstream: the test of the installed desktop integration.
 

@@ -16,8 +16,13 @@ CClipboardCommands::CClipboardCommands(CPlexaDoc& doc, QClipboard& clipboard, st
 
 CClipboardCommands::~CClipboardCommands()
 {
-    if (m_written && !m_clipboard.ownsClipboard())
-        CClipboardMimeData::RemoveIfUnchanged(*m_written);
+    if (!m_clipboard.ownsClipboard()) {
+        if (m_written)
+            CClipboardMimeData::RemoveIfUnchanged(*m_written);
+        return;
+    }
+    if (m_offered)
+        m_offered->RenderAll();
 }
 
 bool CClipboardCommands::OnCommand(int id)
@@ -77,8 +82,8 @@ void CClipboardCommands::Copy(bool wholeCanvas)
     // The file of an earlier copy stays as it is: the name is shared, and a
     // reader may still hold the earlier list. The next copy overwrites it.
     m_written = std::make_shared<CClipboardMimeData::CWrittenFile>();
-    m_clipboard.setMimeData(
-        new CClipboardMimeData(std::move(copy), CClipboardMimeData::PrivateFileFolder(), m_written));
+    m_offered = new CClipboardMimeData(std::move(copy), CClipboardMimeData::PrivateFileFolder(), m_written);
+    m_clipboard.setMimeData(m_offered);
 }
 
 void CClipboardCommands::Cut()

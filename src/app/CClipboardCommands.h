@@ -5,6 +5,7 @@
 #include "output/CClipboardMimeData.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QSize>
 #include <functional>
 #include <memory>
@@ -37,7 +38,9 @@ public:
     CClipboardCommands(CPlexaDoc& doc, QClipboard& clipboard, std::function<QSize()> clientSize,
                        std::function<qint64()> maxPixels);
     // At exit: the picture file of the last copy is removed unless this
-    // program still owns the clipboard (other programs may still paste it).
+    // program still owns the clipboard (other programs may still paste it);
+    // while it owns it, every format is rendered now, so that a clipboard
+    // manager taking the clipboard over at exit stores all of them.
     ~CClipboardCommands() override;
 
     bool OnCommand(int id) override;
@@ -64,4 +67,6 @@ private:
     std::function<qint64()> m_maxPixels;
     std::shared_ptr<const CCData> m_lastCopy;
     std::shared_ptr<CClipboardMimeData::CWrittenFile> m_written;
+    // The data of the last copy while the clipboard holds it.
+    QPointer<CClipboardMimeData> m_offered;
 };

@@ -5,19 +5,12 @@
 #include "model/CCData.h"
 #include "platform/CClipboardFormats.h"
 
-CCanvasItemMimeData::CCanvasItemMimeData(std::shared_ptr<const CCData> drawing, const CPlexaDoc* source)
-    : m_drawing(std::move(drawing)), m_source(source)
+CCanvasItemMimeData::CCanvasItemMimeData(std::shared_ptr<const CCData> drawing, const CPlexaDoc* source,
+                                         QString fileFolder)
+    : CClipboardMimeData(std::move(drawing), std::move(fileFolder)), m_source(source)
 {
-}
-
-QStringList CCanvasItemMimeData::formats() const
-{
-    return {CClipboardFormats::kCDataMime};
-}
-
-bool CCanvasItemMimeData::hasFormat(const QString& mimeType) const
-{
-    return mimeType == CClipboardFormats::kCDataMime;
+    // A drag never replaces the picture file that the clipboard may name.
+    SetPictureFileName(QLatin1String(kFileStem) + QStringLiteral(".drag.png"));
 }
 
 Qt::DropAction CCanvasDropOffer::Effect(bool ctrl) const
@@ -31,6 +24,15 @@ Qt::DropAction CCanvasDropOffer::Effect(bool ctrl) const
     if (move)
         return Qt::MoveAction;
     return Qt::IgnoreAction;
+}
+
+CCanvasDropOffer CCanvasDropOffer::Within(Qt::DropActions possible) const
+{
+    CCanvasDropOffer offer = *this;
+    offer.copy = copy && possible.testFlag(Qt::CopyAction);
+    offer.move = move && possible.testFlag(Qt::MoveAction);
+    offer.insertable = insertable && (offer.copy || offer.move);
+    return offer;
 }
 
 CCanvasDropOffer CCanvasDrop::Classify(const QMimeData& data)

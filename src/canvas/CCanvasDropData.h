@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMimeData>
+#include "output/CClipboardMimeData.h"
+
 #include <QPointF>
 #include <memory>
 #include <vector>
@@ -9,24 +10,23 @@ class CCData;
 class CCItem;
 class CPlexaDoc;
 
-// Items dragged out of a drawing of this program. Inside the process the
-// drop target takes the items themselves from this object; the serialised
-// form other programs read travels with the clipboard data.
-class CCanvasItemMimeData : public QMimeData
+// Items dragged out of a drawing of this program. A drop inside this process
+// takes the items themselves from this object; any other program (or another
+// instance) reads the formats a copy offers: the items, pictures, SVG and the
+// picture file.
+class CCanvasItemMimeData : public CClipboardMimeData
 {
     Q_OBJECT
 
 public:
-    CCanvasItemMimeData(std::shared_ptr<const CCData> drawing, const CPlexaDoc* source);
+    // `fileFolder`: where the picture file is written when a reader asks for
+    // it (no file format when empty).
+    CCanvasItemMimeData(std::shared_ptr<const CCData> drawing, const CPlexaDoc* source,
+                        QString fileFolder = QString());
 
-    const std::shared_ptr<const CCData>& Drawing() const { return m_drawing; }
     const CPlexaDoc* Source() const { return m_source; }
 
-    QStringList formats() const override;
-    bool hasFormat(const QString& mimeType) const override;
-
 private:
-    std::shared_ptr<const CCData> m_drawing;
     const CPlexaDoc* m_source = nullptr;
 };
 
@@ -41,6 +41,9 @@ struct CCanvasDropOffer
     // The effect of a drop: both allowed → copy with Ctrl, else move; only
     // one allowed → that one; none → Qt::IgnoreAction.
     Qt::DropAction Effect(bool ctrl) const;
+    // The offer cut to what the drag's source allows (a drag out of a
+    // drawing offers only copying).
+    CCanvasDropOffer Within(Qt::DropActions possible) const;
 };
 
 namespace CCanvasDrop {

@@ -29,6 +29,7 @@ class CCmdMsgResultItem;
 class CKeyInputResultItem;
 class CLocationInfoDialog;
 class CPlexaDoc;
+class QDrag;
 class QTimer;
 
 // The window in which the drawing is shown: it maps window pixels to canvas
@@ -148,6 +149,11 @@ public:
     // context menu opens (a window on its own has no route to run them).
     using ContextMenuHandler = std::function<void(const CCanvasMenu& menu, const QPoint& globalPos)>;
     void SetContextMenuHandler(ContextMenuHandler handler) { m_contextMenuHandler = std::move(handler); }
+    // Runs the system drag that a drag of the selection becomes once it
+    // leaves the window (CPlexaCtrlDragOut.cpp); without one, QDrag::exec
+    // offering a copy.
+    using DragOutRunner = std::function<Qt::DropAction(QDrag& drag)>;
+    void SetDragOutRunner(DragOutRunner runner) { m_dragOutRunner = std::move(runner); }
     // The menu a right-button press on item `index` (or on nothing, -2)
     // opens: the item's own, or menu 360's first pop-up.
     CCanvasMenu ContextMenuFor(int index) const;
@@ -233,6 +239,10 @@ private:
     // non-empty or the status strip changed; else the dirty rectangle.
     void RepaintAfterGesture(bool hadSelection, bool statusChanged);
     void ShowContextMenu(int index, const QPoint& windowPoint);
+    // A move of the selection whose pointer (`global`, screen pixels) left
+    // the top-level window ends here and a system drag carrying a copy of
+    // the selection starts; true when it did.
+    bool StartDragOutIfLeft(const QPoint& global);
 
     // ---- commands, keys and typing ----
     // The single selected item and its index; null unless exactly one valid
@@ -326,6 +336,7 @@ private:
     bool m_releasing = false;      // inside a release (its menus take focus)
     bool m_fullRepaint = false;    // the gesture's step needs the whole frame
     ContextMenuHandler m_contextMenuHandler;
+    DragOutRunner m_dragOutRunner;
 
     CKeyDownState m_keyDown;
     CTypedTextCollector m_typed;

@@ -28,7 +28,7 @@ void CPlexaCtrl::dragEnterEvent(QDragEnterEvent* event)
 {
     setFocus(Qt::OtherFocusReason);
     m_dropRightButton = event->buttons().testFlag(Qt::RightButton);
-    m_dropOffer = CCanvasDrop::Classify(*event->mimeData());
+    m_dropOffer = CCanvasDrop::Classify(*event->mimeData()).Within(event->possibleActions());
     dragMoveEvent(event);
 }
 

@@ -69,6 +69,8 @@ void CPlexaCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 void CPlexaCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    if (StartDragOutIfLeft(event->globalPosition().toPoint()))
+        return;
     OnMove(event->position().toPoint(), Flags::From(event->buttons(), event->modifiers()));
 }
 

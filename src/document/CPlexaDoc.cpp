@@ -486,6 +486,24 @@ void CPlexaDoc::EndChange(QObject* notify, int hint)
     WritePendingSnapshot();
 }
 
+void CPlexaDoc::AbandonChange(QObject* notify)
+{
+    if (!m_inChange)
+        return;
+    if (m_continuing || !m_undo->TakeBackPush()) {
+        EndChange(notify);
+        return;
+    }
+    CAppMessage::Send(notify, CAppMessage::UWM_CHANGE_ENDED);
+    m_inChange = false;
+    m_changeKind = CCChangeKind::NewStep;
+    UpdateAllViews(HintReplaced);
+    UpdateModifiedState();
+    Q_EMIT titleChanged();
+    RestoreViewStates();
+    WritePendingSnapshot();
+}
+
 void CPlexaDoc::CloneSelectionForChange()
 {
     if (!m_continuing)

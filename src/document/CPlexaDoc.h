@@ -139,6 +139,10 @@ public:
     // `hint`, modified state and title updated, a snapshot that fell due
     // during the change written.
     void EndChange(QObject* notify = nullptr, int hint = HintItems);
+    // Closes the change by taking it back whole: the drawing is again the
+    // one before BeginChange and no undo step is left (a change that
+    // continued a step is closed as EndChange closes it).
+    void AbandonChange(QObject* notify = nullptr);
     // Clone before change: replaces the selected items of the current drawing
     // by clones unless the change continues a step (they were cloned then).
     void CloneSelectionForChange();

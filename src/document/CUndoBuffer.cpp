@@ -41,6 +41,17 @@ std::shared_ptr<CCData> CUndoBuffer::Step(int delta)
     return GetCurrent();
 }
 
+bool CUndoBuffer::TakeBackPush()
+{
+    if (m_current == 0 || m_current != static_cast<int>(m_snapshots.size()) - 1)
+        return false;
+    Step(-1);
+    m_snapshots.pop_back();
+    if (m_saved > m_current)
+        m_saved = -1;
+    return true;
+}
+
 std::shared_ptr<CCData> CUndoBuffer::Undo()
 {
     return CanUndo() ? Step(-1) : GetCurrent();

@@ -27,6 +27,11 @@ public:
     // Drops the redo tail, appends a shallow copy of the current snapshot and
     // makes it current; returns it.
     std::shared_ptr<CCData> Push();
+    // Takes back the last Push when nothing came after it: the pushed
+    // snapshot is dropped and the one before is current again. The redo
+    // tail that Push dropped stays dropped. False (nothing done) when the
+    // current snapshot is not the last or the first.
+    bool TakeBackPush();
     // Steps back (forward); returns the current snapshot, unchanged at the
     // start (end) of the history.
     std::shared_ptr<CCData> Undo();

@@ -100,6 +100,12 @@ QVariant CClipboardMimeData::retrieveData(const QString& mimeType, QMetaType typ
     return found->second;
 }
 
+void CClipboardMimeData::RenderAll() const
+{
+    for (const QString& format : formats())
+        retrieveData(format, QMetaType());
+}
+
 QImage CClipboardMimeData::Picture(bool opaque) const
 {
     return m_drawing->RenderToBitmap(m_drawing->wholeCanvas, opaque);
@@ -131,7 +137,8 @@ QVariant CClipboardMimeData::Render(const QString& mimeType) const
     }
     if (mimeType == kUriListMime) {
         const QImage image = Picture(false);
-        const QString path = PictureFilePath(m_fileFolder);
+        const QString path = m_pictureFileName.isEmpty() ? PictureFilePath(m_fileFolder)
+                                                         : QDir(m_fileFolder).filePath(m_pictureFileName);
         QSaveFile file(path);
         if (image.isNull() || !file.open(QIODevice::WriteOnly) || !CPngWriter::Write(image, file) || !file.commit())
             return QVariant();

@@ -43,6 +43,9 @@ public:
     static QString PrivateFileFolder();
     // The picture file inside `folder`.
     static QString PictureFilePath(const QString& folder);
+    // Gives the picture file another name in the same folder (data that must
+    // not overwrite the clipboard's file).
+    void SetPictureFileName(const QString& name) { m_pictureFileName = name; }
 
     // What was last written to the picture file: every instance of this user
     // writes the same name, so a file is removed only while it is still the
@@ -65,6 +68,12 @@ public:
 
     const std::shared_ptr<const CCData>& Drawing() const { return m_drawing; }
 
+    // Makes every offered format now. At exit the clipboard may be handed to
+    // a clipboard manager, which reads the formats while the program is
+    // already taking down what rendering needs (the picture store, fonts);
+    // rendered before, they are only handed over.
+    void RenderAll() const;
+
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
 
@@ -77,6 +86,7 @@ private:
 
     std::shared_ptr<const CCData> m_drawing;
     QString m_fileFolder;
+    QString m_pictureFileName;     // empty: the clipboard's file name
     std::shared_ptr<CWrittenFile> m_written;
     // Formats rendered so far (an empty value for one that failed).
     mutable std::map<QString, QVariant> m_rendered;

@@ -1,0 +1,20 @@
+#include "CCanvasDragOut.h"
+
+#include "canvas/CCanvasDropData.h"
+#include "model/CCData.h"
+
+#include <QWidget>
+
+bool CCanvasDragOut::HasLeftWindow(const QWidget& widget, const QPoint& global)
+{
+    const QWidget* window = widget.window();
+    return !window->rect().contains(window->mapFromGlobal(global));
+}
+
+CCanvasItemMimeData* CCanvasDragOut::MakeMimeData(const CCData& current, const CPlexaDoc* source,
+                                                  const QString& fileFolder)
+{
+    if (!current.HasSelection())
+        return nullptr;
+    return new CCanvasItemMimeData(CClipboardMimeData::BuildClipboardData(current, false), source, fileFolder);
+}
