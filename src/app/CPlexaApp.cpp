@@ -103,6 +103,10 @@ bool CPlexaApp::InitInstance()
         *m_doc, *QGuiApplication::clipboard(),
         [view] { return view ? view->Canvas().viewport()->size() : QSize(); },
         [this] { return m_state->Settings().bitmapPasteMaxPixels; });
+    // Paste follows the clipboard: its shortcut only fires while the action
+    // is enabled, and any program may change what the clipboard offers.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, m_frame.get(),
+            [this] { m_frame->Dispatcher().UpdateAll(); });
     m_viewTargets = std::make_unique<CCommandTargetChain>(
         std::vector<CCommandTarget*>{m_printTarget.get(), m_clipboardTarget.get()});
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::View, m_viewTargets.get());

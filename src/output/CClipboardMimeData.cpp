@@ -79,7 +79,11 @@ bool CClipboardMimeData::RemoveIfUnchanged(const CWrittenFile& written)
 
 QStringList CClipboardMimeData::formats() const
 {
-    QStringList list{CClipboardFormats::kCDataMime, kPngMime, kQtImageMime, kSvgMime};
+    // The vector picture leads: a clipboard manager that takes over the
+    // clipboard at exit through the X11 SAVE_TARGETS request (xfce4-clipman,
+    // which runs the GNOME manager's code) keeps every format but the first
+    // offered, and the items, the bitmap and the file matter more.
+    QStringList list{kSvgMime, CClipboardFormats::kCDataMime, kPngMime, kQtImageMime};
     if (!m_fileFolder.isEmpty())
         list.append(kUriListMime);
     return list;
