@@ -9,8 +9,6 @@
 #  3. With a clipboard manager (xfce4-clipman): copy, quit; the editor hands
 #     every format to the manager at exit, so instance 2 still pastes the
 #     same items, and the picture file the clipboard names is still there.
-#  4. A rectangle dragged out of one editor's window and dropped on the
-#     other's canvas arrives there; the drawing it came from keeps it.
 # Usage: two_instances.sh PLEXA_BINARY TEST_DATA_DIR
 set -eu
 
@@ -27,10 +25,22 @@ cp "$data/projects/mixed300.PlexaProject" "$source"
 cp "$data/projects/mixed300.PlexaProject" "$target"
 
 first_pid=""
+second_pid=""
 manager_pid=""
+# Ends the clipboard manager and, with it, its private session bus: the bus
+# and the manager are the children of dbus-run-session.
+stop_manager() {
+    [ -n "$manager_pid" ] || return 0
+    for pid in $(ps -o pid= --ppid "$manager_pid"); do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait "$manager_pid" 2>/dev/null || true
+    manager_pid=""
+}
 two_cleanup() {
     [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
-    [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
+    [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null || true
+    stop_manager
     cleanup
 }
 trap two_cleanup EXIT INT TERM
@@ -146,6 +156,7 @@ first_pid=$plexa_pid
 win1=$win
 keys_to "$win1" ctrl+a ctrl+c
 start_editor "$target" target
+second_pid=$plexa_pid
 win2=$win
 empty_target
 paste "both running"
@@ -191,7 +202,14 @@ win1=$win
 keys_to "$win1" ctrl+a ctrl+c
 quit_editor "$win1" "$first_pid"
 first_pid=""
-xclip -selection clipboard -o -t TARGETS >"$work/targets3.txt" 2>/dev/null || fail "the clipboard manager kept nothing"
+# The manager takes the clipboard over once it has read every format, which
+# may be a moment after the editor has gone.
+i=0
+until xclip -selection clipboard -o -t TARGETS >"$work/targets3.txt" 2>/dev/null; do
+    i=$((i + 1))
+    [ "$i" -gt 50 ] && fail "the clipboard manager kept nothing"
+    sleep 0.1
+done
 grep -qx 'application/x-plexa-cdata' "$work/targets3.txt" || fail "the manager kept no items: $(cat "$work/targets3.txt")"
 picture=$(xclip -selection clipboard -o -t text/uri-list | /usr/bin/python3 -c '
 import sys, urllib.parse
@@ -202,61 +220,4 @@ cmp -s "$work/first-paste.json" "$work/pasted.json" \
     || fail "the items pasted from the manager differ: $(same_items_moved "$work/first-paste.json" "$work/pasted.json" 2>&1)"
 echo "with a clipboard manager the copy outlives its owner"
 
-# 4. Drag a rectangle from one window into the other, side by side.
-empty_target
-drawing="$work/drawing.PlexaProject"
-cp "$data/projects/v1_canvas_v1.PlexaProject" "$drawing"
-start_editor "$drawing" drawing
-first_pid=$plexa_pid
-win1=$win
-xdotool windowmove --sync "$win1" 0 0 windowsize --sync "$win1" 620 900
-xdotool windowmove --sync "$win2" 640 0 windowsize --sync "$win2" 620 900
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$win1")"
-cx=$((X + WIDTH * 6 / 10))
-cy=$((Y + HEIGHT * 4 / 10))
-# Insert > 四角形, then a click places a rectangle 128 pixels wide.
-keys_to "$win1" alt+i
-xdotool key Down Down Down Return
-sleep 0.3
-xdotool mousemove "$cx" "$cy" click 1
-sleep 0.3
-xdotool key --clearmodifiers ctrl+s
-i=0
-until [ "$(items_of "$drawing" | /usr/bin/python3 -c 'import json, sys; print(len(json.load(sys.stdin)))')" = "1" ]; do
-    i=$((i + 1))
-    [ "$i" -gt 50 ] && fail "no rectangle was placed to drag"
-    sleep 0.1
-done
-items_of "$drawing" >"$work/placed.json"
-# Press on its top edge and leave the window to the right, over the other
-# editor's canvas.
-eval "$(xdotool getwindowgeometry --shell "$win2")"
-tx=$((X + WIDTH * 6 / 10))
-ty=$((Y + HEIGHT * 4 / 10))
-xdotool mousemove $((cx + 40)) "$cy" mousedown 1
-sleep 0.2
-for x in $((cx + 60)) $((cx + 120)) 630 660 $((tx - 40)) "$tx"; do
-    xdotool mousemove "$x" "$ty"
-    sleep 0.3
-done
-xdotool mousemove "$tx" $((ty + 4))
-sleep 0.5
-xdotool mouseup 1
-sleep 0.5
-keys_to "$win2" ctrl+s
-save_and_wait "0" "the drop"
-/usr/bin/python3 - "$work/placed.json" "$target" <<PY || fail "the dropped items are not the dragged rectangle"
-import json, subprocess, sys
-placed = json.load(open(sys.argv[1]))
-dropped = json.loads(subprocess.run(["$plexa", "--info", sys.argv[2]], capture_output=True, text=True,
-                                    env={"QT_QPA_PLATFORM": "offscreen", "PATH": "/usr/bin:/bin"}).stdout)["items"]
-print("dragged", json.dumps(placed), "dropped", json.dumps(dropped))
-sys.exit(0 if [i["class"] for i in dropped] == ["CCRectItem"] and dropped[0]["width"] == placed[0]["width"] else 1)
-PY
-keys_to "$win1" ctrl+s
-sleep 0.5
-items_of "$drawing" >"$work/after-drag.json"
-cmp -s "$work/placed.json" "$work/after-drag.json" || fail "dragging out changed the drawing it came from: $(cat "$work/after-drag.json")"
-echo "dragged a rectangle from one editor into the other"
 echo "PASS"

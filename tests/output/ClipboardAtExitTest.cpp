@@ -9,7 +9,7 @@
 #include "document/CPlexaDoc.h"
 #include "items/CCBitmapItem.h"
 #include "items/CCKind.h"
-#include "items/CNBMSMan.h"
+#include "items/CNBMSItem.h"
 #include "model/CCData.h"
 #include "output/CClipboardMimeData.h"
 #include "platform/CClipboardFormats.h"
