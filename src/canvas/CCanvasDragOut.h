@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPoint>
-#include <memory>
+#include <QString>
 
 class CCData;
 class CCanvasItemMimeData;

@@ -3,7 +3,6 @@
 #include "document/CCDataGetter.h"
 #include "items/CCItem.h"
 #include "model/CCData.h"
-#include "platform/CClipboardFormats.h"
 
 CCanvasItemMimeData::CCanvasItemMimeData(std::shared_ptr<const CCData> drawing, const CPlexaDoc* source,
                                          QString fileFolder)
