@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <Qt>
 
 class CCData;
 class CCanvasItemMimeData;
@@ -23,6 +24,9 @@ bool HasLeftWindow(const QWidget& widget, const QPoint& global);
 // null). `source` is the document dragged from; `fileFolder` is where the
 // picture file is written when a reader asks for it.
 CCanvasItemMimeData* MakeMimeData(const CCData& current, const CPlexaDoc* source, const QString& fileFolder);
+
+// What a drag out offers: a copy only; the drawing keeps its items.
+constexpr Qt::DropActions kActions = Qt::CopyAction;
 
 // Largest side of the picture that follows the pointer, in pixels.
 constexpr int kPreviewSide = 160;

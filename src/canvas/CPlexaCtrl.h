@@ -150,9 +150,9 @@ public:
     using ContextMenuHandler = std::function<void(const CCanvasMenu& menu, const QPoint& globalPos)>;
     void SetContextMenuHandler(ContextMenuHandler handler) { m_contextMenuHandler = std::move(handler); }
     // Runs the system drag that a drag of the selection becomes once it
-    // leaves the window (CPlexaCtrlDragOut.cpp); without one, QDrag::exec
-    // offering a copy.
-    using DragOutRunner = std::function<Qt::DropAction(QDrag& drag)>;
+    // leaves the window (CPlexaCtrlDragOut.cpp), offering `actions`; without
+    // one, QDrag::exec.
+    using DragOutRunner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions actions)>;
     void SetDragOutRunner(DragOutRunner runner) { m_dragOutRunner = std::move(runner); }
     // The menu a right-button press on item `index` (or on nothing, -2)
     // opens: the item's own, or menu 360's first pop-up.

@@ -46,10 +46,10 @@ bool CPlexaCtrl::StartDragOutIfLeft(const QPoint& global)
         drag->setHotSpot(QPoint(preview.width() / 2, preview.height() / 2));
     }
     if (m_dragOutRunner) {
-        m_dragOutRunner(*drag);
+        m_dragOutRunner(*drag, CCanvasDragOut::kActions);
         drag->deleteLater();
     } else {
-        drag->exec(Qt::CopyAction, Qt::CopyAction);
+        drag->exec(CCanvasDragOut::kActions, Qt::CopyAction);
     }
     return true;
 }

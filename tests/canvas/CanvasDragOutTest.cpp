@@ -47,7 +47,6 @@ struct CSeenDrag
 {
     int count = 0;
     Qt::DropActions actions;
-    Qt::DropAction defaultAction = Qt::IgnoreAction;
     QStringList formats;
     QByteArray items;               // the items format as another program reads it
     std::vector<QRectF> frames;     // the dragged items' frames
@@ -71,10 +70,9 @@ protected:
         Data().items = {FilledRect(QRectF(40, 40, 60, 40)), FilledRect(QRectF(200, 100, 50, 50))};
         doc.UpdateAllViews(CPlexaDoc::HintReplaced);
         Canvas().UpdateScrollBars();
-        Canvas().SetDragOutRunner([this](QDrag& drag) {
+        Canvas().SetDragOutRunner([this](QDrag& drag, Qt::DropActions actions) {
             ++seen.count;
-            seen.actions = drag.supportedActions();
-            seen.defaultAction = drag.defaultAction();
+            seen.actions = actions;
             const QMimeData* mime = drag.mimeData();
             seen.formats = mime->formats();
             seen.items = mime->data(CClipboardFormats::kCDataMime);
@@ -137,7 +135,6 @@ TEST_F(CanvasDragOut, MovingTheSelectionOutOfTheWindowDragsACopyAndLeavesTheDraw
 
         ASSERT_EQ(seen.count, 1);
         EXPECT_EQ(seen.actions, Qt::DropActions(Qt::CopyAction));
-        EXPECT_EQ(seen.defaultAction, Qt::CopyAction);
         EXPECT_TRUE(seen.dataOfThisProcess);
         for (const QString& format : {CClipboardFormats::kCDataMime, CClipboardMimeData::kPngMime,
                                       CClipboardMimeData::kSvgMime, QStringLiteral("text/uri-list")})

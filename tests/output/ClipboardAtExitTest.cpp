@@ -46,8 +46,12 @@ TEST(ClipboardAtExit, FormatsRenderedBeforeThePictureStoreGoesStayComplete)
     }
 
     // The document and the picture store with its files are gone.
-    for (const QString& format : offered->formats())
-        EXPECT_FALSE(offered->data(format).isEmpty()) << qPrintable(format);
+    for (const QString& format : offered->formats()) {
+        if (format == QStringLiteral("application/x-qt-image"))
+            EXPECT_FALSE(qvariant_cast<QImage>(offered->imageData()).isNull());
+        else
+            EXPECT_FALSE(offered->data(format).isEmpty()) << qPrintable(format);
+    }
     QImage png;
     ASSERT_TRUE(png.loadFromData(offered->data(CClipboardMimeData::kPngMime), "PNG"));
     EXPECT_EQ(png.convertToFormat(QImage::Format_ARGB32), expected);
