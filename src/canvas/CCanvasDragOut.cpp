@@ -3,12 +3,12 @@
 #include "canvas/CCanvasDropData.h"
 #include "model/CCData.h"
 
-#include <QWidget>
+#include <QMainWindow>
 
 bool CCanvasDragOut::HasLeftWindow(const QWidget& widget, const QPoint& global)
 {
-    const QWidget* window = widget.window();
-    return !window->rect().contains(window->mapFromGlobal(global));
+    const auto* window = qobject_cast<const QMainWindow*>(widget.window());
+    return window && !window->rect().contains(window->mapFromGlobal(global));
 }
 
 CCanvasItemMimeData* CCanvasDragOut::MakeMimeData(const CCData& current, const CPlexaDoc* source,

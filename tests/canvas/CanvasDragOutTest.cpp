@@ -24,6 +24,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
@@ -59,11 +60,13 @@ protected:
     void SetUp() override
     {
         CGridSettings::Application().gridOn = false;
+        // The canvas in a main window, as in the editor.
         auto background = std::make_shared<CCheckerBackground>();
-        view = std::make_unique<CPlexaView>(doc, background, 100.0);
-        view->resize(700, 560);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get())) << "the canvas window needs a display";
+        view = new CPlexaView(doc, background, 100.0);
+        frame.setCentralWidget(view);
+        frame.resize(700, 560);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame)) << "the canvas window needs a display";
         Canvas().setFocus();
         Data().width = 400;
         Data().height = 300;
@@ -104,12 +107,13 @@ protected:
         QApplication::sendEvent(Port(), &event);
     }
     // A screen point left of the program's window.
-    QPoint OutsideWindow() const { return view->window()->mapToGlobal(QPoint(-60, 80)); }
+    QPoint OutsideWindow() const { return frame.mapToGlobal(QPoint(-60, 80)); }
 
     bool gridWas = CGridSettings::Application().gridOn;
     CScopedStore store;
     CPlexaDoc doc;
-    std::unique_ptr<CPlexaView> view;
+    QMainWindow frame;
+    CPlexaView* view = nullptr;   // owned by the frame
     CSeenDrag seen;
 };
 
