@@ -23,6 +23,7 @@ libgmock-dev
 libbenchmark-dev
 chromium
 librsvg2-bin
+pngcheck
 libqt6svg6
 qt6-translations-l10n
 qt6-wayland
@@ -42,6 +43,7 @@ mount
 # qt6-wayland and fcitx5-frontend-qt6: the Wayland platform and Japanese input
 # with fcitx5 (the ibus front end comes with Qt's GUI library itself).
 # xvfb, xdotool, python3-xlib: the end-to-end test of the editor's window.
+# pngcheck: the test that exported PNG files, with their drawing chunk, are valid.
 # desktop-file-utils, shared-mime-info, xdg-utils, libfile-mimeinfo-perl,
 # appstream: the test of the installed desktop integration.
 
