@@ -104,7 +104,7 @@ CActionResult WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output
         CImageExport::COptions options;
         options.scale = scale;
         if (CImageExport::FormatForPath(output) == CImageExport::Format::Png)
-            options.projectRecord = doc.ProjectRecordForImage(output);
+            options.projectRecord = doc.ProjectRecordForImage(QFileInfo(output).absoluteFilePath());
         return CImageExport::ExportTo(*doc.GetData(), output, options);
     }
     case ExportKind::Html: return CHtmlExport::Outcome(CHtmlExport::Export(*doc.GetData(), output));

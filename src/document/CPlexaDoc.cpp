@@ -362,6 +362,18 @@ QString CPlexaDoc::RederiveExportPath(const QString& exportPath, const QString& 
     return QDir::toNativeSeparators(result + name);
 }
 
+QString CPlexaDoc::ProposedProjectName() const
+{
+    if (!m_pathName.isEmpty())
+        return m_pathName;
+    if (m_sourcePicturePath.isEmpty())
+        return kUntitledName;
+    // Beside the picture, under its name: the picture itself is never the target.
+    const QFileInfo picture(m_sourcePicturePath);
+    return QDir::toNativeSeparators(
+        picture.dir().filePath(picture.completeBaseName() + QLatin1String(CProjectData::kExtension)));
+}
+
 CActionResult CPlexaDoc::DoSave(const QString& path, bool replace)
 {
     QString target = path;
@@ -374,11 +386,7 @@ CActionResult CPlexaDoc::DoSave(const QString& path, bool replace)
         request.folderKey = QStringLiteral("document");
         request.save = true;
         request.defaultExtension = QStringLiteral("PlexaProject");
-        request.initialName = !m_pathName.isEmpty() ? m_pathName
-            : !m_sourcePicturePath.isEmpty()
-                ? QDir::toNativeSeparators(QFileInfo(m_sourcePicturePath).dir().filePath(
-                      QFileInfo(m_sourcePicturePath).completeBaseName() + QLatin1String(CProjectData::kExtension)))
-                : kUntitledName;
+        request.initialName = ProposedProjectName();
         request.filter = kSaveFilter;
         request.overwritePrompt = true;
         target = m_saveDialog(request);

@@ -224,6 +224,9 @@ private:
     CActionResult ReadFile(const QString& path);
     CActionResult ReadPicture(const QString& path);
     CProjectData ProjectForSaving() const;
+    // The name the save dialog proposes: the project's path, else a project
+    // beside the picture the drawing came from, else "無題.PlexaProject".
+    QString ProposedProjectName() const;
 
     std::shared_ptr<CUndoBuffer> m_undo;
     std::vector<CPlexaDocView*> m_views;

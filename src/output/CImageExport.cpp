@@ -1,8 +1,8 @@
 #include "CImageExport.h"
 
+#include "archive/CPngProjectChunk.h"
 #include "document/CDefaultFolders.h"
 #include "model/CCData.h"
-#include "archive/CPngProjectChunk.h"
 #include "output/CPngWriter.h"
 #include "platform/CSafeFile.h"
 
