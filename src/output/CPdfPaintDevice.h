@@ -15,7 +15,7 @@ class QPainter;
 class CPdfPaintDevice : public QPaintDevice
 {
 public:
-    static constexpr double kPixelsPerPoint = 4.0;
+    static constexpr double kPixelsPerPoint = 2.0;
 
     // `target` is active on the PDF writer and outlives this device.
     explicit CPdfPaintDevice(QPainter& target);

@@ -52,10 +52,14 @@ TEST(ImageExportScale, TwiceTheScaleIsPaintedSharpNotResampled)
     const QImage twice = CImageExport::Render(data, 2.0);
     ASSERT_EQ(once.size(), QSize(40, 30));
     ASSERT_EQ(twice.size(), QSize(80, 60));
-    // The square's edges fall on pixel borders at both scales: a painted 2x
-    // image has no grey edge that enlarging the 1x image would blur in.
-    for (int x = 18; x < 42; ++x) {
-        const QRgb expected = x >= 20 && x < 40 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    // The square spans canvas x 10 ... 20, whose pixel centres lie on whole
+    // numbers: at 1:1 its edges cut pixels in half (grey columns), at 2x they
+    // fall on the borders of image pixels 21 and 41. Painted at 2x the edges
+    // are crisp; the 1:1 image enlarged would keep grey columns.
+    EXPECT_NE(once.pixel(10, 15), qRgb(0, 0, 0));
+    EXPECT_NE(once.pixel(10, 15), qRgb(255, 255, 255));
+    for (int x = 18; x < 44; ++x) {
+        const QRgb expected = x >= 21 && x < 41 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
         EXPECT_EQ(twice.pixel(x, 30), expected) << x;
     }
     const QImage quarter = CImageExport::Render(data, 0.25);

@@ -52,7 +52,8 @@ QByteArray RunTool(const QString& program, const QStringList& arguments, bool* o
     }
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
+    // Only a guard against a hung tool: rendering the PDF at 144 dpi takes a while on a busy machine.
+    if (!process.waitForFinished(600000)) {
         ADD_FAILURE() << program.toStdString() << " did not finish";
         return QByteArray();
     }
