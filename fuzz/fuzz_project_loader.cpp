@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the project loader. A load must either fail with an
 // archive error or give a project whose stored form loads back to the same
-// bytes.
+// bytes. Inputs that start with the PNG signature go through the reader of
+// the project chunk a PNG export embeds first, and what it finds is loaded.
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
+#include "archive/CPngProjectChunk.h"
 #include "items/CNBMSMan.h"
 #include "model/CProjectData.h"
 
@@ -18,6 +20,20 @@ QByteArray Store(CProjectData& project)
     return CArchiveBlob::Store([&](CArchive& ar) { project.Serialize(ar); });
 }
 
+// The project record the PNG carries; the reader must stay within the input.
+QByteArray RecordInPng(const QByteArray& input)
+{
+    QByteArray copy = input;
+    QBuffer png(&copy);
+    png.open(QIODevice::ReadOnly);
+    const CPngProjectChunk::CReadResult found = CPngProjectChunk::Read(png);
+    if (found.chunkOffset >= input.size() || found.record.size() > CPngProjectChunk::kMaxRecordBytes)
+        std::abort();
+    if (found.status != CPngProjectChunk::Status::Found)
+        return QByteArray();
+    return found.record;
+}
+
 bool Load(const QByteArray& bytes, CProjectData& project)
 {
     QByteArray copy = bytes;
@@ -30,8 +46,12 @@ bool Load(const QByteArray& bytes, CProjectData& project)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                     static_cast<qsizetype>(size));
+    QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (CPngProjectChunk::HasPngSignature(input)) {
+        input = RecordInPng(input);
+        if (input.isEmpty())
+            return 0;
+    }
     // Picture records are copied into a picture store while they load; a store
     // per input removes its files again, so long runs do not fill the disk.
     static QTemporaryDir temp;

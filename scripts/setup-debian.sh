@@ -23,6 +23,7 @@ libgmock-dev
 libbenchmark-dev
 chromium
 librsvg2-bin
+pngcheck
 libqt6svg6
 qt6-translations-l10n
 qt6-wayland
@@ -49,6 +50,7 @@ mount
 # between two editors, with and without a clipboard manager (xfce4-clipman
 # takes over the clipboard of a program that exits; it runs in a private
 # session bus).
+# pngcheck: the test that exported PNG files, with their drawing chunk, are valid.
 # desktop-file-utils, shared-mime-info, xdg-utils, libfile-mimeinfo-perl,
 # appstream: the test of the installed desktop integration.
 

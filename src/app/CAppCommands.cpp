@@ -18,8 +18,10 @@
 
 using namespace CCommandIds;
 
-const QString CAppCommands::kOpenFilter =
-    QStringLiteral("プレクサプロジェクトファイル(*.PlexaProject)|*.PlexaProject|すべてのファイル(*.*)|*||");
+// PNG pictures open too: an exported one as the drawing it carries, any other
+// as a drawing holding the picture.
+const QString CAppCommands::kOpenFilter = QStringLiteral(
+    "プレクサプロジェクトファイル(*.PlexaProject)|*.PlexaProject|PNG画像(*.png)|*.png|すべてのファイル(*.*)|*||");
 
 CAppCommands::CAppCommands(CPlexaAppState& app, CPlexaDoc& doc, CMainFrame& frame)
     : m_app(app), m_doc(doc), m_frame(frame)

@@ -4,6 +4,7 @@
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCItemTypes.h"
+#include "model/CCData.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "output/CVectorExport.h"
@@ -65,10 +66,24 @@ bool CExportCommands::UpdateCommandUI(int id, CCmdUI& ui) const
 void CExportCommands::OnExportImage()
 {
     using namespace CImageExport;
+    const CCData& drawing = *m_doc.GetData();
+    double scale = 1.0;
+    if (m_scaleDialog) {
+        const std::optional<double> chosen = m_scaleDialog(QSize(drawing.width, drawing.height));
+        if (!chosen)
+            return;   // cancelled
+        scale = *chosen;
+    }
+    // A canvas too large for the scale is refused before any pixel exists.
+    const QString size = CheckRenderSize(drawing, scale);
+    if (!size.isEmpty()) {
+        CUserMessage::Show(size, CUserMessage::Icon::Warning);
+        return;
+    }
     QImage image;
     {
         CWaitCursor wait;
-        image = Render(*m_doc.GetData());
+        image = Render(drawing, scale);
     }
     if (image.isNull()) {
         CUserMessage::Show(kCannotRenderMessage, CUserMessage::Icon::Warning);
@@ -96,7 +111,9 @@ void CExportCommands::OnExportImage()
         CUserMessage::Show(refusal, CUserMessage::Icon::Warning);
         return;
     }
-    const CActionResult saved = Save(std::move(image), chosen, format, transparent);
+    // The PNG carries the drawing as it is now, with the path it is written to.
+    const QByteArray record = format == Format::Png ? m_doc.ProjectRecordForImage(chosen) : QByteArray();
+    const CActionResult saved = Save(std::move(image), chosen, format, transparent, record);
     ShowResult(saved);
     if (saved)
         m_doc.SetImageExportPath(chosen);

@@ -2,14 +2,17 @@
 
 #include "app/CCommandIds.h"
 
+#include <QSize>
 #include <functional>
+#include <optional>
 
 class CPlexaDoc;
 class QString;
 struct CCmdUI;
 
 // The export commands of the File menu: the whole canvas as a PNG, JPEG or
-// BMP file (32875), as an HTML page (32876), or as an SVG (32950) or PDF
+// BMP file (32875, at the scale the scale dialog asks for; a PNG carries
+// the project record), as an HTML page (32876), or as an SVG (32950) or PDF
 // (32951) vector file. Each asks for the file through
 // the document's save dialog and remembers the chosen path in the document
 // (without marking it modified); the page is opened afterwards when
@@ -39,8 +42,13 @@ public:
 
     // Opens an exported HTML page; by default the system's handler for it.
     void SetOpenPageHandler(std::function<void(const QString&)> handler);
+    // Asks the image export's scale for a canvas of the given size; nothing
+    // when cancelled. Without one the image is written at 1:1.
+    using ScaleDialog = std::function<std::optional<double>(const QSize& canvas)>;
+    void SetScaleDialog(ScaleDialog dialog) { m_scaleDialog = std::move(dialog); }
 
 private:
     CPlexaDoc& m_doc;
     std::function<void(const QString&)> m_openPage;
+    ScaleDialog m_scaleDialog;
 };

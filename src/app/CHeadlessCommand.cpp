@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QThreadPool>
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 
 namespace CHeadlessCommand {
@@ -28,6 +29,7 @@ namespace {
 const QStringList kHeadlessOptions = {
     QStringLiteral("--info"), QStringLiteral("--help"), QStringLiteral("-h"),
     QStringLiteral("--help-all"), QStringLiteral("--version"), QStringLiteral("-v"),
+    QStringLiteral("--scale"),   // only with --export; alone it is an error, never the editor
 };
 
 void PrintError(const QString& line)
@@ -81,13 +83,30 @@ ExportKind KindForOutput(const QString& output)
     return ExportKind::Unsupported;
 }
 
+// The scale of --scale: a plain decimal number within the export's range.
+std::optional<double> ParseScale(const QString& text)
+{
+    bool ok = false;
+    const double scale = text.trimmed().toDouble(&ok);
+    if (!ok || !CImageExport::IsValidScale(scale))
+        return std::nullopt;
+    return scale;
+}
+
 // Writes the loaded drawing to output the way the editor's commands do, with
-// every question answered by its default.
-CActionResult WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output)
+// every question answered by its default. A PNG carries the project record
+// as the editor's export writes it.
+CActionResult WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output, double scale)
 {
     switch (kind) {
     case ExportKind::Project: return doc.DoSave(output, true);
-    case ExportKind::Image: return CImageExport::ExportTo(*doc.GetData(), output);
+    case ExportKind::Image: {
+        CImageExport::COptions options;
+        options.scale = scale;
+        if (CImageExport::FormatForPath(output) == CImageExport::Format::Png)
+            options.projectRecord = doc.ProjectRecordForImage(QFileInfo(output).absoluteFilePath());
+        return CImageExport::ExportTo(*doc.GetData(), output, options);
+    }
     case ExportKind::Html: return CHtmlExport::Outcome(CHtmlExport::Export(*doc.GetData(), output));
     case ExportKind::Vector: return CVectorExport::ExportTo(*doc.GetData(), output);
     case ExportKind::Unsupported: break;
@@ -95,7 +114,7 @@ CActionResult WriteOutput(CPlexaDoc& doc, ExportKind kind, const QString& output
     return CActionResult();
 }
 
-int RunExport(const QString& output, const QStringList& inputs)
+int RunExport(const QString& output, const QStringList& inputs, const std::optional<QString>& scaleText)
 {
     if (inputs.size() != 1) {
         PrintError(QStringLiteral("--export needs exactly one input file"));
@@ -109,6 +128,22 @@ int RunExport(const QString& output, const QStringList& inputs)
                        .arg(output, QLatin1String(CProjectData::kExtension)));
         return 1;
     }
+    double scale = 1.0;
+    if (scaleText) {
+        const std::optional<double> parsed = ParseScale(*scaleText);
+        if (!parsed) {
+            PrintError(QStringLiteral("--scale: \"%1\" is not a number from %2 to %3")
+                           .arg(*scaleText)
+                           .arg(CImageExport::kMinScale)
+                           .arg(CImageExport::kMaxScale));
+            return 1;
+        }
+        if (kind != ExportKind::Image) {
+            PrintError(QStringLiteral("--scale applies only to .png, .jpg, .jpeg and .bmp output"));
+            return 1;
+        }
+        scale = *parsed;
+    }
 
     // The messages the editor would show become the reason printed for a
     // failure.
@@ -118,7 +153,7 @@ int RunExport(const QString& output, const QStringList& inputs)
         PrintError(QStringLiteral("%1: cannot load: %2").arg(input, OneLine(opened.Message())));
         return 1;
     }
-    const CActionResult written = WriteOutput(doc, kind, output);
+    const CActionResult written = WriteOutput(doc, kind, output, scale);
     if (!written) {
         const QString reason = kind == ExportKind::Project
             ? QStringLiteral("cannot save: ") + OneLine(written.Message())
@@ -215,6 +250,13 @@ int Run(const QStringList& arguments)
                        "beside it) or a vector file of the canvas (.svg, .pdf)."),
         QStringLiteral("out"));
     parser.addOption(exportOption);
+    const QCommandLineOption scaleOption(
+        QStringLiteral("scale"),
+        QStringLiteral("With --export to an image: image pixels per canvas pixel, from 0.25 to 8 "
+                       "(default 1). The drawing is painted at that size and the file records "
+                       "96 dpi times the scale."),
+        QStringLiteral("factor"));
+    parser.addOption(scaleOption);
     const QCommandLineOption thumbnailOption(
         QStringLiteral("thumbnail"),
         QStringLiteral("Write a PNG preview of <file> whose longer side is <size> pixels to <out> "
@@ -225,6 +267,10 @@ int Run(const QStringList& arguments)
                                  QStringLiteral("[file]"));
     parser.process(arguments);   // handles --help and --version, and exits on errors
 
+    if (parser.isSet(scaleOption) && !parser.isSet(exportOption)) {
+        PrintError(QStringLiteral("--scale needs --export"));
+        return 1;
+    }
     if (!parser.isSet(infoOption) && !parser.isSet(exportOption) && !parser.isSet(thumbnailOption))
         return -1;
     // Picture items copy their pictures into the picture store while a
@@ -235,7 +281,9 @@ int Run(const QStringList& arguments)
     if (parser.isSet(infoOption))
         status = RunInfo(parser.value(infoOption));
     else if (parser.isSet(exportOption))
-        status = RunExport(parser.value(exportOption), parser.positionalArguments());
+        status = RunExport(parser.value(exportOption), parser.positionalArguments(),
+                           parser.isSet(scaleOption) ? std::optional<QString>(parser.value(scaleOption))
+                                                     : std::nullopt);
     else if (parser.isSet(thumbnailOption))
         status = RunThumbnail(parser.value(thumbnailOption), parser.positionalArguments());
     // Nothing of the command may still run while the store and the

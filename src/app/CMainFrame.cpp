@@ -3,6 +3,7 @@
 #include "app/CCommandDispatcher.h"
 #include "app/CCommandIds.h"
 #include "app/CDocumentCommandTarget.h"
+#include "app/CImageScaleDialog.h"
 #include "app/CMainMenu.h"
 #include "app/CPlexaAppState.h"
 #include "app/CWindowBroadcast.h"
@@ -62,6 +63,9 @@ CMainFrame::CMainFrame(CPlexaAppState& app, CPlexaDoc& doc, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_doc(doc), m_dispatcher(new CCommandDispatcher(this)),
       m_docTarget(std::make_unique<CDocumentCommandTarget>(doc))
 {
+    m_docTarget->Exports().SetScaleDialog([this](const QSize& canvas) {
+        return CImageScaleDialog::Ask(canvas, m_app.Profile(), this);
+    });
     setObjectName(QStringLiteral("CMainFrame"));
     setAcceptDrops(true);
     CMainMenu::Build(*this, *m_dispatcher);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class CCommandDispatcher;
+class CDocumentCommandTarget;
 class CPlexaAppState;
 class CPlexaDoc;
 class QSplitter;
@@ -81,7 +82,7 @@ private:
     CPlexaAppState& m_app;
     CPlexaDoc& m_doc;
     CCommandDispatcher* m_dispatcher = nullptr;
-    std::unique_ptr<CCommandTarget> m_docTarget;
+    std::unique_ptr<CDocumentCommandTarget> m_docTarget;
     QSplitter* m_splitter = nullptr;
     QSplitter* m_propertySplitter = nullptr;
     QTimer* m_trackTimer = nullptr;

@@ -252,8 +252,16 @@ std::optional<CCDataGetter::CGetCItemsResult> CCDataGetter::ReadFiles()
         const QFileInfo info(path);
         if (!info.isFile())
             continue;
-        std::shared_ptr<CCItem> item;
-        if (IsAcceptedImageName(path)) {
+        // A PNG an image export wrote carries its drawing: that comes in as
+        // a dropped project would; any other picture (or a damaged record)
+        // as the picture.
+        const bool drawing = IsProjectName(path) || path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+        std::shared_ptr<CCItem> item =
+            drawing ? CCImageItemTools::CreateItemForToolFromFile(CCTool::Project, path) : nullptr;
+        if (item) {
+            if (!Weigh(item->GetPixelCount()))
+                break;
+        } else if (IsAcceptedImageName(path)) {
             // Weigh the picture by its header before copying or decoding it.
             QImageReader reader(path);
             const qint64 pixels = ClaimedPixels(reader);
@@ -262,10 +270,6 @@ std::optional<CCDataGetter::CGetCItemsResult> CCDataGetter::ReadFiles()
             if (!Weigh(pixels))
                 break;
             item = CCImageItemTools::CreateItemForToolFromFile(CCTool::Picture, path);
-        } else if (IsProjectName(path)) {
-            item = CCImageItemTools::CreateItemForToolFromFile(CCTool::Project, path);
-            if (item && !Weigh(item->GetPixelCount()))
-                break;
         }
         if (item)
             result.items.push_back(std::move(item));

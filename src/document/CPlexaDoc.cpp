@@ -1,6 +1,7 @@
 #include "CPlexaDoc.h"
 
 #include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
 #include "document/CDefaultCanvas.h"
 #include "document/CDefaultFolders.h"
 #include "document/CDocRecoveryHook.h"
@@ -8,6 +9,7 @@
 #include "document/CUndoBuffer.h"
 #include "items/CNBMSMan.h"
 #include "model/CCData.h"
+#include "model/CCImageItemTools.h"
 #include "model/CCSavedViewState.h"
 #include "model/CProjectData.h"
 #include "platform/CAppMessage.h"
@@ -100,14 +102,18 @@ const std::shared_ptr<CCData>& CPlexaDoc::GetData() const
 void CPlexaDoc::SetPathName(const QString& path)
 {
     m_pathName = path;
+    if (!path.isEmpty())
+        m_sourcePicturePath.clear();
     Q_EMIT titleChanged();
 }
 
 QString CPlexaDoc::GetTitle() const
 {
-    if (m_pathName.isEmpty())
-        return QStringLiteral("無題");
-    return QFileInfo(m_pathName).fileName();
+    if (!m_pathName.isEmpty())
+        return QFileInfo(m_pathName).fileName();
+    if (!m_sourcePicturePath.isEmpty())
+        return QFileInfo(m_sourcePicturePath).fileName();
+    return QStringLiteral("無題");
 }
 
 void CPlexaDoc::SetModifiedFlag(bool modified)
@@ -160,6 +166,7 @@ bool CPlexaDoc::OnNewDocument()
 {
     DeleteContents();
     m_pathName.clear();
+    m_sourcePicturePath.clear();
     CCData& data = *GetData();
     if (const std::optional<CDefaultCanvas> stored = CDefaultCanvas::Load(CProfile())) {
         data.width = stored->width;
@@ -177,6 +184,11 @@ bool CPlexaDoc::OnNewDocument()
 bool CPlexaDoc::HasProjectExtension(const QString& path)
 {
     return path.endsWith(QLatin1String(CProjectData::kExtension), Qt::CaseInsensitive);
+}
+
+bool CPlexaDoc::HasPngExtension(const QString& path)
+{
+    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
 }
 
 CActionResult CPlexaDoc::ReadFile(const QString& path)
@@ -200,11 +212,51 @@ CActionResult CPlexaDoc::ReadFile(const QString& path)
     return CActionResult();
 }
 
+CActionResult CPlexaDoc::ReadPicture(const QString& path)
+{
+    QFile file(path);
+    QString error;
+    if (!CInputFile::OpenForReading(file, &error)) {
+        return CActionResult::Failure(
+            QStringLiteral("「%1」を開けません。\n%2").arg(QDir::toNativeSeparators(path), error),
+            CActionResult::Icon::Error);
+    }
+    CProjectData project;
+    if (project.LoadFromPng(file)) {
+        DeleteContents();
+        InstallBuffer(std::make_shared<CUndoBuffer>(project.data));
+        m_imageExportPath = project.imageExportPath;
+        m_htmlExportPath = project.htmlExportPath;
+        return CActionResult();
+    }
+    // No drawing in the picture (or a damaged one): the picture itself, on a
+    // clear canvas of its size, so that it exports back to the same pixels.
+    QString message;
+    std::shared_ptr<CCItem> picture = CCImageItemTools::CreateItemForToolFromFile(CCTool::Picture, path, &message);
+    const QSize size = picture ? picture->GetBounds().size().toSize() : QSize();
+    if (!picture || size.isEmpty()) {
+        return CActionResult::Failure(
+            QStringLiteral("「%1」を開けません。\n%2").arg(QDir::toNativeSeparators(path), message),
+            CActionResult::Icon::Error);
+    }
+    DeleteContents();
+    CCData& data = *GetData();
+    data.width = size.width();
+    data.height = size.height();
+    data.background = CCColorSpec::SolidColor(0x00FFFFFFu);
+    picture->m_selected = false;
+    data.items.push_back(std::move(picture));
+    m_undo->RefreshCaches();
+    m_imageExportPath = path;
+    return CActionResult();
+}
+
 CActionResult CPlexaDoc::OnOpenDocument(const QString& path)
 {
-    CActionResult opened = HasProjectExtension(path)
-        ? ReadFile(path)
-        : CActionResult::Failure(kWrongExtensionMessage, CActionResult::Icon::Warning);
+    const bool picture = !HasProjectExtension(path) && HasPngExtension(path);
+    CActionResult opened = HasProjectExtension(path) ? ReadFile(path)
+        : picture ? ReadPicture(path)
+                  : CActionResult::Failure(kWrongExtensionMessage, CActionResult::Icon::Warning);
     if (!opened) {
         // A failed open always leaves a fresh untitled drawing.
         OnNewDocument();
@@ -212,7 +264,13 @@ CActionResult CPlexaDoc::OnOpenDocument(const QString& path)
         return opened;
     }
     SetModifiedFlag(false);
-    SetPathName(path);
+    if (picture) {
+        m_pathName.clear();
+        m_sourcePicturePath = path;
+        Q_EMIT titleChanged();
+    } else {
+        SetPathName(path);
+    }
     UpdateAllViews(HintReplaced);
     return opened;
 }
@@ -220,12 +278,7 @@ CActionResult CPlexaDoc::OnOpenDocument(const QString& path)
 void CPlexaDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        // The file gets a cleaned copy; the drawing in memory stays as it is.
-        CProjectData project;
-        project.data = GetData()->ShallowCopy();
-        project.data->SaveCleanup();
-        project.imageExportPath = m_imageExportPath;
-        project.htmlExportPath = m_htmlExportPath;
+        CProjectData project = ProjectForSaving();
         project.Serialize(ar);
         return;
     }
@@ -234,6 +287,28 @@ void CPlexaDoc::Serialize(CArchive& ar)
     InstallBuffer(std::make_shared<CUndoBuffer>(project.data));
     m_imageExportPath = project.imageExportPath;
     m_htmlExportPath = project.htmlExportPath;
+}
+
+CProjectData CPlexaDoc::ProjectForSaving() const
+{
+    // The file gets a cleaned copy; the drawing in memory stays as it is.
+    CProjectData project;
+    project.data = GetData()->ShallowCopy();
+    project.data->SaveCleanup();
+    project.imageExportPath = m_imageExportPath;
+    project.htmlExportPath = m_htmlExportPath;
+    return project;
+}
+
+QByteArray CPlexaDoc::ProjectRecordForImage(const QString& imageExportPath) const
+{
+    CProjectData project = ProjectForSaving();
+    project.imageExportPath = imageExportPath;
+    try {
+        return CArchiveBlob::Store([&](CArchive& ar) { project.Serialize(ar); });
+    } catch (const CArchiveException&) {
+        return QByteArray();
+    }
 }
 
 CActionResult CPlexaDoc::OnSaveDocument(const QString& path)
@@ -287,6 +362,18 @@ QString CPlexaDoc::RederiveExportPath(const QString& exportPath, const QString& 
     return QDir::toNativeSeparators(result + name);
 }
 
+QString CPlexaDoc::ProposedProjectName() const
+{
+    if (!m_pathName.isEmpty())
+        return m_pathName;
+    if (m_sourcePicturePath.isEmpty())
+        return kUntitledName;
+    // Beside the picture, under its name: the picture itself is never the target.
+    const QFileInfo picture(m_sourcePicturePath);
+    return QDir::toNativeSeparators(
+        picture.dir().filePath(picture.completeBaseName() + QLatin1String(CProjectData::kExtension)));
+}
+
 CActionResult CPlexaDoc::DoSave(const QString& path, bool replace)
 {
     QString target = path;
@@ -299,7 +386,7 @@ CActionResult CPlexaDoc::DoSave(const QString& path, bool replace)
         request.folderKey = QStringLiteral("document");
         request.save = true;
         request.defaultExtension = QStringLiteral("PlexaProject");
-        request.initialName = m_pathName.isEmpty() ? kUntitledName : m_pathName;
+        request.initialName = ProposedProjectName();
         request.filter = kSaveFilter;
         request.overwritePrompt = true;
         target = m_saveDialog(request);
@@ -328,6 +415,7 @@ void CPlexaDoc::RestoreFromRecovery(const CProjectData& project, const QString& 
     m_htmlExportPath = project.htmlExportPath;
     m_restoredFromRecovery = true;
     m_pathName = path;
+    m_sourcePicturePath.clear();
     m_undo->MarkNoneSaved();
     SetModifiedFlag(true);
     Q_EMIT titleChanged();

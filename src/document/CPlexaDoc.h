@@ -68,8 +68,13 @@ public:
     // ---- file and paths ----------------------------------------------------
     const QString& GetPathName() const { return m_pathName; }
     void SetPathName(const QString& path);
-    // The file name, or "無題" for an untitled drawing.
+    // The file name, or for an untitled drawing the name of the picture it
+    // was opened from, else "無題".
     QString GetTitle() const;
+    // The PNG picture an untitled drawing was opened from (empty otherwise):
+    // the drawing has no project file yet, so saving asks for one, proposing
+    // the picture's name with the project extension beside it.
+    const QString& GetSourcePicturePath() const { return m_sourcePicturePath; }
     const QString& GetImageExportPath() const { return m_imageExportPath; }
     const QString& GetHtmlExportPath() const { return m_htmlExportPath; }
     void SetImageExportPath(const QString& path) { m_imageExportPath = path; }
@@ -84,9 +89,13 @@ public:
     // Resets and gives the drawing the stored default canvas (800 × 600,
     // white, when none is stored).
     bool OnNewDocument();
-    // Opens a project file. On a wrong extension, a file that is not a
-    // regular file or an unreadable file the document becomes a new untitled
-    // drawing and the answer carries the message for the user.
+    // Opens a project file, or a PNG picture: the drawing an image export
+    // embedded in it, else (none, or a damaged one) a drawing of the
+    // picture's size holding the picture. A picture opens untitled (see
+    // GetSourcePicturePath), so a save never overwrites it with a project
+    // file. On a wrong extension, a file that is not a regular file or an
+    // unreadable file the document becomes a new untitled drawing and the
+    // answer carries the message for the user.
     CActionResult OnOpenDocument(const QString& path);
     // Loading: the project record replaces the drawing (as a one-snapshot
     // history) and the export paths. Storing: the project record of a
@@ -100,6 +109,11 @@ public:
     // Writes the project file through a temporary file that replaces the old
     // one only when everything was written and synced to the disk.
     CActionResult OnSaveDocument(const QString& path);
+    // The project record a save would write now, with `imageExportPath` as
+    // the image-export path (the path an image export records once it has
+    // written that file): what a PNG export embeds. Empty when the record
+    // cannot be written.
+    QByteArray ProjectRecordForImage(const QString& imageExportPath) const;
     // Rebuilds the document from a recovered project record: counts as
     // modified, keeps the original path (if any) for saving.
     void RestoreFromRecovery(const CProjectData& project, const QString& path);
@@ -191,6 +205,8 @@ public:
     // ---- helpers ----------------------------------------------------------
     // True when path ends in ".PlexaProject", ignoring case.
     static bool HasProjectExtension(const QString& path);
+    // True when path ends in ".png", ignoring case.
+    static bool HasPngExtension(const QString& path);
     // The export path after a Save As to projectPath: the project's stem with
     // the export's extension, in the export's folder.
     static QString RederiveExportPath(const QString& exportPath, const QString& projectPath);
@@ -210,10 +226,16 @@ private:
     void WritePendingSnapshot();
     void ReportCommandResult(const CActionResult& result);
     CActionResult ReadFile(const QString& path);
+    CActionResult ReadPicture(const QString& path);
+    CProjectData ProjectForSaving() const;
+    // The name the save dialog proposes: the project's path, else a project
+    // beside the picture the drawing came from, else "無題.PlexaProject".
+    QString ProposedProjectName() const;
 
     std::shared_ptr<CUndoBuffer> m_undo;
     std::vector<CPlexaDocView*> m_views;
     QString m_pathName;
+    QString m_sourcePicturePath;
     QString m_imageExportPath;
     QString m_htmlExportPath;
     bool m_modified = false;

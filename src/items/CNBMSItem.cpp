@@ -1,6 +1,7 @@
 #include "CNBMSItem.h"
 
 #include "archive/CArchive.h"
+#include "archive/CPngProjectChunk.h"
 #include "platform/CInputFile.h"
 
 #include <QBuffer>
@@ -82,6 +83,16 @@ bool CNBMSItem::FillFromFile(const QString& path)
     if (!CInputFile::OpenForReading(in))
         return false;
     SplitName(path, m_stem, m_extension);
+    // A PNG that carries a drawing is taken as the picture alone: the copy
+    // ends before the drawing's chunk, so even a damaged chunk (which image
+    // readers refuse) leaves a picture every reader opens.
+    if (CPngProjectChunk::HasPngSignature(in.peek(8))) {
+        const qint64 cut = CPngProjectChunk::Read(in).chunkOffset;
+        if (!in.seek(0))
+            return false;
+        if (cut > 0)
+            return CopyStream(in, cut, CPngProjectChunk::EndChunk()) && Load();
+    }
     return CopyStream(in, -1) && Load();
 }
 
@@ -104,7 +115,7 @@ bool CNBMSItem::FillFromImage(const QImage& image)
     return writer.write(image) && FinishStoreFile(out) && Load();
 }
 
-bool CNBMSItem::CopyStream(QIODevice& in, qint64 limit)
+bool CNBMSItem::CopyStream(QIODevice& in, qint64 limit, const QByteArray& tail)
 {
     QFile out(GetFilePath());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -120,6 +131,8 @@ bool CNBMSItem::CopyStream(QIODevice& in, qint64 limit)
             return false;
         left -= block.size();
     }
+    if (!tail.isEmpty() && out.write(tail) != tail.size())
+        return false;
     // The buffered tail may still fail (a full disk): only a file that was
     // written whole counts.
     return (limit < 0 || left == 0) && FinishStoreFile(out);

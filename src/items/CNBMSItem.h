@@ -63,7 +63,7 @@ public:
     static void SplitName(const QString& name, QString& stem, QString& extension);
 
 private:
-    bool CopyStream(QIODevice& in, qint64 limit);
+    bool CopyStream(QIODevice& in, qint64 limit, const QByteArray& tail = QByteArray());
 
     quint32 m_id;
     QString m_folder;

@@ -129,13 +129,21 @@ QBrush CCPolygonItem::CreateFillBrush() const
     // Built along the frame's top edge (no relative turn), then the brush is
     // turned back about the centroid onto the canvas.
     const QRectF top(frame.topLeft, QSizeF(frame.topRight.x() - frame.topLeft.x(), 0.0));
-    QBrush brush = fill.CreateBrush(top, fill.angle);
+    const QBrush built = fill.CreateBrush(top, fill.angle);
+    const auto* gradient = static_cast<const QLinearGradient*>(built.gradient());
+    if (!gradient || gradient->type() != QGradient::LinearGradient)
+        return built;
     QTransform turn;
     turn.translate(frame.centroid.x(), frame.centroid.y());
     turn.rotate(fill.angle / 100.0);
     turn.translate(-frame.centroid.x(), -frame.centroid.y());
-    brush.setTransform(turn);
-    return brush;
+    // A turn keeps right angles, so turning the gradient's end points gives
+    // the turned gradient exactly. Kept out of the brush's own transform,
+    // which SVG output cannot express.
+    QLinearGradient turned(*gradient);
+    turned.setStart(turn.map(gradient->start()));
+    turned.setFinalStop(turn.map(gradient->finalStop()));
+    return QBrush(turned);
 }
 
 void CCPolygonItem::Draw(QPainter& g, const CCDrawContext&) const

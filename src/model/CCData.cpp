@@ -535,14 +535,14 @@ QRect CCData::RenderRegion(bool whole) const
 }
 
 void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
-                           bool onlySelected, const QRectF* onlyWithin) const
+                           bool onlySelected, const QRectF* onlyWithin, double scale) const
 {
     if (drawBackground && !IsBackgroundTransparent())
         g.fillRect(backgroundRect, background.CreateBrush(GetCanvasRect(), 0.0f));
 
     CMeasuringSurface surface;
     CCDrawContext ctx;
-    ctx.zoom = 100.0;
+    ctx.zoom = 100.0 * scale;
     ctx.fullQuality = true;   // exported pixels never come from previews or caches
     ctx.measuring = &surface.Painter();
     ctx.multipleSelected = selection.size() > 1;
@@ -579,20 +579,32 @@ QImage CCData::RenderToBitmap(bool whole, bool opaque) const
     return image;
 }
 
-QImage CCData::RenderPremultiplied(bool whole, bool opaque) const
+QSize CCData::ScaledSize(const QSize& region, double scale)
+{
+    if (region.width() <= 0 || region.height() <= 0)
+        return QSize();
+    const auto side = [scale](int pixels) {
+        return static_cast<int>(std::max<qint64>(1, std::llround(pixels * scale)));
+    };
+    return QSize(side(region.width()), side(region.height()));
+}
+
+QImage CCData::RenderPremultiplied(bool whole, bool opaque, double scale) const
 {
     const QRect region = RenderRegion(whole);
     if (region.width() <= 0 || region.height() <= 0)
         return QImage();
 
-    QImage image(region.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QImage image(ScaledSize(region.size(), scale),
+                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return QImage();   // too large to allocate
-    PaintRows(image, region, 0, whole, opaque);
+    PaintRows(image, region, 0, whole, opaque, scale);
     return image;
 }
 
-void CCData::PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque) const
+void CCData::PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque,
+                       double scale) const
 {
     // A not fully opaque background over opaque output shows over white; an
     // opaque background covers the white anyway.
@@ -602,18 +614,21 @@ void CCData::PaintRows(QImage& target, const QRect& region, int firstRow, bool w
     g.setRenderHint(QPainter::SmoothPixmapTransform);
     g.setRenderHint(QPainter::TextAntialiasing);
     // Canvas pixel centres lie on integers, device pixel centres on halves:
-    // shift by half a pixel so canvas pixel (left, top + firstRow) fills
-    // target pixel (0, 0).
-    g.translate(-region.left() + 0.5, -(region.top() + firstRow) + 0.5);
+    // the canvas corner (left - 0.5, top - 0.5) lands on the image's corner,
+    // scaled, and the band starts firstRow image rows further down.
+    g.translate(0, -firstRow);
+    g.scale(scale, scale);
+    g.translate(-region.left() + 0.5, -region.top() + 0.5);
     const QRectF regionRect(region.left() - 0.5, region.top() - 0.5, region.width(), region.height());
     const bool onlySelected = !whole && !selection.empty();
-    if (firstRow == 0 && target.height() == region.height()) {
-        PaintContents(g, regionRect, opaque || whole, onlySelected);
+    if (firstRow == 0 && target.height() == ScaledSize(region.size(), scale).height()) {
+        PaintContents(g, regionRect, opaque || whole, onlySelected, nullptr, scale);
         return;
     }
     // A band of the image: only the items that reach into its rows.
-    const QRectF rows(region.left() - 0.5, region.top() + firstRow - 0.5, region.width(), target.height());
-    PaintContents(g, regionRect, opaque || whole, onlySelected, &rows);
+    const QRectF rows(region.left() - 0.5, region.top() - 0.5 + firstRow / scale, region.width(),
+                      target.height() / scale);
+    PaintContents(g, regionRect, opaque || whole, onlySelected, &rows, scale);
 }
 
 // ---- undo bookkeeping -----------------------------------------------------------

@@ -135,20 +135,28 @@ public:
     QImage RenderToBitmap(bool whole, bool opaque) const;
     // The same painting kept in the painter's own format: RGB32 when opaque,
     // else ARGB32_Premultiplied (no conversion pass over a large image).
-    QImage RenderPremultiplied(bool whole, bool opaque) const;
+    // With `scale` every canvas pixel becomes scale × scale image pixels,
+    // painted at that size (never resampled); see ScaledSize.
+    QImage RenderPremultiplied(bool whole, bool opaque, double scale = 1.0) const;
     // Paints rows firstRow .. firstRow + target.height() - 1 of that image
-    // into `target` (RGB32 or ARGB32_Premultiplied, the region's width), the
-    // same pixels RenderPremultiplied gives those rows. `region` is
-    // RenderRegion(whole).
-    void PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque) const;
+    // into `target` (RGB32 or ARGB32_Premultiplied, the scaled region's
+    // width), the same pixels RenderPremultiplied gives those rows. `region`
+    // is RenderRegion(whole); firstRow counts image rows.
+    void PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque,
+                   double scale = 1.0) const;
+    // The image size of `region` painted at `scale`: each side rounded, at
+    // least one pixel (empty for an empty region).
+    static QSize ScaledSize(const QSize& region, double scale);
     // The pixel region RenderToBitmap covers, in canvas pixels (may be empty).
     QRect RenderRegion(bool whole) const;
     // Paints background and items as the renderer does, onto a painter whose
     // transform maps canvas pixel centres to device pixel centres.
     // With `onlyWithin` (canvas coordinates) items whose redraw rectangle
     // misses it are skipped: a band of a larger image need not stroke them.
+    // `scale` is how many device pixels one canvas pixel covers, so that
+    // items choose the detail they draw with (pictures, previews) for it.
     void PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
-                       bool onlySelected, const QRectF* onlyWithin = nullptr) const;
+                       bool onlySelected, const QRectF* onlyWithin = nullptr, double scale = 1.0) const;
 
     // True when the background covers everything below it / paints nothing.
     bool IsBackgroundOpaque() const;

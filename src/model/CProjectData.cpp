@@ -2,8 +2,10 @@
 
 #include "archive/CArchive.h"
 #include "model/CCData.h"
+#include "archive/CPngProjectChunk.h"
 #include "platform/CInputFile.h"
 
+#include <QBuffer>
 #include <QFile>
 
 void CProjectData::Serialize(CArchive& ar)
@@ -51,5 +53,23 @@ bool CProjectData::LoadFromFile(const QString& path, QString* error)
     QFile file(path);
     if (!CInputFile::OpenForReading(file, error))
         return false;
+    if (CPngProjectChunk::HasPngSignature(file.peek(8)))
+        return LoadFromPng(file, error);
     return LoadFromStream(file, error);
+}
+
+bool CProjectData::LoadFromPng(QIODevice& png, QString* error)
+{
+    CPngProjectChunk::CReadResult found = CPngProjectChunk::Read(png);
+    if (found.status != CPngProjectChunk::Status::Found) {
+        if (error) {
+            *error = found.status == CPngProjectChunk::Status::Damaged
+                ? QStringLiteral("the drawing stored in the picture is damaged")
+                : QStringLiteral("the picture holds no drawing");
+        }
+        return false;
+    }
+    QBuffer record(&found.record);
+    record.open(QIODevice::ReadOnly);
+    return LoadFromStream(record, error);
 }

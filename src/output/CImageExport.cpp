@@ -1,5 +1,6 @@
 #include "CImageExport.h"
 
+#include "archive/CPngProjectChunk.h"
 #include "document/CDefaultFolders.h"
 #include "model/CCData.h"
 #include "output/CPngWriter.h"
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,8 @@ const QString kTransparentNeedsPngMessage = QStringLiteral(
 const QString kBadExtensionMessage = QStringLiteral(
     "保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmpのいずれかを指定してください。");
 const QString kSaveFailedMessage = QStringLiteral("画像をファイルに保存できません。");
+const QString kTooLargeMessage =
+    QStringLiteral("画像が大きすぎるため作成できません。\r\n\r\n倍率を下げるか、キャンバスを小さくしてください。");
 const QString kFilterAll = QStringLiteral(
     "pngファイル (*.png)|*.png|jpgファイル (*.jpg;*.jpeg)|*.jpg;*.jpeg|bmpファイル (*.bmp)|*.bmp|"
     "すべてのファイル (*.*)|*.*||");
@@ -101,9 +105,7 @@ QThreadPool* PaintingPool()
     return pool && !pool->contains(QThread::currentThread()) ? pool : nullptr;
 }
 
-} // namespace
-
-QImage Render(const CCData& drawing)
+QImage RenderAt(const CCData& drawing, double scale)
 {
     // Kept premultiplied: the checks and the encoders read it as it is, which
     // spares a conversion pass over what may be a very large image.
@@ -115,7 +117,7 @@ QImage Render(const CCData& drawing)
     // 10,000-shape canvas). Only one thread touches the drawing at a time.
     QThreadPool* pool = PaintingPool();
     if (!pool)
-        return drawing.RenderPremultiplied(true, false);
+        return drawing.RenderPremultiplied(true, false, scale);
     // The job owns everything it touches (a copy of the item list and the
     // shared result), so nothing of this call is used once it has returned.
     struct CJob
@@ -126,13 +128,53 @@ QImage Render(const CCData& drawing)
     };
     auto job = std::make_shared<CJob>();
     job->drawing = drawing.ShallowCopy();
-    pool->start([job]() {
-        job->image = job->drawing->RenderPremultiplied(true, false);
+    pool->start([job, scale]() {
+        job->image = job->drawing->RenderPremultiplied(true, false, scale);
         job->drawing.reset();
         job->done.release();
     });
     job->done.acquire();
     return std::move(job->image);
+}
+
+} // namespace
+
+bool IsValidScale(double scale)
+{
+    return std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale;
+}
+
+int DotsPerMeter(double scale)
+{
+    // 96 dots per inch at one image pixel per canvas pixel.
+    return static_cast<int>(std::lround(scale * 96.0 / 0.0254));
+}
+
+QString CheckRenderSize(const CCData& drawing, double scale)
+{
+    const QRect region = drawing.RenderRegion(true);
+    if (region.width() <= 0 || region.height() <= 0)
+        return kCannotRenderMessage;
+    if (!IsValidScale(scale))
+        return kTooLargeMessage;
+    // In floating point first: a side times the scale may not fit an int.
+    const double width = std::round(region.width() * scale);
+    const double height = std::round(region.height() * scale);
+    if (width > kMaxSide || height > kMaxSide || width * height > double(kMaxPixels))
+        return kTooLargeMessage;
+    return QString();
+}
+
+QImage Render(const CCData& drawing, double scale)
+{
+    if (!CheckRenderSize(drawing, scale).isEmpty())
+        return QImage();
+    QImage image = RenderAt(drawing, scale);
+    if (!image.isNull()) {
+        image.setDotsPerMeterX(DotsPerMeter(scale));
+        image.setDotsPerMeterY(DotsPerMeter(scale));
+    }
+    return image;
 }
 
 CProposal ProposeName(const QString& imageExportPath, const QString& documentPath)
@@ -189,7 +231,22 @@ QString CheckTarget(const QString& path, bool transparent, Format* format)
     return QString();
 }
 
-CActionResult Save(QImage image, const QString& path, Format format, bool transparent)
+namespace {
+
+// The trailing chunk that carries the project record; none when there is no
+// record or it is too large to embed.
+std::vector<CPngChunk> ProjectChunks(const QByteArray& projectRecord)
+{
+    const QByteArray data = CPngProjectChunk::ChunkData(projectRecord);
+    if (data.isEmpty())
+        return {};
+    return {CPngChunk{QByteArray(CPngProjectChunk::kType, 4), data}};
+}
+
+} // namespace
+
+CActionResult Save(QImage image, const QString& path, Format format, bool transparent,
+                   const QByteArray& projectRecord)
 {
     const CActionResult failed = CActionResult::Failure(kSaveFailedMessage, CActionResult::Icon::Error);
     if (image.isNull() || format == Format::None)
@@ -209,7 +266,7 @@ CActionResult Save(QImage image, const QString& path, Format format, bool transp
         return failed;
     bool written = false;
     if (format == Format::Png) {
-        written = CPngWriter::Write(image, file.Device());
+        written = CPngWriter::Write(image, file.Device(), ProjectChunks(projectRecord));
     } else {
         QImageWriter writer(&file.Device(), TypeWord(format));
         // Line art and text need more than the encoder's default of 75,
@@ -240,6 +297,7 @@ struct CBandJob
 {
     std::shared_ptr<const CCData> drawing;
     QRect region;
+    double scale = 1.0;
     QImage image;
     std::vector<int> starts;
     QSemaphore ready;
@@ -256,24 +314,27 @@ struct CBandJob
     {
         for (int b = 0; b < BandCount(); ++b) {
             QImage rows = Band(b);
-            drawing->PaintRows(rows, region, starts[b], true, false);
+            drawing->PaintRows(rows, region, starts[b], true, false, scale);
             ready.release();
         }
         drawing.reset();
     }
 };
 
-StreamResult StreamOpaquePng(const CCData& drawing, const QString& path, QImage& image)
+StreamResult StreamOpaquePng(const CCData& drawing, const QString& path, const COptions& options, QImage& image)
 {
     const QRect region = drawing.RenderRegion(true);
     if (region.width() <= 0 || region.height() <= 0)
         return StreamResult::NoImage;
     auto job = std::make_shared<CBandJob>();
     job->region = region;
-    job->image = QImage(region.size(), QImage::Format_ARGB32_Premultiplied);
+    job->scale = options.scale;
+    job->image = QImage(CCData::ScaledSize(region.size(), options.scale), QImage::Format_ARGB32_Premultiplied);
     if (job->image.isNull())
         return StreamResult::NoImage;
     job->image.bits();   // detached here, before the painter thread starts
+    job->image.setDotsPerMeterX(DotsPerMeter(options.scale));
+    job->image.setDotsPerMeterY(DotsPerMeter(options.scale));
     job->drawing = drawing.ShallowCopy();
 
     const int width = job->image.width();
@@ -292,6 +353,9 @@ StreamResult StreamOpaquePng(const CCData& drawing, const QString& path, QImage&
     bool transparent = false;
     {
         CPngWriter writer(file.Device(), width, height, false);
+        writer.SetDotsPerMeter(job->image.dotsPerMeterX(), job->image.dotsPerMeterY());
+        for (CPngChunk& chunk : ProjectChunks(options.projectRecord))
+            writer.AddTrailingChunk(std::move(chunk));
         ok = ok && writer.Begin();
         for (int b = 0; b < bandCount; ++b) {
             job->ready.acquire();   // every band, so the painter is done before returning
@@ -315,12 +379,15 @@ StreamResult StreamOpaquePng(const CCData& drawing, const QString& path, QImage&
 
 } // namespace
 
-CActionResult ExportTo(const CCData& drawing, const QString& path)
+CActionResult ExportTo(const CCData& drawing, const QString& path, const COptions& options)
 {
+    const QString size = CheckRenderSize(drawing, options.scale);
+    if (!size.isEmpty())
+        return CActionResult::Failure(size, CActionResult::Icon::Warning);
     QImage image;
     bool rendered = false;
     if (FormatForPath(path) == Format::Png && drawing.IsBackgroundOpaque()) {
-        switch (StreamOpaquePng(drawing, path, image)) {
+        switch (StreamOpaquePng(drawing, path, options, image)) {
         case StreamResult::Written: return CActionResult();
         case StreamResult::SaveFailed:
             return CActionResult::Failure(kSaveFailedMessage, CActionResult::Icon::Error);
@@ -330,7 +397,7 @@ CActionResult ExportTo(const CCData& drawing, const QString& path)
         }
     }
     if (!rendered)
-        image = Render(drawing);
+        image = Render(drawing, options.scale);
     if (image.isNull())
         return CActionResult::Failure(kCannotRenderMessage, CActionResult::Icon::Warning);
     const bool transparent = HasTransparency(image);
@@ -338,7 +405,7 @@ CActionResult ExportTo(const CCData& drawing, const QString& path)
     const QString refusal = CheckTarget(path, transparent, &format);
     if (!refusal.isEmpty())
         return CActionResult::Failure(refusal, CActionResult::Icon::Warning);
-    return Save(std::move(image), path, format, transparent);
+    return Save(std::move(image), path, format, transparent, options.projectRecord);
 }
 
 } // namespace CImageExport

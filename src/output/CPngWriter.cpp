@@ -104,7 +104,7 @@ bool CPngWriter::Chunk(const char type[4], const unsigned char* data, size_t siz
 
 bool CPngWriter::Begin()
 {
-    if (m_width <= 0 || m_height <= 0) {
+    if (m_failed || m_width <= 0 || m_height <= 0) {
         m_failed = true;
         return false;
     }
@@ -119,6 +119,14 @@ bool CPngWriter::Begin()
     header[12] = 0;                 // not interlaced
     if (!Put(kSignature, sizeof kSignature) || !Chunk("IHDR", header, sizeof header))
         return false;
+    if (m_dotsPerMeterX > 0 && m_dotsPerMeterY > 0) {
+        unsigned char physical[9];
+        qToBigEndian<quint32>(static_cast<quint32>(m_dotsPerMeterX), physical);
+        qToBigEndian<quint32>(static_cast<quint32>(m_dotsPerMeterY), physical + 4);
+        physical[8] = 1;   // the unit is the metre
+        if (!Chunk("pHYs", physical, sizeof physical))
+            return false;
+    }
 
     CState& s = *m_state;
     if (deflateInit2(&s.stream, kDeflateLevel, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
@@ -201,10 +209,34 @@ bool CPngWriter::Finish()
         return false;
     deflateEnd(&m_state->stream);
     m_state->streamOpen = false;
+    for (const CPngChunk& chunk : m_trailing) {
+        if (!Chunk(chunk.type.constData(), reinterpret_cast<const unsigned char*>(chunk.data.constData()),
+                   static_cast<size_t>(chunk.data.size())))
+            return false;
+    }
     return Chunk("IEND", nullptr, 0);
 }
 
-bool CPngWriter::Write(const QImage& source, QIODevice& device)
+void CPngWriter::SetDotsPerMeter(int x, int y)
+{
+    m_dotsPerMeterX = x;
+    m_dotsPerMeterY = y;
+}
+
+void CPngWriter::AddTrailingChunk(CPngChunk chunk)
+{
+    // A chunk type is exactly four ASCII letters; anything else would make
+    // the file unreadable, so it is refused here rather than written.
+    const bool letters = chunk.type.size() == 4
+        && std::all_of(chunk.type.begin(), chunk.type.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    if (!letters || chunk.data.size() > 0x7FFFFFFF)
+        m_failed = true;
+    else
+        m_trailing.push_back(std::move(chunk));
+}
+
+bool CPngWriter::Write(const QImage& source, QIODevice& device, const std::vector<CPngChunk>& trailing)
 {
     QImage converted;
     const QImage* image = &source;
@@ -218,5 +250,8 @@ bool CPngWriter::Write(const QImage& source, QIODevice& device)
     if (image->isNull())
         return false;
     CPngWriter writer(device, image->width(), image->height(), image->format() != QImage::Format_RGB32);
+    writer.SetDotsPerMeter(image->dotsPerMeterX(), image->dotsPerMeterY());
+    for (const CPngChunk& chunk : trailing)
+        writer.AddTrailingChunk(chunk);
     return writer.Begin() && writer.WriteRows(*image, 0, image->height()) && writer.Finish();
 }

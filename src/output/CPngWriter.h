@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <memory>
 #include <vector>
 
 class QIODevice;
+
+// A chunk the writer adds after the image data: four letters and the data.
+struct CPngChunk
+{
+    QByteArray type;
+    QByteArray data;
+};
 
 // A PNG encoder for the image export of whole canvases: 8-bit RGB for opaque
 // images, 8-bit RGBA for images with alpha. Rows are filtered with the
@@ -17,13 +25,21 @@ class CPngWriter
 public:
     // Accepts Format_RGB32 (written without alpha), Format_ARGB32 and
     // Format_ARGB32_Premultiplied (written with straight alpha); other
-    // formats are converted first. False when the device refused a write.
-    static bool Write(const QImage& image, QIODevice& device);
+    // formats are converted first. The image's dots per metre become the
+    // file's resolution; `trailing` chunks follow the image data. False when
+    // the device refused a write.
+    static bool Write(const QImage& image, QIODevice& device, const std::vector<CPngChunk>& trailing = {});
 
     CPngWriter(QIODevice& device, int width, int height, bool alpha);
     ~CPngWriter();
     CPngWriter(const CPngWriter&) = delete;
     CPngWriter& operator=(const CPngWriter&) = delete;
+
+    // The resolution written by Begin (a pHYs chunk in dots per metre); none
+    // when not set or not positive.
+    void SetDotsPerMeter(int x, int y);
+    // Chunks Finish writes between the image data and the end.
+    void AddTrailingChunk(CPngChunk chunk);
 
     // Writes the signature and header; false on a write error.
     bool Begin();
@@ -47,5 +63,8 @@ private:
     bool m_alpha;
     int m_rowsWritten = 0;
     bool m_failed = false;
+    int m_dotsPerMeterX = 0;
+    int m_dotsPerMeterY = 0;
+    std::vector<CPngChunk> m_trailing;
     std::unique_ptr<CState> m_state;
 };

@@ -3,6 +3,7 @@
 #include "document/CDefaultFolders.h"
 #include "htmlwriter/CHtmlFontMapping.h"
 #include "model/CCData.h"
+#include "output/CPdfPaintDevice.h"
 #include "platform/CActionResult.h"
 #include "platform/CProfile.h"
 #include "platform/CSafeFile.h"
@@ -134,8 +135,14 @@ QByteArray RenderPdf(const CCData& drawing)
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setPageSize(QPageSize(QSizeF(drawing.width, drawing.height), QPageSize::Point, QString(),
                                      QPageSize::ExactMatch));
+        QPainter page;
+        if (!page.begin(&writer))
+            return QByteArray();
+        // Through a device that keeps translucent gradient fills, which the
+        // writer's shadings would make opaque.
+        CPdfPaintDevice device(page);
         QPainter g;
-        if (!g.begin(&writer))
+        if (!g.begin(&device))
             return QByteArray();
         PaintDrawing(g, drawing);
     }

@@ -126,3 +126,53 @@ TEST(ExportImageAndPageCommand, FailuresExitNonZeroWithOneLine)
         EXPECT_FALSE(QFile::exists(output)) << c.output;
     }
 }
+
+TEST(ExportImageAndPageCommand, ScaleMultipliesThePixelsAndRecordsTheResolution)
+{
+    QTemporaryDir dir;
+    const QString input = WriteProject(dir, QStringLiteral("blue.PlexaProject"), "FF8000FF");
+    for (const char* name : {"x2.png", "x2.jpg", "x2.bmp"}) {
+        const QString output = dir.filePath(QString::fromUtf8(name));
+        const CRun run = RunPlexa({QStringLiteral("--export"), output, QStringLiteral("--scale"), QStringLiteral("2"), input});
+        ASSERT_EQ(run.exitCode, 0) << name << ": " << run.errors.toStdString();
+        const QImage image(output);
+        EXPECT_EQ(image.size(), QSize(200, 160)) << name;
+        EXPECT_NEAR(image.dotsPerMeterX(), 7559, 20) << name;   // 192 dpi
+    }
+}
+
+TEST(ExportImageAndPageCommand, AScaleOutOfRangeOrNotANumberIsRefusedWithOneLine)
+{
+    QTemporaryDir dir;
+    const QString input = WriteProject(dir, QStringLiteral("white.PlexaProject"), "FFFFFFFF");
+    const QString png = dir.filePath(QStringLiteral("out.png"));
+    for (const char* scale : {"0.2", "8.5", "abc", "2x", "nan", "inf", ""}) {
+        const CRun run = RunPlexa({QStringLiteral("--export"), png, QStringLiteral("--scale"), QString::fromUtf8(scale), input});
+        EXPECT_EQ(run.exitCode, 1) << scale;
+        EXPECT_TRUE(run.errors.startsWith(QStringLiteral("--scale"))) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.trimmed().count(u'\n'), 0) << run.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(png)) << scale;
+    }
+    // Only images have pixels to scale, and a scale alone asks for nothing.
+    const CRun svg = RunPlexa({QStringLiteral("--export"), dir.filePath(QStringLiteral("out.svg")),
+                               QStringLiteral("--scale"), QStringLiteral("2"), input});
+    EXPECT_EQ(svg.exitCode, 1);
+    const CRun alone = RunPlexa({QStringLiteral("--scale"), QStringLiteral("2"), input});
+    EXPECT_EQ(alone.exitCode, 1);
+    EXPECT_TRUE(alone.errors.contains(u"--export")) << alone.errors.toStdString();
+}
+
+TEST(ExportImageAndPageCommand, AnExportedPngIsAProjectForTheCommandLineToo)
+{
+    QTemporaryDir dir;
+    const QString input = WriteProject(dir, QStringLiteral("blue.PlexaProject"), "FF8000FF");
+    const QString png = dir.filePath(QStringLiteral("blue.png"));
+    ASSERT_EQ(RunPlexa({QStringLiteral("--export"), png, input}).exitCode, 0);
+    // Back from the picture to a project: the same drawing, the PNG as its image path.
+    const QString project = dir.filePath(QStringLiteral("back.PlexaProject"));
+    const CRun run = RunPlexa({QStringLiteral("--export"), project, png});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QString again = dir.filePath(QStringLiteral("again.png"));
+    ASSERT_EQ(RunPlexa({QStringLiteral("--export"), again, project}).exitCode, 0);
+    EXPECT_EQ(QImage(again), QImage(png));
+}

@@ -3,11 +3,13 @@
 #include "app/CCommandDispatcher.h"
 #include "app/CCommandIds.h"
 #include "app/CGridSettingDialog.h"
+#include "app/CImageScaleDialog.h"
 #include "app/CInputRouter.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
 #include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaView.h"
+#include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
 #include "model/CCData.h"
@@ -19,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -331,4 +335,33 @@ TEST_F(MainFrameTest, ThePropertyPanelsFindTheCanvasWindowThroughTheFrame)
     QTest::keyClicks(width, QStringLiteral("640"));
     EXPECT_EQ(editor.doc.GetData()->width, 640);
     EXPECT_TRUE(editor.doc.CanUndo());
+}
+
+TEST_F(MainFrameTest, ImageExportFromTheFileMenuAsksTheScaleAndPaintsAtIt)
+{
+    Editor editor(app);
+    editor.Start();
+    editor.doc.GetData()->width = 120;
+    editor.doc.GetData()->height = 90;
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("big.png"));
+    editor.doc.SetSaveDialog([&png](const CFileDialogDFRequest&) { return png; });
+    // The scale dialog is modal: choose 200 % in it once it shows.
+    QString shownSize;
+    QTimer::singleShot(0, [&shownSize] {
+        auto* dialog = qobject_cast<CImageScaleDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Choice().setCurrentIndex(dialog->Choice().findData(200));
+        shownSize = dialog->findChild<QLabel*>(QStringLiteral("size"))->text();
+        dialog->accept();
+    });
+    ASSERT_TRUE(editor.frame.Dispatcher().Execute(ID_EXPORT_IMAGE));
+    EXPECT_EQ(shownSize, QStringLiteral("240 × 180 ピクセル"));
+    const QImage image(png);
+    EXPECT_EQ(image.size(), QSize(240, 180));
+    EXPECT_EQ(app.Profile().GetInt(QStringLiteral("Settings"), QStringLiteral("ImageExportScale"), 0), 200);
+    // The picture carries the drawing: it opens again as the same canvas.
+    CPlexaDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(png).Succeeded());
+    EXPECT_EQ(reopened.GetData()->width, 120);
 }

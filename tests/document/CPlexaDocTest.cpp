@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CPlexaDocOpen,
                                          OpenCase{"upper.PLEXAPROJECT", true},
                                          OpenCase{"lower.plexaproject", true},
                                          OpenCase{"copy.PlexaProject.bak", false},
-                                         OpenCase{"picture.png", false}));
+                                         OpenCase{"picture.gif", false}));
 
 TEST_F(CPlexaDocTest, DamagedFileIsReportedAndLeavesAFreshDrawing)
 {

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
+#include "archive/CPngProjectChunk.h"
 #include "document/CCDataGetter.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
@@ -30,7 +31,8 @@ std::vector<std::pair<QString, QByteArray>> CorpusInputs(const QString& folder)
 } // namespace
 
 // Every input the loader fuzzer keeps must load or fail cleanly, and whatever
-// loads must store to bytes that load back to the same bytes.
+// loads must store to bytes that load back to the same bytes. Inputs that
+// start with the PNG signature are pictures whose embedded project is loaded.
 TEST(FuzzCorpus, EveryInputLoadsOrFailsCleanly)
 {
     const auto inputs = CorpusInputs(QStringLiteral("fuzz"));
@@ -42,7 +44,9 @@ TEST(FuzzCorpus, EveryInputLoadsOrFailsCleanly)
         QBuffer file(&input);
         file.open(QIODevice::ReadOnly);
         CProjectData project;
-        if (!project.LoadFromStream(file))
+        const bool loaded = CPngProjectChunk::HasPngSignature(input) ? project.LoadFromPng(file)
+                                                                      : project.LoadFromStream(file);
+        if (!loaded)
             continue;
         const QByteArray stored = CArchiveBlob::Store([&](CArchive& ar) { project.Serialize(ar); });
         QByteArray copy = stored;

@@ -1,7 +1,19 @@
 // SVG and PDF exports draw what the PNG export draws: each file is rendered
 // back to pixels by another program (rsvg-convert, pdftoppm) and compared
-// with the image export of the same drawing.
+// with the image export of the same drawing, a drawing with every kind of
+// item.
+//
+// The comparison runs at twice the canvas size (the image export at scale 2,
+// the vector files rendered at 200 % and 144 dpi): at 1:1 a one-pixel outline
+// centred on a pixel border lands on either neighbour depending on the
+// renderer's stroke adjustment, so every outline pixel would count as
+// different although nothing is misplaced. A pixel agrees when no
+// premultiplied channel differs by more than 40 of 255: antialiased edges
+// and glyphs from three different rasterizers (and hinting) differ by about
+// that much, while a wrong colour, a lost alpha or a shape out of place
+// differs by far more.
 
+#include "HtmlExportTestItems.h"
 #include "ImageCompare.h"
 #include "ScopedPictureStore.h"
 #include "TestSupport.h"
@@ -40,7 +52,8 @@ QByteArray RunTool(const QString& program, const QStringList& arguments, bool* o
     }
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
+    // Only a guard against a hung tool: rendering the PDF at 144 dpi takes a while on a busy machine.
+    if (!process.waitForFinished(600000)) {
         ADD_FAILURE() << program.toStdString() << " did not finish";
         return QByteArray();
     }
@@ -56,13 +69,16 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+constexpr int kScale = 2;
+constexpr int kTolerance = 40;
+
 class VectorExport : public testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_doc.OnOpenDocument(DataPath(QStringLiteral("projects/mixed300.PlexaProject"))));
-        m_png = CImageExport::Render(*m_doc.GetData()).convertToFormat(QImage::Format_ARGB32);
+        m_png = CImageExport::Render(*m_doc.GetData(), kScale).convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(m_png.isNull());
     }
 
@@ -83,12 +99,13 @@ TEST_F(VectorExport, SvgRendersLikeTheImageExportAndIsValidXml)
     EXPECT_TRUE(ok);
 
     const QString png = FilePath(QStringLiteral("svg.png"));
-    RunTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), png, svg}, &ok);
+    RunTool(QStringLiteral("rsvg-convert"),
+            {QStringLiteral("-z"), QString::number(kScale), QStringLiteral("-o"), png, svg}, &ok);
     ASSERT_TRUE(ok);
     const QImage rendered(png);
     // What still differs: glyph shapes (another rasterizer and hinting) and
-    // the inset picture, which the SVG gets at its own resolution.
-    EXPECT_GE(AgreeingShare(rendered, m_png, 40), 0.975);
+    // long miter joins, which each renderer cuts in its own way.
+    EXPECT_GE(AgreeingShare(rendered, m_png, kTolerance), 0.99);
 }
 
 TEST_F(VectorExport, PdfIsOneCanvasSizedPageThatRendersLikeTheImageExport)
@@ -102,7 +119,7 @@ TEST_F(VectorExport, PdfIsOneCanvasSizedPageThatRendersLikeTheImageExport)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("1000 x 1000 pts"))) << info.toStdString();
 
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(72 * kScale), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), pdf, FilePath(QStringLiteral("page"))},
         &ok);
     ASSERT_TRUE(ok);
@@ -110,10 +127,10 @@ TEST_F(VectorExport, PdfIsOneCanvasSizedPageThatRendersLikeTheImageExport)
     QImage expected(m_png.size(), QImage::Format_ARGB32);
     expected.fill(Qt::white);
     QPainter(&expected).drawImage(0, 0, m_png);
-    // Qt's PDF writer drops the alpha of gradient stops, and this drawing has
-    // many half-transparent middle stops; shapes, lines, text and pictures
-    // agree. A page shifted by a pixel agrees far less.
-    EXPECT_GE(AgreeingShare(QImage(FilePath(QStringLiteral("page.png"))), expected, 40), 0.88);
+    // Gradients with half-transparent stops (many in this drawing) keep their
+    // alpha; what still differs is glyph hinting and long miter joins. A page
+    // shifted by a pixel agrees far less.
+    EXPECT_GE(AgreeingShare(QImage(FilePath(QStringLiteral("page.png"))), expected, kTolerance), 0.99);
 }
 
 CCData TextDrawing(const QString& content)
@@ -161,6 +178,34 @@ TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
     bool ok = false;
     RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &ok);
     EXPECT_TRUE(ok) << svg.toStdString();
+}
+
+TEST(VectorExportPdf, GradientStopsKeepTheirAlphaAndOutlinesStayVectors)
+{
+    // Black canvas, a white-to-white gradient whose middle stop is nearly
+    // clear: the middle of the fill must show the black through.
+    CCData drawing;
+    drawing.width = 120;
+    drawing.height = 60;
+    drawing.background = CCColorSpec::SolidColor(0xFF000000u);
+    CCColorSpec fill;
+    fill.kind = CCColorSpec::LinearGradient;
+    fill.points = {{0.0f, 0xFFFFFFFFu}, {0.5f, 0x10FFFFFFu}, {1.0f, 0xFFFFFFFFu}};
+    drawing.items.push_back(CExportRectItem::Make(QRectF(10, 10, 100, 40), fill, 0xFFFF0000u, 2.0f));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("g.pdf"));
+    ASSERT_TRUE(CVectorExport::ExportTo(drawing, pdf).Succeeded());
+    bool ok = false;
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("g"))},
+            &ok);
+    ASSERT_TRUE(ok);
+    const QImage page(dir.filePath(QStringLiteral("g.png")));
+    ASSERT_EQ(page.size(), QSize(120, 60));
+    EXPECT_LT(qRed(page.pixel(60, 30)), 40);    // the middle lets the black through
+    EXPECT_GT(qGreen(page.pixel(14, 30)), 200);   // the ends are white
+    EXPECT_GT(qRed(page.pixel(60, 10)), 200);    // the red outline is drawn over the fill
+    EXPECT_LT(qGreen(page.pixel(60, 10)), 60);
 }
 
 TEST(VectorExportRules, FormatByExtensionAndNothingForAnEmptyCanvas)

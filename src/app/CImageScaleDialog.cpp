@@ -1,0 +1,60 @@
+#include "CImageScaleDialog.h"
+
+#include "model/CCData.h"
+#include "platform/CProfile.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <iterator>
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+const QString kEntry = QStringLiteral("ImageExportScale");
+
+} // namespace
+
+CImageScaleDialog::CImageScaleDialog(const QSize& canvas, int percent, QWidget* parent)
+    : QDialog(parent), m_canvas(canvas)
+{
+    setWindowTitle(QStringLiteral("画像の倍率"));
+    m_choice = new QComboBox(this);
+    m_choice->setObjectName(QStringLiteral("scale"));
+    for (const int preset : kPresetPercents)
+        m_choice->addItem(QStringLiteral("%1 %").arg(preset), preset);
+    const int index = m_choice->findData(percent);
+    m_choice->setCurrentIndex(index >= 0 ? index : m_choice->findData(kDefaultPercent));
+    m_size = new QLabel(this);
+    m_size->setObjectName(QStringLiteral("size"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("倍率(&S):"), m_choice);
+    form->addRow(QStringLiteral("画像の大きさ:"), m_size);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_choice, &QComboBox::currentIndexChanged, this, &CImageScaleDialog::ShowSize);
+    ShowSize();
+}
+
+int CImageScaleDialog::Percent() const
+{
+    return m_choice->currentData().toInt();
+}
+
+void CImageScaleDialog::ShowSize()
+{
+    const QSize size = CCData::ScaledSize(m_canvas, Percent() / 100.0);
+    m_size->setText(QStringLiteral("%1 × %2 ピクセル").arg(size.width()).arg(size.height()));
+}
+
+std::optional<double> CImageScaleDialog::Ask(const QSize& canvas, CProfile& profile, QWidget* parent)
+{
+    CImageScaleDialog dialog(canvas, profile.GetInt(kSection, kEntry, kDefaultPercent), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    profile.WriteInt(kSection, kEntry, dialog.Percent());
+    return dialog.Percent() / 100.0;
+}
