@@ -363,7 +363,6 @@ void CPlexaCtrl::PaintCanvas(const QRect& clipIn, bool invalidateCache, bool red
         return;
     if (invalidateCache)
         m_cacheValid = false;
-    const QPoint origin = CCanvasLayers::Origin();
     if (redrawItems) {
         // The items may have changed beyond the client area as well: the rows
         // drawn ahead are drawn again once the edits pause.
@@ -373,27 +372,27 @@ void CPlexaCtrl::PaintCanvas(const QRect& clipIn, bool invalidateCache, bool red
             RenderItems(m_layers.cache, client, -1, m_cacheSplit);
             m_cacheValid = true;
         }
-        if (m_cacheActive) {
-            CCanvasLayers::CopyRect(m_layers.cache, m_layers.items, clip.translated(origin));
-            RenderItems(m_layers.items, clip, m_cacheSplit, INT_MAX);
-        } else {
-            RenderItems(m_layers.items, clip, -1, INT_MAX);
-        }
-        m_itemsCurrent += clip;
+        DrawItemsLayer(clip);
     } else if (!(QRegion(clip) - m_itemsCurrent).isEmpty()) {
         // Not drawn yet (before the first paint, or a scroll beyond the rows
-        // drawn ahead) but unchanged: drawn as a whole, from the cache only
-        // when it holds the client area as it is now.
-        if (m_cacheActive && m_cacheValid) {
-            CCanvasLayers::CopyRect(m_layers.cache, m_layers.items, clip.translated(origin));
-            RenderItems(m_layers.items, clip, m_cacheSplit, INT_MAX);
-        } else {
-            RenderItems(m_layers.items, clip, -1, INT_MAX);
-        }
-        m_itemsCurrent += clip;
+        // drawn ahead) but unchanged: the cache is used only if it holds the
+        // client area as it is now.
+        DrawItemsLayer(clip);
     }
+    const QPoint origin = CCanvasLayers::Origin();
     CCanvasLayers::CopyRect(m_layers.items, m_layers.compose, clip.translated(origin));
     DrawOverlays(clip);
+}
+
+void CPlexaCtrl::DrawItemsLayer(const QRect& clip)
+{
+    if (m_cacheActive && m_cacheValid) {
+        CCanvasLayers::CopyRect(m_layers.cache, m_layers.items, clip.translated(CCanvasLayers::Origin()));
+        RenderItems(m_layers.items, clip, m_cacheSplit, INT_MAX);
+    } else {
+        RenderItems(m_layers.items, clip, -1, INT_MAX);
+    }
+    m_itemsCurrent += clip;
 }
 
 void CPlexaCtrl::DrawAhead()

@@ -85,9 +85,9 @@ public:
 
     // ---- painting -----------------------------------------------------------
     // Composes the frame within clip (window pixels) into the compose layer:
-    // items (from the cache where it holds them) when redrawItems, then the
-    // overlays. invalidateCache drops the cache of the items below the
-    // selection first.
+    // items (from the cache where it holds them) when redrawItems or where
+    // the items layer does not hold them yet, then the overlays.
+    // invalidateCache drops the cache of the items below the selection first.
     void PaintCanvas(const QRect& clip, bool invalidateCache, bool redrawItems);
     // PaintCanvas, then shows the result at once.
     void RepaintWindowRect(const QRect& rect, bool invalidateCache, bool redrawItems);
@@ -269,6 +269,9 @@ private:
     // Draws what the items layer lacks of the rows beyond the client area.
     void DrawAhead();
     void RenderItems(QImage& layer, const QRect& clip, int first, int end);
+    // Draws the items layer within clip (window pixels), over a copy of the
+    // cache when the cache is valid, and marks clip as current.
+    void DrawItemsLayer(const QRect& clip);
     void DrawOverlays(const QRect& clip);
     void OnScrollAction(Qt::Orientation axis, int action);
     void OnScrollValue(Qt::Orientation axis, int value);
