@@ -5,7 +5,9 @@
 // scroll step. The layers' memory is reported as a counter. The mouse
 // benchmarks send real mouse events: one move step of dragging a shape (hit
 // test at the press, the move, the repaint of the rectangles it touched), and
-// a hit test at a point of the drawing.
+// a hit test at a point of the drawing. The wheel scroll is measured also
+// one way with no idle time and with idle time between notches, and the
+// drawing ahead that the idle time does.
 #include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
@@ -288,6 +290,63 @@ void BM_WheelScrollStep(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_WheelScrollStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Scrolling down all the way, one notch after another with no idle time in
+// between: once the rows drawn ahead are used up, every step draws the band
+// it uncovers (the worst case, a wheel spun faster than the window idles).
+void BM_WheelScrollStepOneWay(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    for (auto _ : state) {
+        if (w.Canvas().ScrollPos().y() >= w.Canvas().Transform().scrollMax.y()) {
+            state.PauseTiming();
+            w.Reset();
+            state.ResumeTiming();
+        }
+        WheelAt(w.Canvas(), -120, Qt::NoModifier);
+    }
+    Report(state);
+}
+BENCHMARK(BM_WheelScrollStepOneWay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same with the window idle between notches (not timed), as when the
+// wheel turns at a hand's pace: the rows drawn ahead while idle make each
+// step a shift. The idle drawing is timed on its own in BM_DrawAheadWhileIdle.
+void BM_WheelScrollStepAfterIdle(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (w.Canvas().ScrollPos().y() >= w.Canvas().Transform().scrollMax.y())
+            w.Reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        WheelAt(w.Canvas(), -120, Qt::NoModifier);
+    }
+    Report(state);
+}
+BENCHMARK(BM_WheelScrollStepAfterIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What the window draws while idle after one notch down: the band of rows
+// that the step moved into view from those drawn ahead.
+void BM_DrawAheadWhileIdle(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (w.Canvas().ScrollPos().y() >= w.Canvas().Transform().scrollMax.y())
+            w.Reset();
+        QApplication::processEvents();
+        WheelAt(w.Canvas(), -120, Qt::NoModifier);
+        state.ResumeTiming();
+        QApplication::processEvents();
+    }
+    Report(state);
+}
+BENCHMARK(BM_DrawAheadWhileIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -7,9 +7,23 @@
 // items, and the cache of the items below the lowest selected one. All three
 // are squares of one side that only grows, so resizing the window seldom
 // allocates.
+//
+// Window pixel (x, y) lies at layer pixel (x, y) + Origin() in every layer.
+// Above and below the client area the items layer keeps kDrawAhead rows of
+// the drawing (drawn ahead while the window is idle, or left there by the
+// last scroll) so that a wheel step only shifts pixels that are drawn
+// already.
 class CCanvasLayers
 {
 public:
+    // Three wheel notches of three lines of 8 pixels, plus a fourth.
+    static constexpr int kDrawAhead = 96;   // window pixels
+
+    static QPoint Origin() { return QPoint(0, kDrawAhead); }
+    // The side a client area of w x h pixels needs: the client and the rows
+    // drawn ahead above and below it.
+    static int SideFor(int w, int h) { return w > h + 2 * kDrawAhead ? w : h + 2 * kDrawAhead; }
+
     QImage compose;
     QImage items;
     QImage cache;

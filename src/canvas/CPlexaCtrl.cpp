@@ -74,7 +74,8 @@ CPlexaCtrl::CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     const QScreen* screen = QGuiApplication::screenAt(mapToGlobal(QPoint(0, 0)));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    m_layers.Ensure(screen ? screen->geometry().width() : 1024, false);
+    const int screenWidth = screen ? screen->geometry().width() : 1024;
+    m_layers.Ensure(CCanvasLayers::SideFor(screenWidth, 0), false);
     RebuildCheckerBrush();
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
@@ -90,6 +91,10 @@ CPlexaCtrl::CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     m_snapshotTimer = MakeTimer(kSnapshotTimerId, kSnapshotIntervalMs);
     // The document writes at once, or after a running change.
     connect(m_snapshotTimer, &QTimer::timeout, this, [this] { m_doc.RequestRecoverySnapshot(); });
+    m_drawAheadTimer = new QTimer(this);
+    m_drawAheadTimer->setObjectName(QStringLiteral("drawAheadTimer"));
+    m_drawAheadTimer->setSingleShot(true);
+    connect(m_drawAheadTimer, &QTimer::timeout, this, &CPlexaCtrl::DrawAhead);
     // Every change, undo and selection change may move the text caret.
     connect(&m_doc, &CPlexaDoc::documentUpdated, this, [this] { SyncCaret(); });
     m_snapshotTimer->start();
@@ -237,11 +242,15 @@ void CPlexaCtrl::ScrollLayers(int dx, int dy)
         viewport()->repaint();
         return;
     }
-    CCanvasLayers::Shift(m_layers.compose, client, dx, dy);
-    CCanvasLayers::Shift(m_layers.items, client, dx, dy);
-    if (m_cacheActive && m_cacheValid)
-        CCanvasLayers::Shift(m_layers.cache, client, dx, dy);
-    m_itemsCurrent = m_itemsCurrent.translated(dx, dy) & client;
+    const QPoint origin = CCanvasLayers::Origin();
+    const QRect area = ItemsArea();
+    CCanvasLayers::Shift(m_layers.compose, client.translated(origin), dx, dy);
+    // The rows drawn ahead move into the client area with the rest.
+    CCanvasLayers::Shift(m_layers.items, area.translated(origin), dx, dy);
+    m_itemsCurrent = m_itemsCurrent.translated(dx, dy) & area;
+    // The cache holds the client area only; it is drawn again when a drag
+    // next needs it.
+    m_cacheValid = false;
     // What moved in, and the status strip, which stays at its edge.
     QRegion stale(client);
     stale -= client.translated(dx, dy);
@@ -250,12 +259,16 @@ void CPlexaCtrl::ScrollLayers(int dx, int dy)
         stale += StatusStripRect().translated(dx, dy);
     }
     stale &= client;
-    // The shifted part is composed already and the window system moves what
-    // it shows of it; only the bands are drawn, as a paint of the window
-    // draws them.
-    m_composed = QRegion(client) - stale;
+    // The bands are composed from the items layer, which draws items there
+    // only where they were not drawn ahead; the rest of the frame is
+    // composed already and the window system moves what it shows of it.
+    for (const QRect& r : stale)
+        PaintCanvas(r, false, false);
+    m_composed = client;
     viewport()->scroll(dx, dy);
     viewport()->repaint(stale);
+    // Draw what the next steps uncover while the window is idle.
+    m_drawAheadTimer->start(0);
 }
 
 // ---- painting ---------------------------------------------------------------------
@@ -283,6 +296,7 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
     if (!data)
         return;
     QPainter g(&layer);
+    g.translate(CCanvasLayers::Origin());
     g.setClipRect(clip);
     g.setRenderHint(QPainter::Antialiasing);
     g.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -349,23 +363,53 @@ void CPlexaCtrl::PaintCanvas(const QRect& clipIn, bool invalidateCache, bool red
         return;
     if (invalidateCache)
         m_cacheValid = false;
-    if (!redrawItems && !(QRegion(clip) - m_itemsCurrent).isEmpty())
-        redrawItems = true;
     if (redrawItems) {
+        // The items may have changed beyond the client area as well: the rows
+        // drawn ahead are drawn again once the edits pause.
+        m_itemsCurrent &= client;
+        m_drawAheadTimer->start(kDrawAheadDelayMs);
         if (m_cacheActive && !m_cacheValid) {
             RenderItems(m_layers.cache, client, -1, m_cacheSplit);
             m_cacheValid = true;
         }
-        if (m_cacheActive) {
-            CCanvasLayers::CopyRect(m_layers.cache, m_layers.items, clip);
-            RenderItems(m_layers.items, clip, m_cacheSplit, INT_MAX);
-        } else {
-            RenderItems(m_layers.items, clip, -1, INT_MAX);
-        }
-        m_itemsCurrent += clip;
+        DrawItemsLayer(clip);
+    } else if (!(QRegion(clip) - m_itemsCurrent).isEmpty()) {
+        // Not drawn yet (before the first paint, or a scroll beyond the rows
+        // drawn ahead) but unchanged: the cache is used only if it holds the
+        // client area as it is now.
+        DrawItemsLayer(clip);
     }
-    CCanvasLayers::CopyRect(m_layers.items, m_layers.compose, clip);
+    const QPoint origin = CCanvasLayers::Origin();
+    CCanvasLayers::CopyRect(m_layers.items, m_layers.compose, clip.translated(origin));
     DrawOverlays(clip);
+}
+
+void CPlexaCtrl::DrawItemsLayer(const QRect& clip)
+{
+    if (m_cacheActive && m_cacheValid) {
+        CCanvasLayers::CopyRect(m_layers.cache, m_layers.items, clip.translated(CCanvasLayers::Origin()));
+        RenderItems(m_layers.items, clip, m_cacheSplit, INT_MAX);
+    } else {
+        RenderItems(m_layers.items, clip, -1, INT_MAX);
+    }
+    m_itemsCurrent += clip;
+}
+
+void CPlexaCtrl::DrawAhead()
+{
+    if (!Data() || !isVisible())
+        return;
+    // Quick drawing lasts only until timer 1001; rows drawn now would soon
+    // be drawn again.
+    if (m_fastDraw) {
+        m_drawAheadTimer->start(kDrawAheadDelayMs);
+        return;
+    }
+    const QRegion missing = QRegion(ItemsArea()) - QRegion(ClientRect()) - m_itemsCurrent;
+    for (const QRect& r : missing) {
+        RenderItems(m_layers.items, r, -1, INT_MAX);
+        m_itemsCurrent += r;
+    }
 }
 
 void CPlexaCtrl::DrawOverlays(const QRect& clip)
@@ -373,6 +417,7 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
     const CCData& data = *Data();
     const CDrawResources& resources = CDrawResources::Get();
     QPainter g(&m_layers.compose);
+    g.translate(CCanvasLayers::Origin());
     g.setClipRect(clip);
     g.setRenderHint(QPainter::Antialiasing);
     g.translate(m_view.PainterOffset());
@@ -404,6 +449,7 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
 
     if (!m_statusText.isEmpty()) {
         g.resetTransform();
+        g.translate(CCanvasLayers::Origin());
         g.setRenderHint(QPainter::TextAntialiasing);
         const double top = m_statusAtTop ? 0.0 : m_view.clientSize.height() - m_statusHeight;
         const QRectF strip(0.0, top, m_view.clientSize.width(), m_statusHeight);
@@ -456,14 +502,14 @@ void CPlexaCtrl::paintEvent(QPaintEvent* event)
     // The composed layer is opaque where it is shown: a copy, not a blend.
     screen.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : event->region())
-        screen.drawImage(r.topLeft(), m_layers.compose, r);
+        screen.drawImage(r.topLeft(), m_layers.compose, r.translated(CCanvasLayers::Origin()));
 }
 
 void CPlexaCtrl::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     m_view.clientSize = viewport()->size();
-    m_layers.Ensure(std::max(m_view.clientSize.width(), m_view.clientSize.height()), m_cacheValid);
+    m_layers.Ensure(CCanvasLayers::SideFor(m_view.clientSize.width(), m_view.clientSize.height()), m_cacheValid);
     UpdateScrollBars();
     // The cache holds the items below the selection as they lay in the old
     // client area; after a resize (or a scroll position the resize clamped)

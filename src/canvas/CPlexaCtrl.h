@@ -52,6 +52,10 @@ public:
     static constexpr int kCaretIntervalMs = 500;
     static constexpr int kQuickDrawIntervalMs = 500;
     static constexpr int kSnapshotIntervalMs = 5000;
+    // How long the window waits after an edit before it draws ahead the rows
+    // above and below the client area (so a drag does not pay for them on
+    // every step); after a scroll it draws them as soon as it is idle.
+    static constexpr int kDrawAheadDelayMs = 250;
     static constexpr int kHitTolerance = 4;        // window pixels
     static constexpr int kCheckerCell = 16;        // window pixels
 
@@ -82,9 +86,9 @@ public:
 
     // ---- painting -----------------------------------------------------------
     // Composes the frame within clip (window pixels) into the compose layer:
-    // items (from the cache where it holds them) when redrawItems, then the
-    // overlays. invalidateCache drops the cache of the items below the
-    // selection first.
+    // items (from the cache where it holds them) when redrawItems or where
+    // the items layer does not hold them yet, then the overlays.
+    // invalidateCache drops the cache of the items below the selection first.
     void PaintCanvas(const QRect& clip, bool invalidateCache, bool redrawItems);
     // PaintCanvas, then shows the result at once.
     void RepaintWindowRect(const QRect& rect, bool invalidateCache, bool redrawItems);
@@ -266,7 +270,18 @@ private:
 private:
     const CCData* Data() const;
     QRect ClientRect() const { return QRect(QPoint(0, 0), m_view.clientSize); }
+    // The client area and the rows the items layer holds above and below
+    // it, in window pixels.
+    QRect ItemsArea() const
+    {
+        return ClientRect().adjusted(0, -CCanvasLayers::kDrawAhead, 0, CCanvasLayers::kDrawAhead);
+    }
+    // Draws what the items layer lacks of the rows beyond the client area.
+    void DrawAhead();
     void RenderItems(QImage& layer, const QRect& clip, int first, int end);
+    // Draws the items layer within clip (window pixels), over a copy of the
+    // cache when the cache is valid, and marks clip as current.
+    void DrawItemsLayer(const QRect& clip);
     void DrawOverlays(const QRect& clip);
     void OnScrollAction(Qt::Orientation axis, int action);
     void OnScrollValue(Qt::Orientation axis, int value);
@@ -306,10 +321,12 @@ private:
     bool m_fastDrawDegraded = false;
     bool m_pointerOverApp = false;
     QRegion m_composed;            // composed and waiting to be shown
-    // Where the items layer holds the drawing as it is now. A repaint of the
-    // overlays alone (pointer over the program, caret, status strip) may come
-    // before the first paint of a region, e.g. while the window is mapped:
-    // it draws the items there first rather than composing an empty layer.
+    // Where the items layer holds the drawing as it is now (window pixels,
+    // within ItemsArea). A repaint of the overlays alone (pointer over the
+    // program, caret, status strip) may come before the first paint of a
+    // region, e.g. while the window is mapped, and a scroll may uncover rows
+    // not drawn ahead: the items are drawn there first rather than composing
+    // an empty layer.
     QRegion m_itemsCurrent;
     int m_itemsDrawn = 0;
     bool m_settingBars = false;
@@ -328,6 +345,7 @@ private:
     QTimer* m_caretTimer = nullptr;
     QTimer* m_quickDrawTimer = nullptr;
     QTimer* m_snapshotTimer = nullptr;
+    QTimer* m_drawAheadTimer = nullptr;
 
     CCanvasGesture m_gesture;
     QPoint m_lastPoint;            // last pointer position of the gesture

@@ -16,6 +16,8 @@
 #include "document/CUndoBuffer.h"
 #include "items/CCRectItem.h"
 #include "items/CNBMSMan.h"
+#include "lines/CCLinearLineElement.h"
+#include "lines/CCLineItem.h"
 #include "model/CCData.h"
 #include "output/CImageExport.h"
 #include "platform/CAppMessage.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +34,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 using namespace plexa::test;
 
@@ -76,6 +80,19 @@ protected:
         QApplication::sendEvent(Canvas().viewport(), &event);
     }
 
+    // The client pixels the window system holds for the canvas window, as
+    // the last paints left them (Grab() paints the window afresh instead).
+    QImage Shown() const
+    {
+        QWidget* viewport = Canvas().viewport();
+        QWidget* top = viewport->window();
+        const QPoint at = viewport->mapTo(top, QPoint(0, 0));
+        return top->screen()
+            ->grabWindow(top->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    }
+
     void SetPointerOverApp(bool over)
     {
         CAppMessage::Send(&Canvas(), CAppMessage::UWM_POINTER_OVER_APP, over ? 1 : 0);
@@ -100,6 +117,21 @@ double MatchingShare(const QImage& a, const QImage& b, int tolerance)
         }
     }
     return double(same) / double(a.width() * a.height());
+}
+
+// The largest difference of any channel of any pixel (same sizes).
+int LargestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
 }
 
 // ---- what the window shows ------------------------------------------------------------
@@ -313,6 +345,130 @@ TEST_F(CanvasWindow, ScrollingShiftsThePictureAndKeepsTheCheckerOnTheDrawing)
     const QImage fresh = Grab();
     EXPECT_EQ(after, fresh);
     EXPECT_EQ(after.copy(0, 0, 400, 200), before.copy(0, 24, 400, 200));
+}
+
+// A drawing taller than the window, of outlined half-transparent shapes and
+// lines with arrowheads that cross every band a wheel step uncovers.
+void FillTallDrawing(CCData& d)
+{
+    d.width = 600;
+    d.height = 2400;
+    std::mt19937 rng(4711);
+    std::uniform_real_distribution<double> x(0.0, 520.0);
+    std::uniform_real_distribution<double> y(0.0, 2320.0);
+    std::uniform_real_distribution<double> size(8.0, 80.0);
+    for (int i = 0; i < 240; ++i) {
+        if (i % 3 == 2) {
+            auto line = std::make_shared<CCLineItem>();
+            line->width = 3.0f;
+            line->color = 0xFF000000u | (rng() & 0xFFFFFFu);
+            line->endArrow = true;
+            line->arrowWidth = 4.0f;
+            line->arrowLength = 7.0f;
+            const QPointF from(x(rng), y(rng));
+            line->AppendPoint(from, nullptr);
+            line->AppendPoint(from + QPointF(size(rng), size(rng)), std::make_shared<CCLinearLineElement>());
+            d.items.push_back(line);
+        } else {
+            auto rect = FilledRect(QRectF(x(rng), y(rng), size(rng), size(rng)), 0xA0000000u | (rng() & 0xFFFFFFu));
+            rect->lineOn = true;
+            rect->lineWidth = 2.5f;
+            d.items.push_back(rect);
+        }
+    }
+}
+
+// Pixels kept from before a scroll (the frame shifted, the rows drawn ahead
+// of it) must be what a full repaint shows, whatever changed in between.
+TEST_F(CanvasWindow, ScrollStepsBetweenEditsShowWhatAFullRepaintShows)
+{
+    FillTallDrawing(Data());
+    Show(QSize(520, 360));
+    constexpr int kEdgeRounding = 4;
+    const auto idle = [this] {
+        // Quick drawing after a zoom ends first; drawing ahead waits for it.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Canvas().IsFastDraw(); }, 2000));
+        QTest::qWait(CPlexaCtrl::kDrawAheadDelayMs + 100);
+    };
+    idle();
+    // The first item whose box lies in the rows just below the window.
+    const auto itemBelow = [this]() -> int {
+        const int height = Canvas().viewport()->height();
+        for (int i = 0; i < int(Data().items.size()); ++i) {
+            const QRect r = Canvas().CanvasRectToWindow(Data().items[size_t(i)]->GetBounds());
+            if (r.top() > height && r.top() < height + 40)
+                return i;
+        }
+        return -1;
+    };
+    const auto recolourBelow = [&] {
+        const int index = itemBelow();
+        ASSERT_GE(index, 0);
+        doc.RunOneShotChange([&](CCData& d) {
+            d.items[size_t(index)] = FilledRect(d.items[size_t(index)]->GetBounds(), 0xFFE01010u);
+        });
+    };
+    const auto dragBelowIntoView = [&] {
+        // As a drag step repaints: the item's old and new places, clipped to
+        // the window.
+        const int index = itemBelow();
+        ASSERT_GE(index, 0);
+        const std::shared_ptr<CCItem>& item = Data().items[size_t(index)];
+        const QRectF before = item->GetBounds();
+        item->MoveBy(7.0, -20.0);
+        Canvas().RepaintCanvasRect(before.united(item->GetBounds()).adjusted(-3, -3, 3, 3));
+    };
+    const auto selectBelow = [&] {
+        Data().selection = {itemBelow()};
+        Data().SetFlagsFromSelection();
+        doc.UpdateAllViews(CPlexaDoc::HintSelection);
+    };
+    const auto undo = [&] { doc.OnEditUndo(); };
+    const auto zoomIn = [&] { Wheel(120, Qt::ControlModifier, QPointF(200, 150)); };
+    const auto nothing = [] {};
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> edit;
+        int wheel;          // plain wheel delta after the edit
+        bool idleBefore;    // the window was idle before the step
+    };
+    const Step steps[] = {
+        {"down after idle", nothing, -120, true},
+        {"up", nothing, 120, false},
+        {"down five times", nothing, -600, false},
+        {"recoloured below, then down", recolourBelow, -120, false},
+        {"recoloured below after idle, then down", recolourBelow, -120, true},
+        {"dragged below, then down", dragBelowIntoView, -120, false},
+        {"dragged below after idle, then down", dragBelowIntoView, -240, true},
+        {"undone, then up", undo, 240, true},
+        {"selected below (cache), then down", selectBelow, -120, true},
+        {"zoomed, then down", zoomIn, -120, false},
+        {"zoomed, then down after idle", nothing, -240, true},
+    };
+    for (const Step& step : steps) {
+        step.edit();
+        if (step.idleBefore)
+            idle();
+        Canvas().TakeItemsDrawnCount();
+        // One event per notch, as the wheel sends them.
+        const int notches = std::abs(step.wheel) / 120;
+        for (int n = 0; n < notches; ++n)
+            Wheel(step.wheel > 0 ? 120 : -120, Qt::NoModifier);
+        if (step.idleBefore && notches <= 2) {
+            EXPECT_EQ(Canvas().TakeItemsDrawnCount(), 0) << step.what << ": the rows were drawn ahead";
+        }
+        const QImage shown = Shown();
+        const QImage fresh = Grab();
+        ASSERT_EQ(shown.size(), fresh.size()) << step.what;
+        // Qt's raster engine rounds the edges of antialiased lines and
+        // outlines a little differently when they cross the edge of the
+        // clip: a band drawn on its own may differ from the same band of a
+        // full repaint by a few levels there, as it always did. Anything
+        // stale (an item's old colour or place) differs by far more.
+        EXPECT_LE(LargestChannelDifference(shown, fresh), kEdgeRounding) << step.what;
+    }
 }
 
 // ---- view bars ------------------------------------------------------------------------------
