@@ -1,3 +1,4 @@
+#include "ScopedPictureStore.h"
 #include "TestSupport.h"
 #include "items/CCRectItem.h"
 #include "model/CCData.h"
@@ -42,6 +43,7 @@ protected:
 // versions.
 TEST(ProjectInfo, StreamedDescriptionEqualsTheWholeDocumentForEveryFixture)
 {
+    const plexa::test::CScopedStore store;   // the pictures of picture items
     const char* const names[] = {"mixed300", "v0_canvas_v0", "v1_canvas_v1", "v1_gradient", "v1_solid"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
