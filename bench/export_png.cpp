@@ -1,20 +1,28 @@
-// Rendering and encoding a large drawing as the image export does, and the
-// fixture for bench/export_vs_rsvg.py: the same 10,000 shapes and lines
-// written as a project file and as an SVG file.
+// Rendering and encoding large drawings as the image export does, and the
+// fixtures for bench/export_vs_rsvg.py: each scene written as a project file
+// and as an SVG file of the same drawing.
+//
+//   shapes  10,000 filled and stroked shapes of five kinds and polylines
+//   curves  10,000 items: a third rectangles, a third ellipses, a third
+//           two-segment Bezier lines with round joins
+//   text    4,000 two-line text items
 //
 //   bench_export_png                    Google Benchmark of render + PNG encode
-//   bench_export_png --write-fixture D  writes D/shapes.PlexaProject and D/shapes.svg
+//   bench_export_png --write-fixture D  writes D/<scene>.PlexaProject and D/<scene>.svg
 #include "archive/CArchive.h"
 #include "items/CCEllipseItem.h"
 #include "items/CCRectItem.h"
 #include "items/CCRhombusItem.h"
 #include "items/CCRoundRectItem.h"
 #include "items/CCTriangleItem.h"
+#include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
 #include "lines/CCLineItem.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
 #include "output/CImageExport.h"
+#include "platform/CProfile.h"
+#include "text/CCTextItem.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -31,6 +39,7 @@ namespace {
 
 constexpr int kCanvas = 2000;
 constexpr int kShapes = 10000;
+constexpr int kTextItems = 4000;
 
 QString SvgColor(quint32 argb)
 {
@@ -42,23 +51,31 @@ QString SvgOpacity(quint32 argb)
     return QString::number((argb >> 24) / 255.0, 'f', 4);
 }
 
-// A reproducible mix of filled, stroked and filled-and-stroked shapes of five
-// kinds; `svg` receives the same shapes as SVG elements.
-std::shared_ptr<CCData> BuildDrawing(QString* svg)
+// A white canvas of kCanvas pixels square and the opening of the same
+// picture as SVG (canvas pixel centres lie on integers).
+std::shared_ptr<CCData> NewCanvas(QString* svg)
 {
     auto data = std::make_shared<CCData>();
     data->width = kCanvas;
     data->height = kCanvas;
     data->background = CCColorSpec::SolidColor(0xFFFFFFFFu);
-    std::mt19937 random(20240611u);
-    auto uniform = [&random](double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(random);
-    };
     if (svg) {
         *svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
                               "viewBox=\"-0.5 -0.5 %1 %1\">\n<rect x=\"-0.5\" y=\"-0.5\" width=\"%1\" "
                               "height=\"%1\" fill=\"#ffffff\"/>\n").arg(kCanvas);
     }
+    return data;
+}
+
+// A reproducible mix of filled, stroked and filled-and-stroked shapes of five
+// kinds; `svg` receives the same shapes as SVG elements.
+std::shared_ptr<CCData> BuildShapes(QString* svg)
+{
+    auto data = NewCanvas(svg);
+    std::mt19937 random(20240611u);
+    auto uniform = [&random](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
     data->items.reserve(kShapes);
     for (int i = 0; i < kShapes; ++i) {
         const int kind = i % 5;
@@ -153,14 +170,148 @@ std::shared_ptr<CCData> BuildDrawing(QString* svg)
     return data;
 }
 
-bool WriteFixture(const QString& folder)
+// Rectangles, ellipses and two-segment Bezier lines with round joins, a
+// third each, filled, stroked or both.
+std::shared_ptr<CCData> BuildCurves(QString* svg)
+{
+    auto data = NewCanvas(svg);
+    std::mt19937 random(20240612u);
+    auto uniform = [&random](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    data->items.reserve(kShapes);
+    for (int i = 0; i < kShapes; ++i) {
+        const double w = uniform(10, 120);
+        const double h = uniform(10, 120);
+        const QRectF frame(uniform(0, kCanvas - w), uniform(0, kCanvas - h), w, h);
+        const quint32 fillColor = (static_cast<quint32>(uniform(96, 256)) << 24) | (random() & 0xFFFFFF);
+        const quint32 lineColor = 0xFF000000u | (random() & 0xFFFFFF);
+        const float lineWidth = static_cast<float>(uniform(1, 5));
+
+        if (i % 3 == 2) {
+            auto line = std::make_shared<CCLineItem>();
+            QPointF previous(uniform(frame.left(), frame.right()), uniform(frame.top(), frame.bottom()));
+            line->AppendPoint(previous, nullptr);
+            QString path = QStringLiteral("M%1,%2").arg(previous.x()).arg(previous.y());
+            for (int k = 0; k < 2; ++k) {
+                const QPointF next(uniform(frame.left(), frame.right()), uniform(frame.top(), frame.bottom()));
+                const CCBezierLineElement::ChordPoint c1{static_cast<float>(uniform(0.1, 0.5)),
+                                                         static_cast<float>(uniform(-0.6, 0.6))};
+                const CCBezierLineElement::ChordPoint c2{static_cast<float>(uniform(0.5, 0.9)),
+                                                         static_cast<float>(uniform(-0.6, 0.6))};
+                auto element = std::make_shared<CCBezierLineElement>(c1, c2);
+                QPointF a, b;
+                element->GetControlPoints(previous, next, a, b);
+                line->AppendPoint(next, element);
+                path += QStringLiteral(" C%1,%2 %3,%4 %5,%6")
+                            .arg(a.x()).arg(a.y()).arg(b.x()).arg(b.y()).arg(next.x()).arg(next.y());
+                previous = next;
+            }
+            line->color = lineColor;
+            line->width = lineWidth;
+            line->roundJoins = true;
+            data->items.push_back(line);
+            if (svg) {
+                *svg += QStringLiteral("<path d=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"%3\" "
+                                       "stroke-linejoin=\"round\"/>\n")
+                            .arg(path, SvgColor(lineColor)).arg(lineWidth);
+            }
+            continue;
+        }
+        const int style = (i / 3) % 3;   // 0 filled, 1 stroked, 2 both
+        std::shared_ptr<CCRectItemBase> item;
+        QString element;
+        if (i % 3 == 0) {
+            item = std::make_shared<CCRectItem>();
+            element = QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"")
+                          .arg(frame.x()).arg(frame.y()).arg(w).arg(h);
+        } else {
+            item = std::make_shared<CCEllipseItem>();
+            element = QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\"")
+                          .arg(frame.center().x()).arg(frame.center().y()).arg(w / 2).arg(h / 2);
+        }
+        item->SetFrame(frame);
+        item->fillOn = style != 1;
+        item->fill = CCColorSpec::SolidColor(fillColor);
+        item->lineOn = style != 0;
+        item->lineColor = lineColor;
+        item->lineWidth = lineWidth;
+        item->roundJoins = true;
+        data->items.push_back(item);
+        if (svg) {
+            *svg += element;
+            *svg += item->fillOn
+                ? QStringLiteral(" fill=\"%1\" fill-opacity=\"%2\"").arg(SvgColor(fillColor), SvgOpacity(fillColor))
+                : QStringLiteral(" fill=\"none\"");
+            if (item->lineOn) {
+                *svg += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-linejoin=\"round\"")
+                            .arg(SvgColor(lineColor)).arg(lineWidth);
+            }
+            *svg += QStringLiteral("/>\n");
+        }
+    }
+    if (svg)
+        *svg += QStringLiteral("</svg>\n");
+    return data;
+}
+
+// Two-line text items in the default style (20 pixel Japanese gothic), in
+// a grid over the canvas. In SVG each line is a <text> element at its
+// baseline.
+std::shared_ptr<CCData> BuildText(QString* svg)
+{
+    auto data = NewCanvas(svg);
+    const CProfile profile;   // the default text style
+    constexpr int kColumns = 20;
+    constexpr double kCellWidth = double(kCanvas) / kColumns;
+    constexpr double kCellHeight = double(kCanvas) / (kTextItems / kColumns);
+    constexpr double kPixelSize = 20.0;
+    data->items.reserve(kTextItems);
+    for (int i = 0; i < kTextItems; ++i) {
+        const QString first = QStringLiteral("テキスト%1").arg(i);
+        const QString second = QStringLiteral("line %1").arg(i);
+        auto item = std::make_shared<CCTextItem>();
+        item->InitForTool(0, profile);
+        item->InsertText(first + QLatin1Char('\n') + second, false);
+        item->editing = false;
+        item->anchor = {static_cast<float>((i % kColumns) * kCellWidth),
+                        static_cast<float>((i / kColumns) * kCellHeight)};
+        data->items.push_back(item);
+        if (svg) {
+            const double baseline = item->anchor.y + kPixelSize * 0.88;
+            *svg += QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"Noto Sans CJK JP\" "
+                                   "font-size=\"%3\" fill=\"#000000\">%4</text>\n"
+                                   "<text x=\"%1\" y=\"%5\" font-family=\"Noto Sans CJK JP\" "
+                                   "font-size=\"%3\" fill=\"#000000\">%6</text>\n")
+                        .arg(item->anchor.x).arg(baseline).arg(kPixelSize).arg(first)
+                        .arg(baseline + kPixelSize * 1.4).arg(second);
+        }
+    }
+    if (svg)
+        *svg += QStringLiteral("</svg>\n");
+    return data;
+}
+
+struct CScene
+{
+    const char* name;
+    std::shared_ptr<CCData> (*build)(QString* svg);
+};
+
+constexpr CScene kScenes[] = {
+    {"shapes", BuildShapes},
+    {"curves", BuildCurves},
+    {"text", BuildText},
+};
+
+bool WriteScene(const QString& folder, const CScene& scene)
 {
     QString svg;
     CProjectData project;
-    project.data = BuildDrawing(&svg);
-    QDir().mkpath(folder);
+    project.data = scene.build(&svg);
+    const QString stem = folder + QLatin1Char('/') + QLatin1String(scene.name);
 
-    QFile projectFile(folder + QStringLiteral("/shapes.PlexaProject"));
+    QFile projectFile(stem + QStringLiteral(".PlexaProject"));
     if (!projectFile.open(QIODevice::WriteOnly))
         return false;
     {
@@ -168,16 +319,28 @@ bool WriteFixture(const QString& folder)
         project.Serialize(ar);
         ar.Flush();
     }
-    QFile svgFile(folder + QStringLiteral("/shapes.svg"));
+    QFile svgFile(stem + QStringLiteral(".svg"));
     if (!svgFile.open(QIODevice::WriteOnly))
         return false;
     svgFile.write(svg.toUtf8());
     return projectFile.error() == QFileDevice::NoError && svgFile.error() == QFileDevice::NoError;
 }
 
+bool WriteFixtures(const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const CScene& scene : kScenes) {
+        if (!WriteScene(folder, scene))
+            return false;
+    }
+    return true;
+}
+
 void BM_ExportPng(benchmark::State& state)
 {
-    const std::shared_ptr<CCData> drawing = BuildDrawing(nullptr);
+    const CScene& scene = kScenes[state.range(0)];
+    state.SetLabel(scene.name);
+    const std::shared_ptr<CCData> drawing = scene.build(nullptr);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.png"));
     for (auto _ : state) {
@@ -185,15 +348,17 @@ void BM_ExportPng(benchmark::State& state)
             state.SkipWithError("export failed");
     }
 }
-BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ExportPng)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_RenderOnly(benchmark::State& state)
 {
-    const std::shared_ptr<CCData> drawing = BuildDrawing(nullptr);
+    const CScene& scene = kScenes[state.range(0)];
+    state.SetLabel(scene.name);
+    const std::shared_ptr<CCData> drawing = scene.build(nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(CImageExport::Render(*drawing));
 }
-BENCHMARK(BM_RenderOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_RenderOnly)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
@@ -202,7 +367,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--write-fixture") == 0)
-        return WriteFixture(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+        return WriteFixtures(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,9 +13,9 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonDocument>
 #include <QPainter>
 #include <QThreadPool>
 #include <algorithm>
@@ -45,8 +45,13 @@ int RunInfo(const QString& path)
         PrintError(QStringLiteral("%1: cannot load: %2").arg(path, error));
         return 1;
     }
-    const QByteArray json = QJsonDocument(CProjectInfo::Describe(project)).toJson(QJsonDocument::Indented);
-    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
+    // The writer gathers large pieces itself; they go straight to the stream.
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) || !CProjectInfo::Write(project, out)
+        || !out.flush()) {
+        PrintError(QStringLiteral("%1: cannot write the description").arg(path));
+        return 1;
+    }
     return 0;
 }
 

@@ -35,6 +35,8 @@ bool CCItem::IsInsideRect(const QRectF& rect) const
 
 QRectF CCItem::GetBounds() const { return QRectF(); }
 
+QRectF CCItem::GetPaintBounds() const { return GetRedrawRect(CCHandleContext(), nullptr); }
+
 std::shared_ptr<COnMouseSelectResultItem> CCItem::OnMouseSelect(
     CPlexaDoc*, const CHitTestParam&, int, const std::shared_ptr<CHitTestResultItem>&)
 {

@@ -85,6 +85,11 @@ public:
     // Canvas rectangle to repaint for the item (and its handles at this zoom).
     virtual QRectF GetRedrawRect(const CCHandleContext& view,
                                  const std::shared_ptr<CHitTestResultItem>& hot) const = 0;
+    // Canvas rectangle holding every pixel Draw paints (without handles),
+    // for skipping the item when only part of the canvas is painted; it may
+    // be larger than the ink, and is meant to be cheaper than the redraw
+    // rectangle. The default is the redraw rectangle at 100 %.
+    virtual QRectF GetPaintBounds() const;
     // True when the whole of GetBounds lies inside rect (edges included).
     virtual bool IsInsideRect(const QRectF& rect) const;
     // Axis-aligned box of the rotated outline; empty by default.

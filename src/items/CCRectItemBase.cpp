@@ -5,6 +5,7 @@
 #include "items/CAllocationModeData.h"
 #include "items/CCFrameHandles.h"
 #include "items/CCFrameRecord.h"
+#include "items/CCPaintCopy.h"
 #include "items/CCPaintReach.h"
 #include "items/CCGeometry.h"
 #include "items/CCItemList.h"
@@ -217,7 +218,7 @@ void CCRectItemBase::PaintShape(QPainter& g, const QRectF& frame) const
     const QPainterPath path = CCPaintReach::Path(g, ShapePath(frame), lineOn ? lineWidth : 0.0);
     g.setPen(lineOn ? CachedPen() : QPen(Qt::NoPen));
     g.setBrush(fillOn ? CachedFillBrush(frame) : QBrush(Qt::NoBrush));
-    g.drawPath(path);
+    g.drawPath(CCPaintCopy(path));   // the shape path may be cached
 }
 
 void CCRectItemBase::AddHandleSquare(QPainterPath& path, const QPointF& p)

@@ -3,6 +3,7 @@
 #include "archive/CArchive.h"
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCColorSpec.h"
+#include "items/CCPaintCopy.h"
 #include "items/CCPathSink.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCArrowHead.h"
@@ -146,7 +147,7 @@ void CCLineItem::Draw(QPainter& g, const CCDrawContext&) const
     const QPen pen = CreatePen();
     const ArrowCache& arrows = Arrows();
     if (arrows.arrows.empty()) {
-        g.strokePath(path, pen);
+        g.strokePath(CCPaintCopy(path), pen);   // the outline path is cached
         return;
     }
 

@@ -241,6 +241,25 @@ QRectF CCLineItemBase::GetRedrawRect(const CCHandleContext& view,
     return rect.adjusted(-1.0, -1.0, 1.0, 1.0);
 }
 
+QRectF CCLineItemBase::GetPaintBounds() const
+{
+    if (points.empty())
+        return QRectF();
+    // Every curve lies inside the hull of its control points. Past the
+    // outline the pen reaches half its width at a round or flat end, half a
+    // diagonal at a square end, and at a miter join at most the miter limit
+    // times the width; a whole width and one pixel more (the antialiased
+    // edge, and a cosmetic pen of width 0) hold them all.
+    const QPen pen = CreatePen();
+    const double reach = std::max(pen.widthF(), 0.0) * std::max(1.0, pen.miterLimit()) + 1.0;
+    QRectF rect = GetOutlinePath().controlPointRect();
+    if (rect.isNull())
+        rect = QRectF(points.front().Pos(), QSizeF(0, 0));
+    rect.adjust(-reach, -reach, reach, reach);
+    AddArrowBounds(rect, points.back().Pos(), points.front().Pos());
+    return rect;
+}
+
 bool CCLineItemBase::IsInsideRect(const QRectF& rect) const
 {
     for (size_t i = 0; i < segments.size(); ++i) {

@@ -75,6 +75,9 @@ public:
 
     QRectF GetRedrawRect(const CCHandleContext& view,
                          const std::shared_ptr<CHitTestResultItem>& hot) const override;
+    // The outline's control points widened by the farthest the pen reaches
+    // past them, and the arrowheads: no stroke is built.
+    QRectF GetPaintBounds() const override;
     bool IsInsideRect(const QRectF& rect) const override;
     // Union of the segments' tight bounds, without the stroke width.
     QRectF GetBounds() const override;

@@ -558,11 +558,10 @@ void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawB
         for (int index : order)
             items[static_cast<size_t>(index)]->Draw(g, ctx);
     } else if (onlyWithin) {
-        // The redraw rectangle covers everything an item paints; one more
-        // pixel allows for antialiasing.
-        const CCHandleContext view;
+        // The paint bounds cover everything an item paints; one more pixel
+        // allows for antialiasing.
         for (const std::shared_ptr<CCItem>& item : items) {
-            if (item->GetRedrawRect(view, nullptr).adjusted(-1, -1, 1, 1).intersects(*onlyWithin))
+            if (item->GetPaintBounds().adjusted(-1, -1, 1, 1).intersects(*onlyWithin))
                 item->Draw(g, ctx);
         }
     } else {

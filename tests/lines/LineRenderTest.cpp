@@ -1,5 +1,6 @@
 #include "lines/CCArcLineElement.h"
 #include "lines/CCArrowHead.h"
+#include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
 #include "lines/CCLineItem.h"
 #include "lines/CCPolygonItem.h"
@@ -188,6 +189,68 @@ TEST(LineRender, PolygonFillsWithSolidAndGradientColours)
     image = Render(*polygon);
     EXPECT_GT(qBlue(image.pixel(105, 150)), 200);
     EXPECT_GT(qRed(image.pixel(295, 150)), 200);
+}
+
+// Every painted pixel lies inside the paint bounds (which spare building the
+// stroke): sharp miters, square-looking wide round joins, curves bulging past
+// their end points, arrowheads, a hairline and a filled polygon.
+TEST(LineRender, PaintBoundsHoldEveryPaintedPixel)
+{
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<CCLineItemBase> item;
+    };
+    const auto bezier = [](float a1, float c1, float a2, float c2) {
+        return std::make_shared<CCBezierLineElement>(CCBezierLineElement::ChordPoint{a1, c1},
+                                                     CCBezierLineElement::ChordPoint{a2, c2});
+    };
+    auto miter = Line({{60, 200}, {200, 60}, {210, 200}});
+    miter->width = 12.0f;
+    miter->roundJoins = false;
+    auto round = Line({{60, 200}, {200, 60}, {210, 200}});
+    round->width = 20.0f;
+    round->roundJoins = true;
+    auto curve = std::make_shared<CCLineItem>();
+    curve->AppendPoint({100, 150}, nullptr);
+    curve->AppendPoint({300, 150}, bezier(0.1f, 0.9f, 0.9f, -0.9f));
+    curve->AppendPoint({200, 200}, bezier(-0.5f, 1.0f, 1.5f, 1.0f));
+    curve->width = 6.0f;
+    auto arrows = Line({{80, 150}, {320, 150}});
+    arrows->width = 5.0f;
+    arrows->startArrow = true;
+    arrows->endArrow = true;
+    auto hairline = Line({{50, 50}, {350, 250}});
+    hairline->width = 0.0f;
+    auto polygon = std::make_shared<CCPolygonItem>();
+    polygon->AppendPoint({100, 100}, nullptr);
+    polygon->AppendPoint({300, 120}, bezier(0.5f, 0.8f, 0.5f, 0.8f));
+    polygon->AppendPoint({150, 250}, nullptr);
+    polygon->fillOn = true;
+    polygon->lineOn = true;
+    polygon->lineWidth = 9.0f;
+    const Case cases[] = {{"miter", miter},       {"round", round},       {"curve", curve},
+                          {"arrows", arrows},     {"hairline", hairline}, {"polygon", polygon}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = Render(*c.item);
+        const QRectF bounds = c.item->GetPaintBounds();
+        int painted = 0;
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) == 0)
+                    continue;
+                ++painted;
+                // Pixel (x, y) covers [x, x + 1) x [y, y + 1).
+                if (!bounds.intersects(QRectF(x, y, 1, 1)))
+                    ++outside;
+            }
+        }
+        EXPECT_GT(painted, 0);
+        EXPECT_EQ(outside, 0) << "bounds " << bounds.x() << "," << bounds.y() << " " << bounds.width()
+                              << "x" << bounds.height();
+    }
 }
 
 } // namespace
