@@ -111,6 +111,8 @@ void CPlexaCtrl::dropEvent(QDropEvent* event)
     }
 
     CCDataGetter::InsertItems(m_doc, std::move(items), this);
+    if (m_textDrag.item)
+        m_textDrag.landedHere = true;   // text dragged out of one of this drawing's boxes
     SelectionChanged();
     RepaintWindowRect(ClientRect(), true, true);
     event->setDropAction(effect);

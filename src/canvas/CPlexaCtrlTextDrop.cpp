@@ -10,6 +10,7 @@
 #include "items/COleDropHitTestResultItem.h"
 #include "model/CCData.h"
 #include "text/CCTextItem.h"
+#include "text/CHitTestResultTextItem.h"
 
 #include <QCursor>
 #include <QMimeData>
@@ -25,6 +26,13 @@ constexpr int kClickSlack = 4;
 bool ValidIndex(const CCData& data, int index)
 {
     return index >= 0 && index < static_cast<int>(data.items.size());
+}
+
+// Where a drop into a text would land; (-1, -1) without a text hit.
+CCTextPosition DropPosition(const CCanvasTextDropTarget& target)
+{
+    const auto hit = target.answer ? KindCast<CHitTestResultTextItem>(target.answer->hit) : nullptr;
+    return hit ? hit->position : CCTextPosition{-1, -1};
 }
 
 } // namespace
@@ -102,8 +110,8 @@ void CPlexaCtrl::UpdateTextDropTarget(const QMimeData& mime, const QPointF& wind
             target.answer = std::move(answer);
         }
     }
-    const bool caretMoved = target.IsSet() != m_textDropTarget.IsSet() || target.index != m_textDropTarget.index
-                            || target.accepted != m_textDropTarget.accepted || target.accepted;
+    const bool caretMoved = target.index != m_textDropTarget.index || target.accepted != m_textDropTarget.accepted
+                            || (target.accepted && DropPosition(target) != DropPosition(m_textDropTarget));
     m_textDropTarget = std::move(target);
     if (caretMoved)
         RepaintWindowRect(ClientRect(), false, false);

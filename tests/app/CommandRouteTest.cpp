@@ -412,6 +412,7 @@ TEST_F(CommandRoute, WhileATextIsEditedTheEditCommandsActOnItsText)
     const QPoint onTwo = Canvas().CanvasToWindow(QPointF(x, y)).toPoint();
     QTest::mouseClick(Canvas().viewport(), Qt::LeftButton, {}, onTwo);
     QTest::mouseDClick(Canvas().viewport(), Qt::LeftButton, {}, onTwo);
+    QTest::mouseRelease(Canvas().viewport(), Qt::LeftButton, {}, onTwo);   // QTest leaves it down
     auto edited = [this, index] { return static_cast<const CCTextItem&>(*Data().items[size_t(index)]); };
     ASSERT_EQ(edited().SelectedText(), QStringLiteral("two"));
     const size_t count = Data().items.size();

@@ -42,6 +42,7 @@ class CanvasTextMouse : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_grid = CGridSettings::Application();
         CGridSettings::Application().gridOn = false;
         view = std::make_unique<CPlexaView>(doc, std::make_shared<CCheckerBackground>(), 100.0);
         view->resize(700, 560);
@@ -50,7 +51,11 @@ protected:
         Canvas().setFocus();
         QGuiApplication::clipboard()->clear();
     }
-    void TearDown() override { Canvas().SetDragRunner({}); }
+    void TearDown() override
+    {
+        Canvas().SetDragRunner({});
+        CGridSettings::Application() = m_grid;
+    }
 
     CPlexaCtrl& Canvas() const { return view->Canvas(); }
     QWidget* Port() const { return Canvas().viewport(); }
@@ -89,6 +94,12 @@ protected:
         QTest::mousePress(Port(), Qt::LeftButton, mods, p);
         QTest::mouseRelease(Port(), Qt::LeftButton, mods, p);
     }
+    // QTest's double click ends with the button still down.
+    void DoubleClick(QPoint p)
+    {
+        QTest::mouseDClick(Port(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, p);
+    }
     void Hover(QPoint p)
     {
         QMouseEvent event(QEvent::MouseMove, QPointF(p), Port()->mapToGlobal(QPointF(p)), Qt::NoButton,
@@ -121,6 +132,7 @@ protected:
         });
     }
 
+    CGridSettings m_grid;
     CScopedStore store;
     CPlexaDoc doc;
     std::unique_ptr<CPlexaView> view;
@@ -144,7 +156,7 @@ TEST_F(CanvasTextMouse, PressShiftPressAndDoubleClickSelectCharactersAndWords)
     Click(CharAt(a, 1, 2, 2), Qt::ShiftModifier);
     EXPECT_EQ(Text(a).SelectedText(), QStringLiteral("lpha beta gamma\r\nsec"));
 
-    QTest::mouseDClick(Port(), Qt::LeftButton, {}, CharAt(a, 0, 7));
+    DoubleClick(CharAt(a, 0, 7));
     EXPECT_EQ(Text(a).SelectedText(), QStringLiteral("beta"));
     EXPECT_EQ(Steps(), steps) << "selecting opens no undo step";
 }
@@ -166,7 +178,7 @@ TEST_F(CanvasTextMouse, TheCursorShowsTheIBeamTheArrowAndTheMoveCursor)
 {
     const int a = AddText(QStringLiteral("alpha beta"), {60, 80});
     EXPECT_EQ(CursorAt(CharAt(a, 0, 2)), Qt::IBeamCursor);
-    QTest::mouseDClick(Port(), Qt::LeftButton, {}, CharAt(a, 0, 7));
+    DoubleClick(CharAt(a, 0, 7));
     EXPECT_EQ(CursorAt(CharAt(a, 0, 7)), Qt::ArrowCursor);
     EXPECT_EQ(CursorAt(CharAt(a, 0, 2)), Qt::IBeamCursor);
     const QRectF box = Text(a).TextBox();
@@ -181,7 +193,7 @@ TEST_F(CanvasTextMouse, CopyCutAndPasteActOnTheEditedTextInUndoSteps)
     Click(CharAt(a, 0, 5));
     EXPECT_FALSE(Enabled(kCopy)) << "nothing selected in the text";
     EXPECT_FALSE(Enabled(kPaste)) << "an empty clipboard";
-    QTest::mouseDClick(Port(), Qt::LeftButton, {}, CharAt(a, 0, 5));
+    DoubleClick(CharAt(a, 0, 5));
     ASSERT_TRUE(Enabled(kCopy));
 
     const int steps = Steps();
@@ -219,7 +231,7 @@ TEST_F(CanvasTextMouse, CopyCutAndPasteActOnTheEditedTextInUndoSteps)
 TEST_F(CanvasTextMouse, DroppingTheSelectionInsideItselfDoesNothing)
 {
     const int a = AddText(QStringLiteral("alpha beta gamma"), {60, 80});
-    QTest::mouseDClick(Port(), Qt::LeftButton, {}, CharAt(a, 0, 7));
+    DoubleClick(CharAt(a, 0, 7));
     ASSERT_EQ(Text(a).SelectedText(), QStringLiteral("beta"));
     const int steps = Steps();
     for (const int ch : {6, 8, 10}) {
@@ -228,7 +240,7 @@ TEST_F(CanvasTextMouse, DroppingTheSelectionInsideItselfDoesNothing)
         QTest::mouseRelease(Port(), Qt::LeftButton, {}, CharAt(a, 0, 7));
         EXPECT_EQ(Text(a).GetText(), QStringLiteral("alpha beta gamma")) << ch;
         EXPECT_EQ(Steps(), steps);
-        QTest::mouseDClick(Port(), Qt::LeftButton, {}, CharAt(a, 0, 7));
+        DoubleClick(CharAt(a, 0, 7));
     }
 }
 
@@ -237,7 +249,7 @@ TEST_F(CanvasTextMouse, MovingTextWithinItsBoxAndIntoAnotherBoxIsOneUndoStep)
     const int a = AddText(QStringLiteral("alpha beta gamma"), {60, 80});
     const int b = AddText(QStringLiteral("moved"), {60, 200});
     // Within its own box: "beta" goes behind "gamma".
-    QTest::mouseDClick(Port(), Qt::LeftButton, {}, CharAt(a, 0, 7));
+    DoubleClick(CharAt(a, 0, 7));
     int steps = Steps();
     DropAt(Boundary(a, 0, 16));
     QTest::mousePress(Port(), Qt::LeftButton, {}, CharAt(a, 0, 7));

@@ -68,11 +68,11 @@ TEST(TextClipboard, ThePrivateRecordKeepsRunStylesWhenPasted)
     EXPECT_EQ(target->GetText(), QStringLiteral("[ain BOLD\r\nxy]"));
     EXPECT_EQ(target->SelectedText(), QStringLiteral("ain BOLD\r\nxy"));
     const CCTextLine& first = *target->lines[0];
-    ASSERT_EQ(first.runs.size(), 3u);
-    EXPECT_EQ(first.runs[1]->GetText(), QStringLiteral("ain "));
-    EXPECT_FALSE(first.runs[1]->style->bold);
-    EXPECT_EQ(first.runs[2]->GetText(), QStringLiteral("BOLD"));
-    EXPECT_TRUE(first.runs[2]->style->bold);
+    ASSERT_EQ(first.runs.size(), 2u);   // "[" and "ain " share their style
+    EXPECT_EQ(first.runs[0]->GetText(), QStringLiteral("[ain "));
+    EXPECT_FALSE(first.runs[0]->style->bold);
+    EXPECT_EQ(first.runs[1]->GetText(), QStringLiteral("BOLD"));
+    EXPECT_TRUE(first.runs[1]->style->bold);
 }
 
 TEST(TextClipboard, PlainTextTakesTheStyleAtTheCaretWithTabsAsSpaces)
