@@ -258,14 +258,18 @@ TEST_F(CanvasTextMouse, MovingTextWithinItsBoxAndIntoAnotherBoxIsOneUndoStep)
     EXPECT_EQ(Text(a).SelectedText(), QStringLiteral("beta"));
     EXPECT_EQ(Steps(), steps + 1);
 
+    ASSERT_EQ(Data().items.size(), 2u);
     // The whole text of the second box into the first: the emptied box
     // leaves the drawing in the same step.
     Click(CharAt(b, 0, 0));
-    Canvas().OnCommand(57642);   // select all
+    ASSERT_EQ(Data().selection, std::vector<int>({b}));
+    ASSERT_TRUE(Canvas().OnCommand(57642));   // select all
+    ASSERT_EQ(Text(b).SelectedText(), QStringLiteral("moved"));
     steps = Steps();
     DropAt(Boundary(a, 0, 0));
-    QTest::mousePress(Port(), Qt::LeftButton, {}, CharAt(b, 0, 2));
-    QTest::mouseRelease(Port(), Qt::LeftButton, {}, CharAt(b, 0, 2));
+    const QPoint onB = CharAt(b, 0, 2);
+    QTest::mousePress(Port(), Qt::LeftButton, {}, onB);
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, onB);   // the box is gone by now
     ASSERT_EQ(Data().items.size(), 1u);
     EXPECT_EQ(Text(0).GetText(), QStringLiteral("movedalpha  gammabeta"));
     EXPECT_EQ(Data().selection, std::vector<int>({0}));
