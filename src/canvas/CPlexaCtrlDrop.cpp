@@ -42,6 +42,11 @@ void CPlexaCtrl::dragEnterEvent(QDragEnterEvent* event)
     m_dropRightButton = event->buttons().testFlag(Qt::RightButton);
     m_dropOffer = CCanvasDrop::Classify(*event->mimeData());
     dragMoveEvent(event);
+    // A widget that ignores the enter gets no further moves: text dragged out
+    // of a text box enters on its own selection, where it may not drop, and
+    // must still be followed to the places it may. The drop there is refused.
+    if (!event->isAccepted() && m_textDropTarget.IsSet())
+        event->accept();
 }
 
 void CPlexaCtrl::dragMoveEvent(QDragMoveEvent* event)

@@ -2,8 +2,9 @@
 # Text selection and the text clipboard in the editor under a real X server:
 # a text box is placed and typed into, a double click selects a word, Ctrl+C
 # puts it on the X clipboard as plain text (read back with xclip) beside the
-# private text record, and Ctrl+V pastes it at the line end. Each state is
-# read back from the saved file with `plexa --info`.
+# private text record, Ctrl+V pastes it at the line end, and a drag moves a
+# selected word within the box. Each state is read back from the saved file
+# with `plexa --info`.
 # Usage: text_selection.sh PLEXA_BINARY TEST_DATA_DIR
 set -eu
 
@@ -65,4 +66,20 @@ sleep 0.3
 save_and_wait "$typed" "pasting"
 pasted=$(describe)
 [ "$pasted" = "$((count0 + 1)) CCTextItem Hello worldworld" ] || fail "the paste did not go into the text: $pasted"
+
+# 4. A double click now selects "worldworld" (one word); pressed again and
+#    dragged to the text start, the system's drag loop moves it there.
+xdotool mousemove $((cx + 85)) $((cy - 7)) click --repeat 2 --delay 80 1
+sleep 1   # the next press must not count as a double click
+xdotool mousemove $((cx + 85)) $((cy - 7)) mousedown 1
+sleep 0.2
+for step in 70 50 30 10 2; do
+    xdotool mousemove $((cx + step)) $((cy - 7))
+    sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.4
+save_and_wait "$pasted" "dragging"
+dragged=$(describe)
+[ "$dragged" = "$((count0 + 1)) CCTextItem worldworldHello " ] || fail "the dragged word did not move to the start: $dragged"
 echo "PASS"
