@@ -29,6 +29,7 @@ qt6-wayland
 fcitx5-frontend-qt6
 xvfb
 xdotool
+xclip
 python3-xlib
 desktop-file-utils
 shared-mime-info
@@ -41,7 +42,8 @@ mount
 # libqt6svg6: SVG icons. qt6-translations-l10n: Qt's own dialogs in Japanese.
 # qt6-wayland and fcitx5-frontend-qt6: the Wayland platform and Japanese input
 # with fcitx5 (the ibus front end comes with Qt's GUI library itself).
-# xvfb, xdotool, python3-xlib: the end-to-end test of the editor's window.
+# xvfb, xdotool, python3-xlib: the end-to-end test of the editor's window;
+# xclip: reading the X clipboard in the text selection scenario.
 # desktop-file-utils, shared-mime-info, xdg-utils, libfile-mimeinfo-perl,
 # appstream: the test of the installed desktop integration.
 
