@@ -46,10 +46,10 @@ mount
 # qt6-wayland and fcitx5-frontend-qt6: the Wayland platform and Japanese input
 # with fcitx5 (the ibus front end comes with Qt's GUI library itself).
 # xvfb, xdotool, python3-xlib: the end-to-end test of the editor's window.
-# xclip, xfce4-clipman, dbus-daemon: the end-to-end test of the clipboard
-# between two editors, with and without a clipboard manager (xfce4-clipman
-# takes over the clipboard of a program that exits; it runs in a private
-# session bus).
+# xclip, xfce4-clipman, dbus-daemon: the end-to-end tests of the clipboard:
+# text selection read back with xclip, and two editors with and without a
+# clipboard manager (xfce4-clipman, in a private session bus, takes over the
+# clipboard of a program that exits).
 # pngcheck: the test that exported PNG files, with their drawing chunk, are valid.
 # desktop-file-utils, shared-mime-info, xdg-utils, libfile-mimeinfo-perl,
 # appstream: the test of the installed desktop integration.

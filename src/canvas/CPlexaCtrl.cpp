@@ -431,6 +431,8 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
         if (index >= 0 && index < count)
             data.items[size_t(index)]->DrawHandles(g, view, DragHitFor(index));
     }
+    if (m_textDropTarget.accepted && m_textDropTarget.index < count)
+        data.items[size_t(m_textDropTarget.index)]->DrawDropCaret(g, view, m_textDropTarget.answer);
     data.DrawCanvasFrame(g, m_view.zoom, suppress);
 
     if (m_gesture.rubberBandActive) {

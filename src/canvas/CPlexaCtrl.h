@@ -6,6 +6,7 @@
 #include "canvas/CCanvasGesture.h"
 #include "canvas/CCanvasHitTest.h"
 #include "canvas/CCanvasKeys.h"
+#include "canvas/CCanvasTextDrop.h"
 #include "canvas/CCanvasLayers.h"
 #include "canvas/CCanvasViewTransform.h"
 #include "canvas/CPropertyApply.h"
@@ -162,6 +163,13 @@ public:
     // opens: the item's own, or menu 360's first pop-up.
     CCanvasMenu ContextMenuFor(int index) const;
 
+    // ---- text dragged out of and dropped into text boxes (CPlexaCtrlTextDrop.cpp) ----
+    // Replaces the system's drag loop (tests deliver the drop events
+    // themselves); an empty runner restores QDrag::exec.
+    void SetDragRunner(CCanvasDragRunner runner) { m_dragRunner = std::move(runner); }
+    // The text item that would take the running drag, if any.
+    const CCanvasTextDropTarget& TextDropTarget() const { return m_textDropTarget; }
+
     // ---- command route (CPlexaCtrlCommands.cpp) -------------------------------------
     // The canvas window's stop on the command route: a single selected item
     // is offered each command and each enabling query first; what it does
@@ -267,6 +275,22 @@ private:
     // painter's origin at the canvas origin).
     void DrawPreedit(QPainter& g) const;
 
+    // ---- text drag and drop ----
+    // Drags the text in `data` (taken over) out of text item `index`, pressed
+    // at window point `press`; after a move that landed elsewhere the dragged
+    // selection leaves the item (an emptied item leaves the drawing).
+    CDragOutOutcome DragTextOut(int index, QMimeData* data, const QPoint& press);
+    void RemoveDraggedText(int index, int changeKind);
+    // Finds the text item under `windowPoint` that takes `data`; repaints
+    // when the drop caret moves.
+    void UpdateTextDropTarget(const QMimeData& data, const QPointF& windowPoint);
+    void ClearTextDropTarget();
+    // Drops `data` into the target text item as one undo step; false when
+    // the item took nothing.
+    bool DropIntoText(const QMimeData& data, bool move);
+    // A drop event over a text drop target (CPlexaCtrlDrop.cpp).
+    void DropOntoText(QDropEvent* event);
+
 private:
     const CCData* Data() const;
     QRect ClientRect() const { return QRect(QPoint(0, 0), m_view.clientSize); }
@@ -364,6 +388,9 @@ private:
     QPointF m_pivot;               // canvas units, fixed while a series is open
     QPoint m_lastHover{-1, -1};    // last pointer position with no button held
 
+    CCanvasTextDragSource m_textDrag;
+    CCanvasTextDropTarget m_textDropTarget;
+    CCanvasDragRunner m_dragRunner;
     CCanvasDropOffer m_dropOffer;  // what the running drag offers
     bool m_dropRightButton = false;
     qint64 m_pasteMaxPixels = 256000000;

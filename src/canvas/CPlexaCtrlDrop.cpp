@@ -1,6 +1,7 @@
-// The canvas window as a drop target: data that can become items is accepted
-// inside the canvas rectangle and inserted centred at the drop point, as one
-// undoable change.
+// The canvas window as a drop target: text dropped onto a text box goes into
+// it at the character under the pointer (CPlexaCtrlTextDrop.cpp); other data
+// that can become items is accepted inside the canvas rectangle and inserted
+// centred at the drop point, as one undoable change.
 
 #include "CPlexaCtrl.h"
 
@@ -22,6 +23,17 @@ bool InsideCanvas(const CCData& data, const QPointF& p)
     return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
 }
 
+// The effect of a drop into a text box: what the source allows of copy and
+// move, copy with Ctrl when both are allowed.
+Qt::DropAction TextDropEffect(Qt::DropActions possible, bool ctrl)
+{
+    CCanvasDropOffer offer;
+    offer.insertable = true;
+    offer.copy = possible.testFlag(Qt::CopyAction);
+    offer.move = possible.testFlag(Qt::MoveAction);
+    return offer.Effect(ctrl);
+}
+
 } // namespace
 
 void CPlexaCtrl::dragEnterEvent(QDragEnterEvent* event)
@@ -30,13 +42,31 @@ void CPlexaCtrl::dragEnterEvent(QDragEnterEvent* event)
     m_dropRightButton = event->buttons().testFlag(Qt::RightButton);
     m_dropOffer = CCanvasDrop::Classify(*event->mimeData()).Within(event->possibleActions());
     dragMoveEvent(event);
+    // A widget that ignores the enter gets no further moves: text dragged out
+    // of a text box enters on its own selection, where it may not drop, and
+    // must still be followed to the places it may. The drop there is refused.
+    if (!event->isAccepted() && m_textDropTarget.IsSet())
+        event->accept();
 }
 
 void CPlexaCtrl::dragMoveEvent(QDragMoveEvent* event)
 {
     const CCData* data = Data();
+    UpdateTextDropTarget(*event->mimeData(), event->position());
+    if (m_textDropTarget.IsSet()) {
+        const Qt::DropAction effect = m_textDropTarget.accepted
+            ? TextDropEffect(event->possibleActions(), event->modifiers().testFlag(Qt::ControlModifier))
+            : Qt::IgnoreAction;
+        if (effect == Qt::IgnoreAction) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(effect);
+        event->accept();
+        return;
+    }
     const Qt::DropAction effect = m_dropOffer.Effect(event->modifiers().testFlag(Qt::ControlModifier));
-    // No item takes drops of its own yet, so the point must lie on the canvas.
+    // Anything else becomes new items, so the point must lie on the canvas.
     if (!data || effect == Qt::IgnoreAction || !InsideCanvas(*data, WindowToCanvas(event->position()))) {
         event->ignore();
         return;
@@ -49,6 +79,7 @@ void CPlexaCtrl::dragLeaveEvent(QDragLeaveEvent* event)
 {
     m_dropOffer = CCanvasDropOffer();
     m_dropRightButton = false;
+    ClearTextDropTarget();
     event->accept();
 }
 
@@ -58,6 +89,11 @@ void CPlexaCtrl::dropEvent(QDropEvent* event)
     m_dropOffer = CCanvasDropOffer();
     const CCData* data = Data();
     const QPointF at = WindowToCanvas(event->position());
+    UpdateTextDropTarget(*event->mimeData(), event->position());
+    if (m_textDropTarget.IsSet()) {
+        DropOntoText(event);
+        return;
+    }
     Qt::DropAction effect = offer.Effect(event->modifiers().testFlag(Qt::ControlModifier));
     if (!data || effect == Qt::IgnoreAction || !InsideCanvas(*data, at)) {
         event->ignore();
@@ -80,8 +116,33 @@ void CPlexaCtrl::dropEvent(QDropEvent* event)
     }
 
     CCDataGetter::InsertItems(m_doc, std::move(items), this);
+    if (m_textDrag.item)
+        m_textDrag.landedHere = true;   // text dragged out of one of this drawing's boxes
     SelectionChanged();
     RepaintWindowRect(ClientRect(), true, true);
+    event->setDropAction(effect);
+    event->accept();
+}
+
+void CPlexaCtrl::DropOntoText(QDropEvent* event)
+{
+    Qt::DropAction effect = m_textDropTarget.accepted
+        ? TextDropEffect(event->possibleActions(), event->modifiers().testFlag(Qt::ControlModifier))
+        : Qt::IgnoreAction;
+    if (effect != Qt::IgnoreAction && m_dropRightButton) {
+        const int chosen = CCanvasContextMenus::ExecDropMenu(
+            this, viewport()->mapToGlobal(event->position().toPoint()),
+            event->possibleActions().testFlag(Qt::CopyAction), event->possibleActions().testFlag(Qt::MoveAction));
+        effect = chosen == CCanvasContextMenus::IdCopyHere  ? Qt::CopyAction
+                 : chosen == CCanvasContextMenus::IdMoveHere ? Qt::MoveAction
+                                                             : Qt::IgnoreAction;
+    }
+    m_dropRightButton = false;
+    if (effect == Qt::IgnoreAction || !DropIntoText(*event->mimeData(), effect == Qt::MoveAction)) {
+        ClearTextDropTarget();
+        event->ignore();
+        return;
+    }
     event->setDropAction(effect);
     event->accept();
 }

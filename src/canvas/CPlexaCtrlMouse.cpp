@@ -349,6 +349,9 @@ void CPlexaCtrl::OnPress(const QPoint& p, int flags, bool doubleClick)
                 actionParam.hit = g.hitRecord.result;
                 actionParam.doc = &m_doc;
                 actionParam.itemIndex = index;
+                actionParam.dragOut = [this, index, p](QMimeData* payload) {
+                    return DragTextOut(index, payload, p);
+                };
             } else if (answer) {
                 g.handleDrag = answer->handleDrag;
                 g.undoOnFirstMove = answer->undoOnFirstMove;
@@ -372,6 +375,7 @@ void CPlexaCtrl::OnPress(const QPoint& p, int flags, bool doubleClick)
         g.Reset();
         SetStatusText(QString());
         RepaintAfterGesture(hadSelection, true);
+        SyncCaret();
         if (actionParam.wantsContextMenu)
             ShowContextMenu(index, p);
         return;
@@ -381,6 +385,7 @@ void CPlexaCtrl::OnPress(const QPoint& p, int flags, bool doubleClick)
     g.rightButton = (flags & Flags::RButton) != 0;
     g.dragStarted = false;
     RepaintAfterGesture(hadSelection, statusChanged);
+    SyncCaret();   // a press into a text moves its caret
 }
 
 // ---- move ----------------------------------------------------------------------------

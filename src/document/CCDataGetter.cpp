@@ -25,11 +25,9 @@
 #include <cmath>
 #include <functional>
 
-const QString CCDataGetter::kPlainTextUtf8Mime = QStringLiteral("text/plain;charset=utf-8");
-const QString CCDataGetter::kPlainTextMime = QStringLiteral("text/plain");
-const QStringList CCDataGetter::kNarrowTextMimes = {QStringLiteral("text/plain;charset=shift_jis"),
-                                                    QStringLiteral("text/plain;charset=cp932"),
-                                                    QStringLiteral("text/plain;charset=windows-31j")};
+const QString CCDataGetter::kPlainTextUtf8Mime = CClipboardFormats::kPlainTextUtf8Mime;
+const QString CCDataGetter::kPlainTextMime = CClipboardFormats::kPlainTextMime;
+const QStringList CCDataGetter::kNarrowTextMimes = CClipboardFormats::kNarrowTextMimes;
 const QString CCDataGetter::kUriListMime = QStringLiteral("text/uri-list");
 const QStringList CCDataGetter::kImageMimes = {QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
                                                QStringLiteral("image/bmp")};

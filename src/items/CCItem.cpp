@@ -94,13 +94,14 @@ bool CCItem::UpdateCommandUI(int, CCmdUI&) const { return false; }
 int CCItem::GetContextMenu() const { return CCMenu::Default; }
 int CCItem::GetContextSubMenu() const { return 0; }
 
-std::shared_ptr<COleDropHitTestResultItem> CCItem::QueryDrop(const QMimeData&, const QPointF&) const
+std::shared_ptr<COleDropHitTestResultItem> CCItem::QueryDrop(const QMimeData&, const CHitTestParam&) const
 {
     return nullptr;
 }
+
 bool CCItem::AcceptsDropAt(const std::shared_ptr<COleDropHitTestResultItem>&) const { return false; }
-void CCItem::ApplyDrop(const QMimeData&, const std::shared_ptr<COleDropHitTestResultItem>&) {}
-void CCItem::DrawDropCaret(QPainter&, const std::shared_ptr<COleDropHitTestResultItem>&) const {}
+bool CCItem::ApplyDrop(const QMimeData&, const std::shared_ptr<COleDropHitTestResultItem>&) { return false; }
+void CCItem::DrawDropCaret(QPainter&, const CCHandleContext&, const std::shared_ptr<COleDropHitTestResultItem>&) const {}
 QString CCItem::GetReconversionText() const { return QString(); }
 
 int CCItem::GetPlacementCursorIndex() const { return CCCursor::PlaceDefault; }

@@ -149,12 +149,18 @@ public:
     virtual int GetContextSubMenu() const;
 
     // ---- drag and drop onto the item (text items) ---------------------------
+    // Whether data dragged over the item at the param's point would go into
+    // the item (null: the item does not take it there).
     virtual std::shared_ptr<COleDropHitTestResultItem> QueryDrop(const QMimeData& data,
-                                                                 const QPointF& p) const;
+                                                                 const CHitTestParam& param) const;
+    // Whether a drop with that answer is taken (the canvas has filled in
+    // fromSelf). A refused place shows no drop and does nothing.
     virtual bool AcceptsDropAt(const std::shared_ptr<COleDropHitTestResultItem>& hit) const;
-    virtual void ApplyDrop(const QMimeData& data,
+    // Takes the dropped data; false when nothing changed.
+    virtual bool ApplyDrop(const QMimeData& data,
                            const std::shared_ptr<COleDropHitTestResultItem>& hit);
-    virtual void DrawDropCaret(QPainter& g,
+    // Shows where a drop would land, in window pixels as DrawHandles draws.
+    virtual void DrawDropCaret(QPainter& g, const CCHandleContext& view,
                                const std::shared_ptr<COleDropHitTestResultItem>& hit) const;
     virtual QString GetReconversionText() const;
 

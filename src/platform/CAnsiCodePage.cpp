@@ -1,6 +1,7 @@
 #include "CAnsiCodePage.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -61,9 +62,66 @@ bool DecodeCp932(const QByteArray& bytes, QString& out)
                              static_cast<qsizetype>(produced / 2));
     return true;
 }
+
+// UTF-16 to CP932 through iconv; false when this C library lacks the code page.
+bool EncodeCp932(const QString& text, QByteArray& out)
+{
+    iconv_t cd = iconv_open("CP932", "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    // Every UTF-16 unit gives at most two CP932 bytes.
+    std::vector<char> buffer(static_cast<size_t>(text.size()) * 2 + 4);
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(reinterpret_cast<const char16_t*>(text.utf16())));
+    size_t inLeft = static_cast<size_t>(text.size()) * 2;
+    char* outPtr = buffer.data();
+    size_t outLeft = buffer.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
+            break;
+        if ((errno == EILSEQ || errno == EINVAL) && outLeft > 0) {
+            // A character the code page lacks (or half a surrogate pair)
+            // becomes "?", as the Windows conversion does; a pair counts once.
+            const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
+            const size_t skip = QChar::isHighSurrogate(unit) && inLeft >= 4 ? 4 : 2;
+            in += skip;
+            inLeft -= skip;
+            *outPtr++ = '?';
+            --outLeft;
+        } else {
+            break;
+        }
+    }
+    iconv_close(cd);
+    out = QByteArray(buffer.data(), static_cast<qsizetype>(buffer.size() - outLeft));
+    return true;
+}
 #endif
 
 } // namespace
+
+QByteArray Encode(const QString& text)
+{
+#ifdef Q_OS_WIN
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text.utf16()),
+                                          int(text.size()), nullptr, 0, nullptr, nullptr);
+    QByteArray out(bytes, Qt::Uninitialized);
+    WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text.utf16()), int(text.size()),
+                        out.data(), bytes, nullptr, nullptr);
+    return out;
+#else
+    QByteArray out;
+    if (EncodeCp932(text, out))
+        return out;
+    QStringEncoder encoder("Shift_JIS");
+    if (encoder.isValid())
+        return encoder.encode(text);
+    // Without any Japanese converter only ASCII survives.
+    out.reserve(text.size());
+    for (QChar c : text)
+        out.append(c.unicode() < 0x80 ? char(c.unicode()) : '?');
+    return out;
+#endif
+}
 
 QString Decode(const QByteArray& bytes)
 {

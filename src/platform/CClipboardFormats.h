@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // The clipboard formats the program registers, by their registered names,
@@ -17,6 +18,14 @@ struct Format
 
 inline const QString kCDataMime = QStringLiteral("application/x-plexa-cdata");
 inline const QString kCTextMime = QStringLiteral("application/x-plexa-ctext");
+
+// Plain text as other programs exchange it: UTF-8, and the narrow CP932 forms
+// some peers offer or ask for.
+inline const QString kPlainTextUtf8Mime = QStringLiteral("text/plain;charset=utf-8");
+inline const QString kPlainTextMime = QStringLiteral("text/plain");
+inline const QStringList kNarrowTextMimes = {QStringLiteral("text/plain;charset=shift_jis"),
+                                             QStringLiteral("text/plain;charset=cp932"),
+                                             QStringLiteral("text/plain;charset=windows-31j")};
 
 inline QString WindowsFormatMime(const char* name)
 {

@@ -374,9 +374,9 @@ QRectF CCTextItem::GetRedrawRect(const CCHandleContext& view,
 {
     Layout();
     const double zoom = view.zoom > 0.0 ? view.zoom / 100.0 : 1.0;
-    // Selection outline (2 px on screen) and the caret.
-    const double tolerance = CDrawResources::Get().caretWidth / zoom;
-    const double margin = 2.0 / zoom / 2.0 + tolerance + 1.0;
+    // The frame in the middle of the border band (1 px pens), the caret and
+    // the selection highlight.
+    const double margin = (kBorderBand + 1.0 + CDrawResources::Get().caretWidth) / zoom + 1.0;
     QRectF rect = m_layout.box.adjusted(-margin, -margin, margin, margin);
     for (const CCTextLinePtr& line : lines) {
         for (const CCTextElementPtr& run : line->runs) {

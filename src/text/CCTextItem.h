@@ -3,6 +3,7 @@
 #include "items/CCItem.h"
 #include "items/CCItemEditingState.h"
 #include "text/CCTextLine.h"
+#include "text/CCTextPosition.h"
 
 #include <QBrush>
 #include <array>
@@ -10,19 +11,9 @@
 #include <memory>
 #include <vector>
 
+class CHitTestResultTextItem;
 class CIPUP_TextItem;
 class CProfile;
-
-// A caret position: a line index and an offset in UTF-16 code units into the
-// line's text (0 … line length).
-struct CCTextPosition
-{
-    int line = 0;
-    int ch = 0;
-
-    bool operator==(const CCTextPosition&) const = default;
-    auto operator<=>(const CCTextPosition&) const = default;
-};
 
 // Editing state of a text item handed out before an undo snapshot is left.
 class CCustomPositionDataTextItem : public CCItemEditingState
@@ -108,6 +99,41 @@ public:
         const std::shared_ptr<CAllocationModeData>& placement, const QPointF& p, int keys) override;
     void EndPlacement(const std::shared_ptr<CAllocationModeData>& placement) override;
 
+    // ---- mouse: hit testing, selecting, drops (CCTextItemMouse.cpp) --------------
+    // The band around a selected text box that grabs the item (window
+    // pixels): its frame is drawn in the middle of it.
+    static constexpr double kBorderBand = 4.0;
+    std::shared_ptr<CHitTestResultItem> HitTest(const CHitTestParam& param, bool selectedPass) const override;
+    std::shared_ptr<COnMouseSelectResultItem> OnMouseSelect(
+        CPlexaDoc* doc, const CHitTestParam& param, int keys,
+        const std::shared_ptr<CHitTestResultItem>& hit) override;
+    bool WouldHandleDragChange(const QPointF& p, int keys,
+                               const std::shared_ptr<CHitTestResultItem>& hit) const override;
+    std::shared_ptr<COnDragResultItem> TrackHandleDrag(
+        const QPointF& p, int keys, const std::shared_ptr<CHitTestResultItem>& hit) override;
+    std::shared_ptr<CDrawSelResultItem> DrawHandles(
+        QPainter& g, const CCHandleContext& view, const std::shared_ptr<CHitTestResultItem>& hot) const override;
+    std::shared_ptr<COleDropHitTestResultItem> QueryDrop(const QMimeData& data,
+                                                         const CHitTestParam& param) const override;
+    bool AcceptsDropAt(const std::shared_ptr<COleDropHitTestResultItem>& hit) const override;
+    bool ApplyDrop(const QMimeData& data, const std::shared_ptr<COleDropHitTestResultItem>& hit) override;
+    void DrawDropCaret(QPainter& g, const CCHandleContext& view,
+                       const std::shared_ptr<COleDropHitTestResultItem>& hit) const override;
+
+    // The caret position nearest to canvas point `p` (turned back with the
+    // text). Above the text box: (0, 0), below it: the end of the text, both
+    // without a hit. Beside a line: its start or end, a hit when the gap is
+    // within `tolerance` (distance = the gap). On the line: distance 0.
+    std::shared_ptr<CHitTestResultTextItem> PositionFromPoint(const QPointF& p, double tolerance) const;
+    // The word around code unit `offset` of run `run` of line `line`: the
+    // neighbouring clusters of the same character class, never crossing the
+    // run. Line offsets [start, end).
+    std::pair<int, int> WordBoundsAt(int line, int run, int offset) const;
+    // True when the character at (line, ch) lies inside the selection.
+    bool IsCharSelected(const CCTextPosition& p) const;
+    // The caret at `p` as CaretQuad draws it (its left edge on the position).
+    std::array<QPointF, 4> CaretQuadAt(const CCTextPosition& p, double width) const;
+
     // ---- keys, typing and properties ---------------------------------------
     std::shared_ptr<CKeyInputResultItem> ClassifyKey(CPlexaDoc* doc, const CCKeyInput& key) override;
     void ApplyKey(const CCKeyInput& key) override;
@@ -119,8 +145,10 @@ public:
     std::shared_ptr<CUpdatePropertyResult> ApplyPropertyUpdate(const CIPUP& update) override;
     QString GetReconversionText() const override;
     // While editing: Delete (57632) removes the selection or the cluster
-    // after the caret, Select All (57642) selects the whole text. Other
-    // commands, and every command while not editing, act on whole items.
+    // after the caret, Copy (57634) and Cut (57635) put the selection on the
+    // clipboard, Paste (57637) inserts the clipboard's text at the caret,
+    // Select All (57642) selects the whole text. Other commands, and every
+    // command while not editing, act on whole items.
     std::shared_ptr<CCmdMsgResultItem> OnCommand(int command) override;
     void ExecuteCommand(int command) override;
     bool UpdateCommandUI(int command, CCmdUI& ui) const override;

@@ -2,13 +2,40 @@
 // and where its caret stands for the canvas window and the input method.
 #include "CCTextItem.h"
 
-#include "items/CCGeometry.h"
 #include "items/CCmdMsgResultItem.h"
+#include "platform/CSystemBeep.h"
+#include "text/CCTextClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
 constexpr int kDeleteCommand = 57632;
+constexpr int kCopyCommand = 57634;
+constexpr int kCutCommand = 57635;
+constexpr int kPasteCommand = 57637;
 constexpr int kSelectAllCommand = 57642;
+
+const QMimeData* ClipboardData()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->mimeData() : nullptr;
+}
+
+bool ClipboardHasText()
+{
+    const QMimeData* data = ClipboardData();
+    return data && CCTextClipboard::HasText(*data);
+}
+
+void CopyToClipboard(const CCTextItem& item)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    std::unique_ptr<QMimeData> data = CCTextClipboard::Build(item);
+    if (clipboard && data)
+        clipboard->setMimeData(data.release());   // the clipboard owns it
+}
 
 } // namespace
 
@@ -25,6 +52,33 @@ std::shared_ptr<CCmdMsgResultItem> CCTextItem::OnCommand(int command)
         auto answer = CCmdMsgResultItem::Execute(HasSelection() ? CCChangeKind::NewStep
                                                                 : CCChangeKind::DeletingCharacters);
         answer->partialRepaint = true;
+        return answer;
+    }
+    case kCopyCommand:
+        CopyToClipboard(*this);
+        return std::make_shared<CCmdMsgResultItem>();
+    case kCutCommand: {
+        if (!HasSelection())
+            return std::make_shared<CCmdMsgResultItem>();
+        auto answer = CCmdMsgResultItem::Execute(CCChangeKind::NewStep);
+        answer->partialRepaint = true;
+        return answer;
+    }
+    case kPasteCommand: {
+        // The text goes into a copy first, so that data that cannot be read
+        // or does not fit opens no undo step and leaves the text as it was.
+        const QMimeData* data = ClipboardData();
+        if (!data || !CCTextClipboard::HasText(*data))
+            return std::make_shared<CCmdMsgResultItem>();
+        const std::shared_ptr<CCItem> copy = Clone();
+        const CCTextClipboard::PasteResult result =
+            CCTextClipboard::Paste(static_cast<CCTextItem&>(*copy), *data, false);
+        if (result == CCTextClipboard::PasteResult::Refused)
+            CSystemBeep::Beep(CSystemBeep::Error);
+        if (result != CCTextClipboard::PasteResult::Pasted)
+            return std::make_shared<CCmdMsgResultItem>();
+        auto answer = CCmdMsgResultItem::Replacement(copy);
+        answer->changeKind = CCChangeKind::NewStep;
         return answer;
     }
     case kSelectAllCommand: {
@@ -45,31 +99,40 @@ std::shared_ptr<CCmdMsgResultItem> CCTextItem::OnCommand(int command)
 
 void CCTextItem::ExecuteCommand(int command)
 {
-    if (editing && command == kDeleteCommand)
+    if (!editing)
+        return;
+    if (command == kDeleteCommand) {
         DeleteForward();
+    } else if (command == kCutCommand && HasSelection()) {
+        CopyToClipboard(*this);
+        DeleteSelection();
+    }
 }
 
 bool CCTextItem::UpdateCommandUI(int command, CCmdUI& ui) const
 {
-    if (!editing || (command != kDeleteCommand && command != kSelectAllCommand))
+    if (!editing)
         return false;
-    ui.Enable(true);
-    return true;
+    switch (command) {
+    case kDeleteCommand:
+    case kSelectAllCommand:
+        ui.Enable(true);
+        return true;
+    case kCopyCommand:
+    case kCutCommand:
+        ui.Enable(HasSelection());
+        return true;
+    case kPasteCommand:
+        ui.Enable(ClipboardHasText());
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::optional<std::array<QPointF, 4>> CCTextItem::CaretQuad(double width) const
 {
     if (!editing || lines.empty())
         return std::nullopt;
-    Layout();
-    const CCTextPosition p = ClampPosition(caret);
-    const CCTextLine& line = *lines[static_cast<size_t>(p.line)];
-    const double x = XOfPosition(p);
-    const double top = line.origin.y();
-    const double bottom = top + line.box.height();
-    std::array<QPointF, 4> quad = {QPointF(x, top), QPointF(x + width, top), QPointF(x + width, bottom),
-                                   QPointF(x, bottom)};
-    for (QPointF& corner : quad)
-        corner = CCGeometry::RotatePoint(corner, Anchor(), rotation / 100.0);
-    return quad;
+    return CaretQuadAt(caret, width);
 }

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "../lines/LineTestSupport.h"
+#include "../text/TextTestSupport.h"
 
 #include "app/CAppCommands.h"
 #include "app/CCanvasCommandTarget.h"
@@ -388,5 +389,54 @@ TEST_F(CommandRoute, CopyAndPasteRunFromTheEditMenu)
     Route().Action(ID_EDIT_PASTE)->trigger();
     EXPECT_EQ(Data().items.size(), count + 1);
     EXPECT_EQ(Steps(), steps + 1);
+    Route().SetTarget(CCommandDispatcher::Stop::View, nullptr);
+}
+
+// While a text box is edited, the edit keys and menu entries act on its text:
+// copy leaves the items alone, cut and paste are undo steps of their own,
+// select all selects the text.
+TEST_F(CommandRoute, WhileATextIsEditedTheEditCommandsActOnItsText)
+{
+    CClipboardCommands clipboard(doc, *QGuiApplication::clipboard(), [this] { return Canvas().viewport()->size(); },
+                                 [] { return qint64(1000000); });
+    Route().SetTarget(CCommandDispatcher::Stop::View, &clipboard);
+    auto text = MakeText(QStringLiteral("one two"));
+    text->editing = false;
+    text->anchor = {100.0f, 350.0f};
+    Data().items.push_back(text);
+    const int index = int(Data().items.size()) - 1;
+    doc.UpdateAllViews(CPlexaDoc::HintReplaced);
+    const CCTextItem& shown = *text;
+    const double x = (shown.XOfPosition({0, 4}) + shown.XOfPosition({0, 5})) / 2.0;
+    const double y = shown.lines[0]->origin.y() + shown.lines[0]->box.height() / 2.0;
+    const QPoint onTwo = Canvas().CanvasToWindow(QPointF(x, y)).toPoint();
+    QTest::mouseClick(Canvas().viewport(), Qt::LeftButton, {}, onTwo);
+    QTest::mouseDClick(Canvas().viewport(), Qt::LeftButton, {}, onTwo);
+    QTest::mouseRelease(Canvas().viewport(), Qt::LeftButton, {}, onTwo);   // QTest leaves it down
+    auto edited = [this, index] { return static_cast<const CCTextItem&>(*Data().items[size_t(index)]); };
+    ASSERT_EQ(edited().SelectedText(), QStringLiteral("two"));
+    const size_t count = Data().items.size();
+
+    const int steps = Steps();
+    QTest::keyClick(&Canvas(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("two"));
+    EXPECT_EQ(Steps(), steps);
+    QTest::keyClick(&Canvas(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(edited().GetText(), QStringLiteral("one "));
+    EXPECT_EQ(Steps(), steps + 1);
+    ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+    QTest::keyClick(&Canvas(), Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::keyClick(&Canvas(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edited().GetText(), QStringLiteral("one twotwo"));
+    EXPECT_EQ(Steps(), steps + 3);
+    EXPECT_EQ(Data().items.size(), count) << "no items were pasted";
+
+    QTest::keyClick(&Canvas(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edited().SelectedText(), QStringLiteral("one twotwo"));
+    EXPECT_EQ(Data().selection, std::vector<int>({index}));
+    Route().Action(ID_EDIT_COPY)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one twotwo"));
+    Route().Action(ID_EDIT_CLEAR)->trigger();
+    EXPECT_EQ(edited().GetText(), QString());
     Route().SetTarget(CCommandDispatcher::Stop::View, nullptr);
 }
