@@ -3,9 +3,14 @@
 #include "htmlwriter/CHtmlGenContext.h"
 
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
+// Relative size, against the radius, of the rounding in an arc's start and end
+// points: far below a visible fraction of a pixel, far above double rounding.
+constexpr double kArcRounding = 1e-6;
+
 // The unit step along the axis `v` mostly runs on.
 QPointF AxisStep(const QPointF& v)
 {
@@ -63,10 +68,47 @@ void CCPainterPathSink::LineTo(const QPointF& p) { m_path.lineTo(p); }
 void CCPainterPathSink::Arc(const QPointF& centre, double radius, double startDegrees,
                             double sweepDegrees, const QPointF& end)
 {
+    // The arc's start and sweep come from rounded outline points, so the
+    // circle's start lies a rounding error away from the current point and a
+    // quarter may sweep a hair more than 90 degrees. Qt's arcTo would join
+    // the two with a straight sliver and split the excess off as a sliver
+    // curve; slivers point in arbitrary directions, and the stroker's miter
+    // across such a reversal paints a long spike. So the arc continues from
+    // the current point and pieces shorter than the rounding are left out.
+    const QPointF from = m_path.currentPosition();
+    const double tolerance = kArcRounding * std::max(1.0, radius);
+    const auto near = [tolerance](const QPointF& a, const QPointF& b) {
+        return std::fabs(a.x() - b.x()) <= tolerance && std::fabs(a.y() - b.y()) <= tolerance;
+    };
+    QPainterPath arc;
+    arc.moveTo(from);
     // Qt counts angles anticlockwise on screen; ours run clockwise.
-    m_path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius),
-                 -startDegrees, -sweepDegrees);
-    m_path.setElementPositionAt(m_path.elementCount() - 1, end.x(), end.y());
+    arc.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius),
+              -startDegrees, -sweepDegrees);
+    QPointF at = from;
+    bool added = false;
+    for (int i = 1; i < arc.elementCount(); ++i) {
+        const QPainterPath::Element e = arc.elementAt(i);
+        if (e.isLineTo()) {
+            if (!near(e, at)) {
+                m_path.lineTo(e);
+                at = e;
+                added = true;
+            }
+        } else if (e.isCurveTo() && i + 2 < arc.elementCount()) {
+            const QPointF c1 = arc.elementAt(i), c2 = arc.elementAt(i + 1), p = arc.elementAt(i + 2);
+            i += 2;
+            if (!(near(c1, at) && near(c2, at) && near(p, at))) {
+                m_path.cubicTo(c1, c2, p);
+                at = p;
+                added = true;
+            }
+        }
+    }
+    if (added || near(end, from))
+        m_path.setElementPositionAt(m_path.elementCount() - 1, end.x(), end.y());
+    else
+        m_path.lineTo(end);
 }
 
 void CCPainterPathSink::RoundCorner(const QPointF& corner, const QPointF& towards, double radius)

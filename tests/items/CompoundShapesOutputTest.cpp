@@ -137,6 +137,40 @@ QString EmitOf(const CCItem& item)
     return page.Joined();
 }
 
+TEST(CompoundShapeDrawingExtent, ADashedMiteredBalloonPutsNoInkAwayFromItsOutline)
+{
+    // Corner arcs rebuilt from rounded outline points once came with
+    // zero-length slivers at their starts; the miter join across such a
+    // reversal painted the straight edges on far across the canvas.
+    for (const bool antialiased : {false, true}) {
+        auto balloon = MakeStyled(CCTypeId::RectBalloonItem, QRectF(932, 620, 58, 35));
+        balloon->fillOn = false;
+        balloon->roundJoins = false;
+        balloon->dash = 3;
+        QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter g(&image);
+        g.setRenderHint(QPainter::Antialiasing, antialiased);
+        balloon->Draw(g, CCDrawContext{});
+        g.end();
+
+        const double reach = balloon->lineWidth + 1.0;
+        const QRectF near = balloon->GetBounds().adjusted(-reach, -reach, reach, reach);
+        int inked = 0, stray = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == kWhite)
+                    continue;
+                ++inked;
+                if (!near.contains(QPointF(x + 0.5, y + 0.5)))
+                    ++stray;
+            }
+        }
+        EXPECT_GT(inked, 100) << "antialiased " << antialiased;
+        EXPECT_EQ(stray, 0) << "antialiased " << antialiased;
+    }
+}
+
 TEST(CompoundShapeHtml, GridWritesItsLinesThroughTheGridEmitter)
 {
     CCGridItem grid;

@@ -91,6 +91,46 @@ TEST(PathSink, PainterArcEndsExactlyOnItsEndPoint)
     EXPECT_NEAR(path.boundingRect().top(), 0.4, 1e-9);
 }
 
+TEST(PathSink, PainterArcLeavesOutRoundingSlivers)
+{
+    // A quarter circle about (20, 20), radius 10, from (20, 30) to (10, 20),
+    // as rounded outline points deliver it: the current point a hair beside
+    // the circle's start, the sweep a hair over 90 degrees. Qt's arcTo alone
+    // adds a straight sliver and a sliver curve, whose directions make the
+    // stroker's miter joins paint spikes.
+    struct Case
+    {
+        const char* name;
+        QPointF from;
+        double sweep;
+        int elements;   // the move plus what the arc added
+    };
+    const Case cases[] = {
+        {"exact", QPointF(20, 30), 90.0, 4},
+        {"rounded start and sweep", QPointF(20.000000002, 30), 90.0000001, 4},
+        {"start before the circle's start", QPointF(20.000004, 30), 89.9999999, 4},
+        // A real gap is still bridged by a straight segment.
+        {"start away from the circle", QPointF(25, 30), 90.0, 5},
+    };
+    for (const Case& c : cases) {
+        QPainterPath path;
+        CCPainterPathSink sink(path);
+        sink.MoveTo(c.from);
+        sink.Arc(QPointF(20, 20), 10, 90.0, c.sweep, QPointF(10, 20));
+        EXPECT_EQ(path.elementCount(), c.elements) << c.name;
+        EXPECT_EQ(path.currentPosition(), QPointF(10, 20)) << c.name;
+        EXPECT_EQ(path.elementAt(0).x, c.from.x()) << c.name;
+    }
+
+    // A degenerate arc adds nothing but reaches its end point.
+    QPainterPath path;
+    CCPainterPathSink sink(path);
+    sink.MoveTo(QPointF(5, 5));
+    sink.Arc(QPointF(5, 5), 0.0, 0.0, 90.0, QPointF(5, 5));
+    EXPECT_EQ(path.elementCount(), 1);
+    EXPECT_EQ(path.currentPosition(), QPointF(5, 5));
+}
+
 TEST(PathSink, PageSinkWritesTheCanvasPathCalls)
 {
     struct Case
