@@ -128,8 +128,10 @@ void CCImageItem::PaintChosen(QPainter& g, const CCDrawContext& ctx, const QRect
     const double alpha = ClampedOpacity(opacity);
     // Pictures small enough to paint in time, printing and export, and
     // painters without a document cache always paint the content itself.
-    const QImage previewImage =
-        hasPreview && !ctx.fullQuality && ctx.renderCache && preview ? preview->Get() : QImage();
+    std::shared_ptr<CBudgetedImage> held;
+    if (!ctx.fullQuality && ctx.renderCache)
+        held = GetPreview();
+    const QImage previewImage = held ? held->Get() : QImage();
     if (previewImage.isNull()) {
         PaintContent(g, paintRect, alpha, &ctx);
         return;
@@ -370,7 +372,8 @@ QPointF CCImageItem::ToUnrotated(const QPointF& p) const
 bool CCImageItem::HitTestBody(const QPointF& p, double tolerance, double& distance) const
 {
     const QRectF rect = GetPaintRect();
-    if (!mask) {
+    const std::shared_ptr<const CTransparencyMap> map = GetMask();
+    if (!map) {
         if (p.x() >= rect.left() && p.x() < rect.right() && p.y() >= rect.top()
             && p.y() < rect.bottom()) {
             distance = 0.0;
@@ -382,19 +385,19 @@ bool CCImageItem::HitTestBody(const QPointF& p, double tolerance, double& distan
         return false;
     // Picture pixels per canvas pixel in each axis; the mask may be smaller
     // than the natural size (large insets are rendered reduced).
-    const double sx = mask->Width() / double(width);
-    const double sy = mask->Height() / double(height);
+    const double sx = map->Width() / double(width);
+    const double sy = map->Height() / double(height);
     const double u = (flipHorizontal ? rect.right() - p.x() : p.x() - rect.left()) * sx;
     const double v = (flipVertical ? rect.bottom() - p.y() : p.y() - rect.top()) * sy;
     if (!std::isfinite(u) || !std::isfinite(v))
         return false;
     const qint64 pu = static_cast<qint64>(std::floor(u));
     const qint64 pv = static_cast<qint64>(std::floor(v));
-    if (mask->IsOpaque(pu, pv)) {
+    if (map->IsOpaque(pu, pv)) {
         distance = 0.0;
         return true;
     }
-    if (mask->AnyOpaqueIn(static_cast<qint64>(std::floor(u - tolerance * sx)),
+    if (map->AnyOpaqueIn(static_cast<qint64>(std::floor(u - tolerance * sx)),
                           static_cast<qint64>(std::floor(v - tolerance * sy)),
                           static_cast<qint64>(std::floor(u + tolerance * sx)),
                           static_cast<qint64>(std::floor(v + tolerance * sy)))) {
@@ -427,19 +430,24 @@ QRectF CCImageItem::PlacementFrame(const QPointF& s, const QPointF& pointer, dou
 
 void CCImageItem::BuildPreview(qint64 budget)
 {
-    hasPreview = false;
-    preview = nullptr;
-    previewWidth = previewHeight = 0.0f;
+    preview = RenderPreview(budget, previewWidth, previewHeight);
+    hasPreview = preview != nullptr;
+}
+
+std::shared_ptr<CBudgetedImage> CCImageItem::RenderPreview(qint64 budget, float& width,
+                                                          float& height) const
+{
+    width = height = 0.0f;
     const QSize natural = GetImageSize();
     if (natural.width() <= 0 || natural.height() <= 0)
-        return;
+        return nullptr;
     if (budget < 0) {
         CProfile profile;
         budget = CPixelsRealTime::Get(profile);
     }
     double f = CPixelsRealTime::PreviewFactor(natural.width(), natural.height(), budget);
     if (f == 0.0)
-        return;
+        return nullptr;
     const qint64 limit = PreviewPixelLimit();
     const double previewPixels = f * natural.width() * f * natural.height();
     if (limit > 0 && previewPixels > double(limit))
@@ -449,7 +457,7 @@ void CCImageItem::BuildPreview(qint64 budget)
     QImage image(static_cast<int>(std::ceil(pw)), static_cast<int>(std::ceil(ph)),
                  QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return;
+        return nullptr;
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -458,16 +466,17 @@ void CCImageItem::BuildPreview(qint64 budget)
         PaintContent(p, QRectF(0, 0, pw, ph), 1.0, nullptr);
     }
     // A new holder: clones made before keep the preview they had.
-    preview = std::make_shared<CBudgetedImage>();
-    preview->Set(std::move(image));
-    previewWidth = static_cast<float>(pw);
-    previewHeight = static_cast<float>(ph);
-    hasPreview = true;
+    auto held = std::make_shared<CBudgetedImage>();
+    held->Set(std::move(image));
+    width = static_cast<float>(pw);
+    height = static_cast<float>(ph);
+    return held;
 }
 
 QImage CCImageItem::PreviewImage() const
 {
-    return preview ? preview->Peek() : QImage();
+    const std::shared_ptr<CBudgetedImage> held = GetPreview();
+    return held ? held->Peek() : QImage();
 }
 
 // ---- hit testing, handles, drags and placement ---------------------------------

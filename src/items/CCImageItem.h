@@ -29,7 +29,9 @@ public:
 
     // Reduced copy for quick drawing of pictures too large to paint in time,
     // shared by clones. It counts against the image budget; once the budget
-    // dropped it the item paints its content instead.
+    // dropped it the item paints its content instead. Stored pictures fill
+    // it (and the mask below) when they take their file; read both through
+    // GetPreview and GetMask, which subclasses may answer otherwise.
     bool hasPreview = false;
     std::shared_ptr<CBudgetedImage> preview;
     float previewWidth = 0.0f;      // unrounded preview size in pixels
@@ -155,6 +157,15 @@ public:
     // The preview's pixels, or a null image when there is none (any more).
     QImage PreviewImage() const;
 
+    // The mask hit testing reads and the preview quick drawing reads (null
+    // when there is none). Stored pictures answer the fields above; a
+    // subclass may build them on first need instead, so read them here.
+    virtual std::shared_ptr<const CTransparencyMap> GetMask() const { return mask; }
+    virtual std::shared_ptr<CBudgetedImage> GetPreview() const
+    {
+        return hasPreview ? preview : nullptr;
+    }
+
 protected:
     CCImageItem() = default;
     CCImageItem(const CCImageItem&) = default;
@@ -165,6 +176,10 @@ protected:
     // Most pixels a preview may have; 0 means the preview factor alone
     // decides.
     virtual qint64 PreviewPixelLimit() const { return 0; }
+    // A preview rendered from the content for `budget` (the stored setting
+    // when < 0), sized in `width` x `height` unrounded pixels; null when the
+    // content is small enough to need none.
+    std::shared_ptr<CBudgetedImage> RenderPreview(qint64 budget, float& width, float& height) const;
     // The frame a pending handle drag in `hot` proposes, or the current one.
     QRectF FrameInUse(const std::shared_ptr<CHitTestResultItem>& hot) const;
     // Paints the chosen way (preview, cache or directly) into the frame in

@@ -54,9 +54,7 @@ bool CCInsetItem::TakeData(const std::shared_ptr<const CCData>& drawing, qint64 
 {
     if (!drawing)
         return false;
-    data = drawing;
-    renderCacheId = 0;
-    Rebuild(previewBudget);
+    SetDrawing(drawing, previewBudget);
     SetFrame(QRectF(0, 0, data->width, data->height));
     return true;
 }
@@ -69,19 +67,54 @@ bool CCInsetItem::TakeProjectFile(const QString& path, qint64 previewBudget)
     return TakeData(project.data, previewBudget);
 }
 
-void CCInsetItem::Rebuild(qint64 previewBudget)
+void CCInsetItem::SetDrawing(const std::shared_ptr<const CCData>& drawing, qint64 previewBudget)
 {
-    mask = nullptr;
-    hasPreview = false;
-    preview = nullptr;
+    data = drawing;
+    renderCacheId = 0;
+    m_renderings = std::make_shared<CRenderings>();
+    m_renderings->previewBudget = previewBudget;
+}
+
+std::shared_ptr<const CTransparencyMap> CCInsetItem::GetMask() const
+{
+    CRenderings* r = m_renderings.get();
+    if (!r)
+        return nullptr;
+    std::call_once(r->maskOnce, [this, r] {
+        r->mask = RenderMask();
+        r->maskBuilt = true;
+    });
+    return r->mask;
+}
+
+std::shared_ptr<CBudgetedImage> CCInsetItem::GetPreview() const
+{
+    CRenderings* r = m_renderings.get();
+    if (!r)
+        return nullptr;
+    std::call_once(r->previewOnce, [this, r] {
+        float width = 0.0f;
+        float height = 0.0f;
+        r->preview = RenderPreview(r->previewBudget, width, height);
+        r->previewBuilt = true;
+    });
+    return r->preview;
+}
+
+bool CCInsetItem::IsMaskBuilt() const { return m_renderings && m_renderings->maskBuilt; }
+
+bool CCInsetItem::IsPreviewBuilt() const { return m_renderings && m_renderings->previewBuilt; }
+
+std::shared_ptr<const CTransparencyMap> CCInsetItem::RenderMask() const
+{
     const QSize size = RenderSize(GetImageSize());
     if (size.isEmpty())
-        return;
+        return nullptr;
     const int w = size.width();
     const int h = size.height();
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return;
+        return nullptr;
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -90,9 +123,7 @@ void CCInsetItem::Rebuild(qint64 previewBudget)
         PaintContent(p, QRectF(0, 0, w, h), 1.0, nullptr);
     }
     auto map = std::make_shared<const CTransparencyMap>(image);
-    image = QImage();   // the mask and preview are all that is kept
-    mask = map->HasTransparency() ? map : nullptr;
-    BuildPreview(previewBudget);
+    return map->HasTransparency() ? map : nullptr;
 }
 
 QSize CCInsetItem::RenderSize(const QSize& natural)
@@ -188,9 +219,7 @@ void CCInsetItem::SerializeOwn(CArchive& ar)
     CDepthGuard guard;
     auto drawing = std::make_shared<CCData>();
     drawing->Serialize(ar);
-    data = drawing;
-    renderCacheId = 0;
-    Rebuild(-1);
+    SetDrawing(drawing, -1);
 }
 
 void CCInsetItem::EmitHtmlContent(CHtmlGenContext& writer) const

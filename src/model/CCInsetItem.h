@@ -3,6 +3,9 @@
 #include "items/CCImageItem.h"
 
 #include <QSize>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 class CCColorSpec;
 class CCData;
@@ -27,8 +30,10 @@ public:
     // The embedded drawing, shared by clones (never changed in place).
     std::shared_ptr<const CCData> data;
 
-    // Takes a drawing: rendering, mask, preview and the frame (0, 0, canvas
-    // width, canvas height). False for a missing drawing.
+    // Takes a drawing and sets the frame to (0, 0, canvas width, canvas
+    // height); the mask and preview are rendered when first asked for, with
+    // `previewBudget` (the stored setting when < 0). False for a missing
+    // drawing.
     bool TakeData(const std::shared_ptr<const CCData>& drawing, qint64 previewBudget = -1);
     // Loads a project file (without any document) and takes its drawing;
     // false when it cannot be loaded.
@@ -45,6 +50,12 @@ public:
     void DescribeInfo(QJsonObject& out) const override;
 
     QSize GetImageSize() const override;
+    // Rendered on first need, from any thread, once per drawing taken.
+    std::shared_ptr<const CTransparencyMap> GetMask() const override;
+    std::shared_ptr<CBudgetedImage> GetPreview() const override;
+    // Whether the mask / preview were rendered yet (loading renders neither).
+    bool IsMaskBuilt() const;
+    bool IsPreviewBuilt() const;
     void PaintContent(QPainter& g, const QRectF& rect, double opacity,
                       const CCDrawContext* ctx) const override;
     // The embedded drawing scaled into the frame and clipped to its canvas.
@@ -66,7 +77,27 @@ protected:
     qint64 PreviewPixelLimit() const override { return kMaxRenderPixels; }
 
 private:
-    // Mask and preview from a rendering of the embedded drawing, which is
-    // not kept: painting draws the embedded items themselves.
-    void Rebuild(qint64 previewBudget);
+    // Mask and preview of one drawing, each rendered once on first need:
+    // loading a file renders nothing (its canvas size may claim far more
+    // than is ever shown), hit testing needs only the mask and on-screen
+    // drawing only the preview. Shared by clones, which show the same
+    // drawing; taking another drawing starts a new one.
+    struct CRenderings
+    {
+        qint64 previewBudget = -1;
+        std::once_flag maskOnce;
+        std::atomic<bool> maskBuilt = false;
+        std::shared_ptr<const CTransparencyMap> mask;
+        std::once_flag previewOnce;
+        std::atomic<bool> previewBuilt = false;
+        std::shared_ptr<CBudgetedImage> preview;
+    };
+
+    void SetDrawing(const std::shared_ptr<const CCData>& drawing, qint64 previewBudget);
+    // The opaque-pixel mask of a rendering of the embedded drawing (at
+    // RenderSize), which is not kept: painting draws the embedded items
+    // themselves. Null when nothing is transparent.
+    std::shared_ptr<const CTransparencyMap> RenderMask() const;
+
+    std::shared_ptr<CRenderings> m_renderings;
 };

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include "archive/CArchive.h"
+#include "archive/CArchiveBlob.h"
+#include "archive/CNCacheMan.h"
 #include "items/CCBitmapItem.h"
 #include "items/CIPUP.h"
 #include "items/CNBMSItem.h"
@@ -18,6 +20,8 @@
 #include <QFile>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace plexa::test;
 
@@ -379,9 +383,9 @@ TEST_F(ImageItemTest, InsetWithClearBackgroundShowsWhatLiesBelow)
     EXPECT_EQ(inset.GetFrame(), QRectF(0, 0, 40, 40));
     EXPECT_EQ(inset.GetImageSize(), QSize(40, 40));
     EXPECT_EQ(inset.GetPixelCount(), 100);
-    ASSERT_NE(inset.mask, nullptr);
-    EXPECT_TRUE(inset.mask->IsOpaque(2, 2));
-    EXPECT_FALSE(inset.mask->IsOpaque(30, 30));
+    ASSERT_NE(inset.GetMask(), nullptr);
+    EXPECT_TRUE(inset.GetMask()->IsOpaque(2, 2));
+    EXPECT_FALSE(inset.GetMask()->IsOpaque(30, 30));
 
     inset.SetFrame(QRectF(0.5, 0.5, 80, 80));   // twice the size, painted at (0, 0)
     const QImage shown = Render(inset, 80, 80, Qt::black);
@@ -401,7 +405,7 @@ TEST_F(ImageItemTest, InsetWithOpaqueBackgroundCoversAndHasNoMask)
 {
     CCInsetItem inset;
     ASSERT_TRUE(inset.TakeData(Drawing(30, 20, 0xFF00FF00u), kNoPreview));
-    EXPECT_EQ(inset.mask, nullptr);
+    EXPECT_EQ(inset.GetMask(), nullptr);
     inset.SetFrame(QRectF(0.5, 0.5, 30, 20));
     const QImage shown = Render(inset, 30, 20, Qt::black);
     EXPECT_TRUE(NearColor(shown.pixel(0, 0), qRgb(0, 255, 0)));
@@ -414,7 +418,7 @@ TEST_F(ImageItemTest, HugeInsetCanvasKeepsRenderingAndPreviewSmall)
     // must not make the preview (or the rendering) allocate for every pixel.
     CCInsetItem inset;
     ASSERT_TRUE(inset.TakeData(Drawing(60000, 60000, 0xFF00FF00u), 1));
-    ASSERT_TRUE(inset.hasPreview);
+    ASSERT_NE(inset.GetPreview(), nullptr);
     const QImage preview = inset.PreviewImage();
     EXPECT_LE(qint64(preview.width()) * preview.height(),
               CCInsetItem::kMaxRenderPixels + preview.width() + preview.height() + 1);
@@ -427,6 +431,112 @@ TEST_F(ImageItemTest, HugeInsetCanvasKeepsRenderingAndPreviewSmall)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CCInsetItem::RenderSize(c.natural), c.rendered) << c.natural.width();
+}
+
+TEST_F(ImageItemTest, LoadedInsetRendersMaskAndPreviewOnlyWhenFirstNeeded)
+{
+    // The embedded canvas claims far more pixels than the frame shows: loading
+    // renders neither the mask nor the preview, export needs neither, quick
+    // drawing needs only the preview and hit testing only the mask.
+    auto embedded = Drawing(60000, 60000, 0x00FFFFFFu);
+    auto picture = Bitmap(Quadrants(10, 10));
+    picture->SetFrame(QRectF(0.5, 0.5, 30000, 30000));
+    embedded->items.push_back(picture);
+    auto original = std::make_shared<CCInsetItem>();
+    ASSERT_TRUE(original->TakeData(embedded, 1));   // budget 1: every canvas gets a preview
+    original->SetFrame(QRectF(0.5, 0.5, 100, 100));
+    EXPECT_FALSE(original->IsMaskBuilt());
+    EXPECT_FALSE(original->IsPreviewBuilt());
+
+    CProjectData project;
+    project.data = std::make_shared<CCData>();
+    project.data->width = 100;
+    project.data->height = 100;
+    project.data->items.push_back(original);
+    QByteArray bytes = CArchiveBlob::Store([&](CArchive& ar) { project.Serialize(ar); });
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CProjectData loaded;
+    ASSERT_TRUE(loaded.LoadFromStream(buffer));
+    ASSERT_EQ(loaded.data->items.size(), 1u);
+    const auto* inset = KindCast<CCInsetItem>(loaded.data->items[0].get());
+    ASSERT_NE(inset, nullptr);
+    EXPECT_FALSE(inset->IsMaskBuilt());
+    EXPECT_FALSE(inset->IsPreviewBuilt());
+
+    const auto draw = [](const CCItem& item, bool fullQuality) {
+        CNCacheMan cache;
+        CCDrawContext ctx;
+        ctx.fullQuality = fullQuality;
+        ctx.fastDraw = !fullQuality;
+        ctx.renderCache = &cache;
+        QImage out(100, 100, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::black);
+        QPainter p(&out);
+        item.Draw(p, ctx);
+        return out;
+    };
+    const QImage exported = draw(*inset, true);
+    EXPECT_EQ(exported, draw(*original, true));
+    EXPECT_TRUE(NearColor(exported.pixel(10, 10), qRgb(255, 0, 0)));
+    EXPECT_TRUE(NearColor(exported.pixel(80, 80), qRgb(0, 0, 0)));
+    EXPECT_FALSE(inset->IsMaskBuilt());
+    EXPECT_FALSE(inset->IsPreviewBuilt());
+
+    CProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("PixelsRealTime2"), 1);
+    const QImage quick = draw(*inset, false);
+    EXPECT_EQ(quick, draw(*original, false));
+    EXPECT_TRUE(NearColor(quick.pixel(10, 10), qRgb(255, 0, 0)));
+    EXPECT_TRUE(inset->IsPreviewBuilt());
+    EXPECT_FALSE(inset->IsMaskBuilt());
+    ASSERT_NE(inset->GetPreview(), nullptr);
+    EXPECT_EQ(inset->PreviewImage(), original->PreviewImage());
+
+    const QPointF points[] = {{10, 10}, {40, 40}, {60, 60}, {99, 2}};
+    for (const QPointF& point : points) {
+        double distance = -1;
+        double expected = -1;
+        EXPECT_EQ(inset->HitTestBody(point, 2.0, distance),
+                  original->HitTestBody(point, 2.0, expected)) << point.x();
+        EXPECT_EQ(distance, expected) << point.x();
+    }
+    EXPECT_TRUE(inset->IsMaskBuilt());
+    EXPECT_EQ(inset->GetMask()->Width(), 2048);
+}
+
+TEST_F(ImageItemTest, InsetRenderingsAreBuiltOnceForAllThreadsAndClones)
+{
+    // Export paints bands on several threads; whichever asks first renders.
+    CCInsetItem inset;
+    ASSERT_TRUE(inset.TakeData(Drawing(300, 200, 0x00FFFFFFu), 1));
+    const std::shared_ptr<CCItem> clone = inset.Clone();
+    std::vector<std::shared_ptr<const CTransparencyMap>> masks(8);
+    std::vector<std::shared_ptr<CBudgetedImage>> previews(8);
+    {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < masks.size(); ++i) {
+            const CCImageItem& item = i % 2 ? static_cast<const CCImageItem&>(inset)
+                                            : *KindCast<CCImageItem>(clone.get());
+            threads.emplace_back([&item, &masks, &previews, i] {
+                masks[i] = item.GetMask();
+                previews[i] = item.GetPreview();
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+    ASSERT_NE(masks[0], nullptr);
+    ASSERT_NE(previews[0], nullptr);
+    for (size_t i = 1; i < masks.size(); ++i) {
+        EXPECT_EQ(masks[i], masks[0]);
+        EXPECT_EQ(previews[i], previews[0]);
+    }
+
+    // Another drawing starts afresh.
+    ASSERT_TRUE(inset.TakeData(Drawing(30, 20, 0xFF00FF00u), 1));
+    EXPECT_FALSE(inset.IsMaskBuilt());
+    EXPECT_EQ(inset.GetMask(), nullptr);
+    EXPECT_NE(KindCast<CCImageItem>(clone.get())->GetMask(), nullptr);
 }
 
 TEST_F(ImageItemTest, FullyTransparentColours)
