@@ -2,7 +2,7 @@
 
 #include "app/CAboutDialog.h"
 #include "app/CCommandDispatcher.h"
-#include "app/CCommandIds.h"
+#include "platform/CCommandIds.h"
 #include "app/CFileDialogDF.h"
 #include "app/CGridSettingDialog.h"
 #include "app/CMainFrame.h"

@@ -1,7 +1,7 @@
 #include "CMainFrame.h"
 
 #include "app/CCommandDispatcher.h"
-#include "app/CCommandIds.h"
+#include "platform/CCommandIds.h"
 #include "app/CDocumentCommandTarget.h"
 #include "app/CImageScaleDialog.h"
 #include "app/CMainMenu.h"

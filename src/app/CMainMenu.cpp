@@ -1,7 +1,7 @@
 #include "CMainMenu.h"
 
 #include "app/CCommandDispatcher.h"
-#include "app/CCommandIds.h"
+#include "platform/CCommandIds.h"
 #include "app/CToolChoice.h"
 #include "items/CCItemTypes.h"
 

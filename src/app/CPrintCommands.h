@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CCommandIds.h"
+#include "platform/CCommandIds.h"
 #include "app/CCommandTarget.h"
 
 #include <functional>

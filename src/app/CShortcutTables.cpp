@@ -1,7 +1,7 @@
 #include "CShortcutTables.h"
 
 #include "app/CCommandDispatcher.h"
-#include "app/CCommandIds.h"
+#include "platform/CCommandIds.h"
 #include "canvas/CCanvasKeys.h"
 
 #include <QChildEvent>

@@ -1,5 +1,7 @@
 #include "CCanvasContextMenus.h"
 
+#include "platform/CCommandIds.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -8,17 +10,7 @@ namespace CCanvasContextMenus {
 
 namespace {
 
-// Command ids the menus carry (the main window's command table names them).
-enum : int {
-    kUndo = 57643, kRedo = 57644, kCut = 57635, kCopy = 57634, kPaste = 57637, kDelete = 57632,
-    kSelectAll = 57642, kBringToFront = 32794, kSendToBack = 32795,
-    kLineStraight = 32831, kLineArc = 32832, kLineBezier = 32833, kInsertPoint = 32834,
-    kDeletePoint = 32835, kCutLine = 32836, kJoinNearestEnd = 32837, kReversePoints = 32838,
-    kDeleteSegment = 32839, kFlipHorizontal = 32842, kFlipVertical = 32843, kMakeStartPoint = 32866,
-    kRotateSegmentLevel = 32869, kAdjustAspect = 32888, kConvertToPolygon = 32891,
-    kOriginalSize = 32936, kCoordinates = 32938,
-    kCornersFirst = 32897, kCornersUnused = 32913, kCornersLast = 32919,
-};
+using namespace CCommandIds;
 
 using Entries = QList<CCanvasMenuEntry>;
 
@@ -37,21 +29,21 @@ Entries Commands(std::initializer_list<int> ids)
 // Every menu starts with the editing commands and ends with the z-order.
 Entries Wrap(const Entries& middle)
 {
-    Entries entries = Commands({kUndo, kRedo, 0, kCut, kCopy, kPaste, kDelete, 0, kSelectAll});
+    Entries entries = Commands({ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, 0, ID_EDIT_SELECT_ALL});
     if (!middle.isEmpty()) {
         entries.append(Separator());
         entries.append(middle);
     }
     entries.append(Separator());
-    entries.append(Commands({kBringToFront, kSendToBack}));
+    entries.append(Commands({ID_BRING_TO_FRONT, ID_SEND_TO_BACK}));
     return entries;
 }
 
 CCanvasMenuEntry CornerCounts()
 {
     CCanvasMenuEntry menu{0, QStringLiteral("角の数(&H)"), {}};
-    for (int id = kCornersFirst; id <= kCornersLast; ++id) {
-        if (id != kCornersUnused)
+    for (int id = ID_CORNERS_FIRST; id <= ID_CORNERS_LAST; ++id) {
+        if (id != ID_CORNERS_UNUSED)
             menu.children.append(Command(id));
     }
     return menu;
@@ -62,16 +54,16 @@ Entries LineMenu(int subMenu)
     switch (subMenu) {
     case 0: {   // "line": segments selected
         Entries e;
-        e.append(CCanvasMenuEntry{0, QStringLiteral("線種変更(&L)"), Commands({kLineStraight, kLineArc, kLineBezier})});
-        e.append(Commands({kInsertPoint, kRotateSegmentLevel, kDeleteSegment, 0, kFlipHorizontal, kFlipVertical,
-                           kReversePoints, 0, kCoordinates}));
+        e.append(CCanvasMenuEntry{0, QStringLiteral("線種変更(&L)"), Commands({ID_LINE_STRAIGHT, ID_LINE_ARC, ID_LINE_BEZIER})});
+        e.append(Commands({ID_INSERT_POINT, ID_ROTATE_SEGMENT_LEVEL, ID_DELETE_SEGMENT, 0, ID_FLIP_HORIZONTAL, ID_FLIP_VERTICAL,
+                           ID_REVERSE_POINTS, 0, ID_COORDINATES}));
         return e;
     }
     case 1:     // "point": points selected
-        return Commands({kDeletePoint, kCutLine, kJoinNearestEnd, 0, kFlipHorizontal, kFlipVertical, kReversePoints,
-                         kMakeStartPoint, 0, kCoordinates});
+        return Commands({ID_DELETE_POINT, ID_CUT_LINE, ID_JOIN_NEAREST_END, 0, ID_FLIP_HORIZONTAL, ID_FLIP_VERTICAL, ID_REVERSE_POINTS,
+                         ID_MAKE_START_POINT, 0, ID_COORDINATES});
     default:    // "None"
-        return Commands({kFlipHorizontal, kFlipVertical, kReversePoints});
+        return Commands({ID_FLIP_HORIZONTAL, ID_FLIP_VERTICAL, ID_REVERSE_POINTS});
     }
 }
 
@@ -93,18 +85,18 @@ CCanvasMenu Menu(int menuId, int subMenu)
         break;
     case 388:
         if (subMenu == 0)
-            menu.entries = Wrap(Commands({kAdjustAspect, kConvertToPolygon, 0, kCoordinates}));
+            menu.entries = Wrap(Commands({ID_ADJUST_ASPECT, ID_CONVERT_TO_POLYGON, 0, ID_COORDINATES}));
         break;
     case 389:
         if (subMenu == 0)
-            menu.entries = Wrap(Commands({kAdjustAspect, kOriginalSize, 0, kCoordinates}));
+            menu.entries = Wrap(Commands({ID_ADJUST_ASPECT, ID_ORIGINAL_SIZE, 0, ID_COORDINATES}));
         break;
     case 396:
         if (subMenu == 0) {
-            Entries middle = Commands({kAdjustAspect, kConvertToPolygon, 0});
+            Entries middle = Commands({ID_ADJUST_ASPECT, ID_CONVERT_TO_POLYGON, 0});
             middle.append(CornerCounts());
             middle.append(Separator());
-            middle.append(Command(kCoordinates));
+            middle.append(Command(ID_COORDINATES));
             menu.entries = Wrap(middle);
         }
         break;

@@ -3,6 +3,7 @@
 #include "CCTextItem.h"
 
 #include "items/CCmdMsgResultItem.h"
+#include "platform/CCommandIds.h"
 #include "platform/CSystemBeep.h"
 #include "text/CCTextClipboard.h"
 
@@ -10,12 +11,6 @@
 #include <QGuiApplication>
 
 namespace {
-
-constexpr int kDeleteCommand = 57632;
-constexpr int kCopyCommand = 57634;
-constexpr int kCutCommand = 57635;
-constexpr int kPasteCommand = 57637;
-constexpr int kSelectAllCommand = 57642;
 
 const QMimeData* ClipboardData()
 {
@@ -45,7 +40,7 @@ std::shared_ptr<CCmdMsgResultItem> CCTextItem::OnCommand(int command)
         return nullptr;
     ClampPositions();
     switch (command) {
-    case kDeleteCommand: {
+    case CCommandIds::ID_EDIT_CLEAR: {
         const int last = static_cast<int>(lines.size()) - 1;
         if (!HasSelection() && caret == CCTextPosition{last, LineLength(last)})
             return std::make_shared<CCmdMsgResultItem>();   // nothing after the caret
@@ -54,17 +49,17 @@ std::shared_ptr<CCmdMsgResultItem> CCTextItem::OnCommand(int command)
         answer->partialRepaint = true;
         return answer;
     }
-    case kCopyCommand:
+    case CCommandIds::ID_EDIT_COPY:
         CopyToClipboard(*this);
         return std::make_shared<CCmdMsgResultItem>();
-    case kCutCommand: {
+    case CCommandIds::ID_EDIT_CUT: {
         if (!HasSelection())
             return std::make_shared<CCmdMsgResultItem>();
         auto answer = CCmdMsgResultItem::Execute(CCChangeKind::NewStep);
         answer->partialRepaint = true;
         return answer;
     }
-    case kPasteCommand: {
+    case CCommandIds::ID_EDIT_PASTE: {
         // The text goes into a copy first, so that data that cannot be read
         // or does not fit opens no undo step and leaves the text as it was.
         const QMimeData* data = ClipboardData();
@@ -81,7 +76,7 @@ std::shared_ptr<CCmdMsgResultItem> CCTextItem::OnCommand(int command)
         answer->changeKind = CCChangeKind::NewStep;
         return answer;
     }
-    case kSelectAllCommand: {
+    case CCommandIds::ID_EDIT_SELECT_ALL: {
         // Selecting changes no text: it only ends the running typing step.
         const int last = static_cast<int>(lines.size()) - 1;
         MoveCaret(CCTextPosition{0, 0}, false);
@@ -101,9 +96,9 @@ void CCTextItem::ExecuteCommand(int command)
 {
     if (!editing)
         return;
-    if (command == kDeleteCommand) {
+    if (command == CCommandIds::ID_EDIT_CLEAR) {
         DeleteForward();
-    } else if (command == kCutCommand && HasSelection()) {
+    } else if (command == CCommandIds::ID_EDIT_CUT && HasSelection()) {
         CopyToClipboard(*this);
         DeleteSelection();
     }
@@ -114,15 +109,15 @@ bool CCTextItem::UpdateCommandUI(int command, CCmdUI& ui) const
     if (!editing)
         return false;
     switch (command) {
-    case kDeleteCommand:
-    case kSelectAllCommand:
+    case CCommandIds::ID_EDIT_CLEAR:
+    case CCommandIds::ID_EDIT_SELECT_ALL:
         ui.Enable(true);
         return true;
-    case kCopyCommand:
-    case kCutCommand:
+    case CCommandIds::ID_EDIT_COPY:
+    case CCommandIds::ID_EDIT_CUT:
         ui.Enable(HasSelection());
         return true;
-    case kPasteCommand:
+    case CCommandIds::ID_EDIT_PASTE:
         ui.Enable(ClipboardHasText());
         return true;
     default:

@@ -1,5 +1,5 @@
 #include "app/CClipboardCommands.h"
-#include "app/CCommandIds.h"
+#include "platform/CCommandIds.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCRectItem.h"
 #include "items/CNBMSMan.h"

@@ -14,7 +14,7 @@
 #include "app/CCanvasMenuBuilder.h"
 #include "app/CClipboardCommands.h"
 #include "app/CCommandDispatcher.h"
-#include "app/CCommandIds.h"
+#include "platform/CCommandIds.h"
 #include "app/CMainFrame.h"
 #include "app/CMainMenu.h"
 #include "app/CPlexaAppState.h"

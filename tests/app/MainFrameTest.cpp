@@ -1,7 +1,7 @@
 #include "MessageProbe.h"
 #include "app/CAppCommands.h"
 #include "app/CCommandDispatcher.h"
-#include "app/CCommandIds.h"
+#include "platform/CCommandIds.h"
 #include "app/CGridSettingDialog.h"
 #include "app/CImageScaleDialog.h"
 #include "app/CInputRouter.h"

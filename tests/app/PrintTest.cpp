@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 
 #include "app/CCommandDispatcher.h"
-#include "app/CCommandIds.h"
+#include "platform/CCommandIds.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
 #include "app/CPrintCommands.h"

@@ -16,15 +16,7 @@ command -v xclip >/dev/null 2>&1 || fail "xclip is not installed (scripts/setup-
 plan="$work/plan.PlexaProject"
 cp "$data/projects/v1_solid.PlexaProject" "$plan"
 
-# Prints "count class text" of the saved drawing: the item count, the last
-# item's class and its text lines joined by "|".
-describe() {
-    QT_QPA_PLATFORM=offscreen "$plexa" --info "$plan" 2>/dev/null | /usr/bin/python3 -c '
-import json, sys
-items = json.load(sys.stdin)["items"]
-last = items[-1] if items else {}
-print(len(items), last.get("class", "-"), "|".join(last.get("lines", [])) or "-")'
-}
+describe() { last_item_text "$plan"; }
 
 set -- $(describe)
 count0=$1

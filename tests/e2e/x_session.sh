@@ -42,6 +42,16 @@ while [ ! -s "$work/display" ]; do
 done
 export DISPLAY=":$(cat "$work/display")"
 
+# Prints "count class text" of the saved project $1: the item count, the
+# last item's class and its text lines joined by "|".
+last_item_text() {
+    QT_QPA_PLATFORM=offscreen "$plexa" --info "$1" 2>/dev/null | /usr/bin/python3 -c '
+import json, sys
+items = json.load(sys.stdin)["items"]
+last = items[-1] if items else {}
+print(len(items), last.get("class", "-"), "|".join(last.get("lines", [])) or "-")'
+}
+
 # Saves with Ctrl+S and waits until the script's `describe` of the saved
 # file gives something else than $1 ($2 names the step for the failure).
 save_and_wait() {

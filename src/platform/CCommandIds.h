@@ -2,7 +2,8 @@
 
 // Every command of the editor by its number. Menus, the toolbar, shortcuts
 // and context menus carry these; the command route hands them to whoever
-// handles them (CCommandDispatcher).
+// handles them (the editor's CCommandDispatcher). It lives with the
+// platform pieces so that items and windows name the same numbers.
 namespace CCommandIds {
 
 enum : int {
