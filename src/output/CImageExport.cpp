@@ -3,13 +3,11 @@
 #include "archive/CPngProjectChunk.h"
 #include "document/CDefaultFolders.h"
 #include "model/CCData.h"
+#include "output/CBandPainter.h"
 #include "output/CPngWriter.h"
 #include "platform/CSafeFile.h"
 
 #include <QImageWriter>
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -97,45 +95,10 @@ bool HasTransparency(const QImage& image)
 
 namespace {
 
-// Whether painting may be handed to a pool thread (see Render): there is a
-// pool and this thread is not one of its own.
-QThreadPool* PaintingPool()
-{
-    QThreadPool* pool = QThreadPool::globalInstance();
-    return pool && !pool->contains(QThread::currentThread()) ? pool : nullptr;
-}
-
-QImage RenderAt(const CCData& drawing, double scale)
-{
-    // Kept premultiplied: the checks and the encoders read it as it is, which
-    // spares a conversion pass over what may be a very large image.
-    //
-    // The painting runs on a thread of Qt's global pool while this thread
-    // waits: Qt's raster engine hands large span batches to that pool unless
-    // it already runs there, and for thousands of small shapes those
-    // hand-offs cost more than the fills (about half the rendering time of a
-    // 10,000-shape canvas). Only one thread touches the drawing at a time.
-    QThreadPool* pool = PaintingPool();
-    if (!pool)
-        return drawing.RenderPremultiplied(true, false, scale);
-    // The job owns everything it touches (a copy of the item list and the
-    // shared result), so nothing of this call is used once it has returned.
-    struct CJob
-    {
-        std::shared_ptr<const CCData> drawing;
-        QImage image;
-        QSemaphore done;
-    };
-    auto job = std::make_shared<CJob>();
-    job->drawing = drawing.ShallowCopy();
-    pool->start([job, scale]() {
-        job->image = job->drawing->RenderPremultiplied(true, false, scale);
-        job->drawing.reset();
-        job->done.release();
-    });
-    job->done.acquire();
-    return std::move(job->image);
-}
+// The canvas is cut into bands of about this many rows: a streamed PNG
+// encodes each band while the next ones are painted.
+constexpr int kBandRows = 128;
+constexpr int kMaxBands = 16;
 
 } // namespace
 
@@ -169,12 +132,17 @@ QImage Render(const CCData& drawing, double scale)
 {
     if (!CheckRenderSize(drawing, scale).isEmpty())
         return QImage();
-    QImage image = RenderAt(drawing, scale);
-    if (!image.isNull()) {
-        image.setDotsPerMeterX(DotsPerMeter(scale));
-        image.setDotsPerMeterY(DotsPerMeter(scale));
-    }
-    return image;
+    // Kept premultiplied: the checks and the encoders read it as it is, which
+    // spares a conversion pass over what may be a very large image.
+    const QRect region = drawing.RenderRegion(true);
+    QImage image(CCData::ScaledSize(region.size(), scale), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QImage();   // too large to allocate
+    image.setDotsPerMeterX(DotsPerMeter(scale));
+    image.setDotsPerMeterY(DotsPerMeter(scale));
+    const int height = image.height();
+    CBandPainter painter(drawing, region, scale, std::move(image), CBandPainter::EvenBands(height, kBandRows, kMaxBands));
+    return painter.TakeImage();
 }
 
 CProposal ProposeName(const QString& imageExportPath, const QString& documentPath)
@@ -290,86 +258,61 @@ namespace {
 // `image` keeps the whole picture for the ordinary path.
 enum class StreamResult { Written, SaveFailed, NoImage, Transparent };
 
-// The painting side of a streamed export, shared by the painting job and the
-// encoding thread: the job owns its copy of the drawing and the bands, so
-// neither side depends on the other's locals.
-struct CBandJob
-{
-    std::shared_ptr<const CCData> drawing;
-    QRect region;
-    double scale = 1.0;
-    QImage image;
-    std::vector<int> starts;
-    QSemaphore ready;
-
-    int BandCount() const { return static_cast<int>(starts.size()) - 1; }
-    // Rows of band b, sharing the image's pixels.
-    QImage Band(int b)
-    {
-        return QImage(image.bits() + starts[b] * image.bytesPerLine(), image.width(),
-                      starts[b + 1] - starts[b], image.bytesPerLine(),
-                      QImage::Format_ARGB32_Premultiplied);
-    }
-    void PaintAll()
-    {
-        for (int b = 0; b < BandCount(); ++b) {
-            QImage rows = Band(b);
-            drawing->PaintRows(rows, region, starts[b], true, false, scale);
-            ready.release();
-        }
-        drawing.reset();
-    }
-};
-
 StreamResult StreamOpaquePng(const CCData& drawing, const QString& path, const COptions& options, QImage& image)
 {
     const QRect region = drawing.RenderRegion(true);
     if (region.width() <= 0 || region.height() <= 0)
         return StreamResult::NoImage;
-    auto job = std::make_shared<CBandJob>();
-    job->region = region;
-    job->scale = options.scale;
-    job->image = QImage(CCData::ScaledSize(region.size(), options.scale), QImage::Format_ARGB32_Premultiplied);
-    if (job->image.isNull())
+    QImage canvas(CCData::ScaledSize(region.size(), options.scale), QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
         return StreamResult::NoImage;
-    job->image.bits();   // detached here, before the painter thread starts
-    job->image.setDotsPerMeterX(DotsPerMeter(options.scale));
-    job->image.setDotsPerMeterY(DotsPerMeter(options.scale));
-    job->drawing = drawing.ShallowCopy();
-
-    const int width = job->image.width();
-    const int height = job->image.height();
-    const int bandCount = std::clamp(height / 128, 1, 16);
-    for (int b = 0; b <= bandCount; ++b)
-        job->starts.push_back(static_cast<int>(static_cast<qint64>(height) * b / bandCount));
-
-    if (QThreadPool* pool = PaintingPool())
-        pool->start([job]() { job->PaintAll(); });
-    else
-        job->PaintAll();
+    const int dotsPerMeter = DotsPerMeter(options.scale);
+    canvas.setDotsPerMeterX(dotsPerMeter);
+    canvas.setDotsPerMeterY(dotsPerMeter);
+    const int width = canvas.width();
+    const int height = canvas.height();
+    // Each band is checked and encoded on the thread that painted it, so the
+    // encoding runs in parallel too; this thread only writes the pieces.
+    std::vector<int> starts = CBandPainter::EvenBands(height, kBandRows, kMaxBands);
+    struct CEncoded
+    {
+        std::vector<CPngRows> pieces;
+        std::vector<char> transparent;
+    };
+    auto encoded = std::make_shared<CEncoded>();
+    encoded->pieces.resize(starts.size() - 1);
+    encoded->transparent.resize(starts.size() - 1);
+    CBandPainter painter(drawing, region, options.scale, std::move(canvas), std::move(starts),
+                         [encoded](int band, const QImage& rows) {
+                             const size_t b = static_cast<size_t>(band);
+                             encoded->transparent[b] = HasTransparency(rows);
+                             if (!encoded->transparent[b])
+                                 encoded->pieces[b] = CPngWriter::EncodeRows(rows, 0, rows.height(), false);
+                         });
 
     CSafeFile file(path);
     bool ok = file.Open();
     bool transparent = false;
     {
         CPngWriter writer(file.Device(), width, height, false);
-        writer.SetDotsPerMeter(job->image.dotsPerMeterX(), job->image.dotsPerMeterY());
+        writer.SetDotsPerMeter(dotsPerMeter, dotsPerMeter);
         for (CPngChunk& chunk : ProjectChunks(options.projectRecord))
             writer.AddTrailingChunk(std::move(chunk));
         ok = ok && writer.Begin();
-        for (int b = 0; b < bandCount; ++b) {
-            job->ready.acquire();   // every band, so the painter is done before returning
-            const QImage rows = job->Band(b);
-            if (!transparent && HasTransparency(rows)) {
+        for (int b = 0; b < painter.BandCount(); ++b) {
+            painter.WaitForBand(b);   // every band, so the painters are done before returning
+            const size_t band = static_cast<size_t>(b);
+            if (encoded->transparent[band]) {
                 transparent = true;
                 ok = false;
             }
             if (ok)
-                ok = writer.WriteRows(rows, 0, rows.height());
+                ok = writer.WriteEncodedRows(encoded->pieces[band]);
+            encoded->pieces[band] = CPngRows();
         }
         ok = ok && writer.Finish();
     }
-    image = job->image;
+    image = painter.TakeImage();
     if (transparent || !ok) {
         file.Cancel();
         return transparent ? StreamResult::Transparent : StreamResult::SaveFailed;

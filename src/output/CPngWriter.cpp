@@ -37,19 +37,25 @@ void ConvertRow(const QImage& image, int y, bool alpha, unsigned char* out)
     }
 }
 
-// Filters `row` against `previous` (null for the first row) into `sub` and
-// `up` (filter byte first) and answers whichever leaves smaller residuals.
+// Filters `row` against `previous` into `sub` and `up` (filter byte first)
+// and answers whichever leaves smaller residuals. Without a previous row
+// (the first row of a piece) only "Sub" is made: it needs no other row.
 const unsigned char* FilterRow(const unsigned char* row, const unsigned char* previous, size_t size,
                                int bpp, unsigned char* sub, unsigned char* up)
 {
+    sub[0] = 1;
+    if (!previous) {
+        for (size_t i = 0; i < size; ++i)
+            sub[i + 1] = static_cast<unsigned char>(row[i] - (i >= static_cast<size_t>(bpp) ? row[i - bpp] : 0));
+        return sub;
+    }
     unsigned long subCost = 0;
     unsigned long upCost = 0;
-    sub[0] = 1;
     up[0] = 2;
     for (size_t i = 0; i < size; ++i) {
         const unsigned char left = i >= static_cast<size_t>(bpp) ? row[i - bpp] : 0;
         const unsigned char s = static_cast<unsigned char>(row[i] - left);
-        const unsigned char u = static_cast<unsigned char>(row[i] - (previous ? previous[i] : 0));
+        const unsigned char u = static_cast<unsigned char>(row[i] - previous[i]);
         sub[i + 1] = s;
         up[i + 1] = u;
         subCost += s < 128 ? s : 256 - s;
@@ -58,28 +64,46 @@ const unsigned char* FilterRow(const unsigned char* row, const unsigned char* pr
     return upCost < subCost ? up : sub;
 }
 
+bool IsWritableFormat(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Runs deflate until it has taken all input (and, with Z_SYNC_FLUSH, flushed
+// to a byte boundary), growing `out` past `used` bytes as needed.
+bool Deflate(z_stream& stream, QByteArray& out, qsizetype& used, int flush)
+{
+    for (;;) {
+        if (out.size() - used < 1024)
+            out.resize(std::max<qsizetype>(out.size() * 2, used + 65536));
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        stream.avail_out = static_cast<uInt>(std::min<qsizetype>(out.size() - used, 1 << 30));
+        const uInt room = stream.avail_out;
+        if (deflate(&stream, flush) == Z_STREAM_ERROR)
+            return false;
+        used += room - stream.avail_out;
+        // Done when deflate left output room: all input taken, flush complete.
+        if (stream.avail_out != 0 && stream.avail_in == 0)
+            return true;
+    }
+}
+
+// The zlib stream around the joined pieces: header (deflate, 32 KiB window,
+// fastest level), and the empty final block that ends the data.
+constexpr unsigned char kZlibHeader[2] = {0x78, 0x01};
+constexpr unsigned char kFinalBlock[2] = {0x03, 0x00};
+// Rows per piece when a whole image is written on one thread.
+constexpr int kRowsPerPiece = 256;
+
 } // namespace
 
-struct CPngWriter::CState
-{
-    z_stream stream{};
-    bool streamOpen = false;
-    std::vector<unsigned char> rows[2];
-    std::vector<unsigned char> sub;
-    std::vector<unsigned char> up;
-    std::vector<unsigned char> out;
-};
-
 CPngWriter::CPngWriter(QIODevice& device, int width, int height, bool alpha)
-    : m_device(device), m_width(width), m_height(height), m_alpha(alpha), m_state(std::make_unique<CState>())
+    : m_device(device), m_width(width), m_height(height), m_alpha(alpha)
 {
 }
 
-CPngWriter::~CPngWriter()
-{
-    if (m_state->streamOpen)
-        deflateEnd(&m_state->stream);
-}
+CPngWriter::~CPngWriter() = default;
 
 bool CPngWriter::Put(const unsigned char* data, size_t size)
 {
@@ -102,9 +126,26 @@ bool CPngWriter::Chunk(const char type[4], const unsigned char* data, size_t siz
     return Put(header, 8) && (size == 0 || Put(data, size)) && Put(trailer, 4);
 }
 
+bool CPngWriter::AddImageData(const unsigned char* data, size_t size)
+{
+    if (m_idat.capacity() < kChunkSize)
+        m_idat.reserve(kChunkSize);
+    while (size > 0 && !m_failed) {
+        const size_t take = std::min(size, kChunkSize - m_idat.size());
+        m_idat.insert(m_idat.end(), data, data + take);
+        data += take;
+        size -= take;
+        if (m_idat.size() == kChunkSize) {
+            Chunk("IDAT", m_idat.data(), m_idat.size());
+            m_idat.clear();
+        }
+    }
+    return !m_failed;
+}
+
 bool CPngWriter::Begin()
 {
-    if (m_failed || m_width <= 0 || m_height <= 0) {
+    if (m_failed || m_begun || m_width <= 0 || m_height <= 0) {
         m_failed = true;
         return false;
     }
@@ -127,88 +168,94 @@ bool CPngWriter::Begin()
         if (!Chunk("pHYs", physical, sizeof physical))
             return false;
     }
+    m_begun = true;
+    m_adler = adler32(0L, nullptr, 0);
+    return AddImageData(kZlibHeader, sizeof kZlibHeader);
+}
 
-    CState& s = *m_state;
-    if (deflateInit2(&s.stream, kDeflateLevel, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
+CPngRows CPngWriter::EncodeRows(const QImage& image, int first, int last, bool alpha)
+{
+    CPngRows piece;
+    piece.width = image.width();
+    piece.alpha = alpha;
+    piece.adler = static_cast<quint32>(adler32(0L, nullptr, 0));
+    if (!IsWritableFormat(image.format()) || first < 0 || last > image.height() || first > last
+        || image.width() <= 0) {
+        piece.failed = true;
+        return piece;
+    }
+    const int bpp = alpha ? 4 : 3;
+    const size_t rowSize = static_cast<size_t>(image.width()) * bpp;
+    std::vector<unsigned char> rows[2] = {std::vector<unsigned char>(rowSize), std::vector<unsigned char>(rowSize)};
+    std::vector<unsigned char> sub(rowSize + 1);
+    std::vector<unsigned char> up(rowSize + 1);
+
+    z_stream stream{};
+    // Raw deflate: the pieces are joined into one zlib stream by the writer.
+    if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
+        piece.failed = true;
+        return piece;
+    }
+    qsizetype used = 0;
+    uLong adler = piece.adler;
+    bool ok = true;
+    for (int y = first; y < last && ok; ++y) {
+        unsigned char* row = rows[(y - first) & 1].data();
+        const unsigned char* previous = y > first ? rows[(y - first - 1) & 1].data() : nullptr;
+        ConvertRow(image, y, alpha, row);
+        const unsigned char* filtered = FilterRow(row, previous, rowSize, bpp, sub.data(), up.data());
+        adler = adler32(adler, filtered, static_cast<uInt>(rowSize + 1));
+        stream.next_in = const_cast<Bytef*>(filtered);
+        stream.avail_in = static_cast<uInt>(rowSize + 1);
+        ok = Deflate(stream, piece.deflated, used, Z_NO_FLUSH);
+    }
+    // A sync flush ends the piece's blocks on a byte boundary, not final, so
+    // the next piece's blocks can follow it directly.
+    ok = ok && Deflate(stream, piece.deflated, used, Z_SYNC_FLUSH);
+    deflateEnd(&stream);
+    piece.deflated.truncate(used);
+    piece.adler = static_cast<quint32>(adler);
+    piece.length = static_cast<qint64>(rowSize + 1) * (last - first);
+    piece.rows = last - first;
+    piece.failed = !ok;
+    return piece;
+}
+
+bool CPngWriter::WriteEncodedRows(const CPngRows& piece)
+{
+    if (m_failed || !m_begun || piece.failed || piece.width != m_width || piece.alpha != m_alpha
+        || piece.rows > m_height - m_rowsWritten) {
         m_failed = true;
         return false;
     }
-    s.streamOpen = true;
-    const size_t rowSize = static_cast<size_t>(m_width) * (m_alpha ? 4 : 3);
-    s.rows[0].resize(rowSize);
-    s.rows[1].resize(rowSize);
-    s.sub.resize(rowSize + 1);
-    s.up.resize(rowSize + 1);
-    s.out.resize(kChunkSize);
-    s.stream.next_out = s.out.data();
-    s.stream.avail_out = static_cast<uInt>(s.out.size());
-    return true;
-}
-
-bool CPngWriter::EmitOutput()
-{
-    CState& s = *m_state;
-    const size_t produced = s.out.size() - s.stream.avail_out;
-    s.stream.next_out = s.out.data();
-    s.stream.avail_out = static_cast<uInt>(s.out.size());
-    return produced == 0 || Chunk("IDAT", s.out.data(), produced);
-}
-
-// Deflates `size` bytes (or finishes the stream); the output collects in a
-// buffer that becomes an IDAT chunk whenever it is full.
-bool CPngWriter::Pump(const unsigned char* data, size_t size, bool finish)
-{
-    z_stream& stream = m_state->stream;
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(size);
-    for (;;) {
-        const int result = deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
-        if (result == Z_STREAM_ERROR) {
-            m_failed = true;
-            return false;
-        }
-        if (result == Z_STREAM_END)
-            return EmitOutput();
-        if (stream.avail_out == 0) {
-            if (!EmitOutput())
-                return false;
-            continue;
-        }
-        if (!finish && stream.avail_in == 0)
-            return true;
-    }
+    m_adler = static_cast<quint32>(adler32_combine(m_adler, piece.adler, static_cast<z_off_t>(piece.length)));
+    m_rowsWritten += piece.rows;
+    return AddImageData(reinterpret_cast<const unsigned char*>(piece.deflated.constData()),
+                        static_cast<size_t>(piece.deflated.size()));
 }
 
 bool CPngWriter::WriteRows(const QImage& rows, int first, int last)
 {
-    CState& s = *m_state;
-    if (m_failed || !s.streamOpen || rows.width() != m_width || first < 0 || last > rows.height()
+    if (m_failed || !m_begun || rows.width() != m_width || first < 0 || last > rows.height()
         || last - first > m_height - m_rowsWritten) {
         m_failed = true;
         return false;
     }
-    const int bpp = m_alpha ? 4 : 3;
-    const size_t rowSize = static_cast<size_t>(m_width) * bpp;
-    for (int y = first; y < last; ++y) {
-        unsigned char* row = s.rows[m_rowsWritten & 1].data();
-        const unsigned char* previous = m_rowsWritten > 0 ? s.rows[(m_rowsWritten - 1) & 1].data() : nullptr;
-        ConvertRow(rows, y, m_alpha, row);
-        const unsigned char* filtered = FilterRow(row, previous, rowSize, bpp, s.sub.data(), s.up.data());
-        if (!Pump(filtered, rowSize + 1, false))
-            return false;
-        ++m_rowsWritten;
-    }
-    return true;
+    return WriteEncodedRows(EncodeRows(rows, first, last, m_alpha));
 }
 
 bool CPngWriter::Finish()
 {
-    if (m_failed || !m_state->streamOpen || m_rowsWritten != m_height)
+    if (m_failed || !m_begun || m_rowsWritten != m_height)
         return false;
-    if (!Pump(nullptr, 0, true))
+    unsigned char trailer[4];
+    qToBigEndian<quint32>(m_adler, trailer);
+    if (!AddImageData(kFinalBlock, sizeof kFinalBlock) || !AddImageData(trailer, sizeof trailer))
         return false;
-    deflateEnd(&m_state->stream);
-    m_state->streamOpen = false;
+    if (!m_idat.empty() && !Chunk("IDAT", m_idat.data(), m_idat.size()))
+        return false;
+    m_idat.clear();
+    m_begun = false;
     for (const CPngChunk& chunk : m_trailing) {
         if (!Chunk(chunk.type.constData(), reinterpret_cast<const unsigned char*>(chunk.data.constData()),
                    static_cast<size_t>(chunk.data.size())))
@@ -241,8 +288,7 @@ bool CPngWriter::Write(const QImage& source, QIODevice& device, const std::vecto
     QImage converted;
     const QImage* image = &source;
     const QImage::Format format = source.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
-        && format != QImage::Format_ARGB32_Premultiplied) {
+    if (!IsWritableFormat(format)) {
         converted = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                     : QImage::Format_RGB32);
         image = &converted;
@@ -253,5 +299,11 @@ bool CPngWriter::Write(const QImage& source, QIODevice& device, const std::vecto
     writer.SetDotsPerMeter(image->dotsPerMeterX(), image->dotsPerMeterY());
     for (const CPngChunk& chunk : trailing)
         writer.AddTrailingChunk(chunk);
-    return writer.Begin() && writer.WriteRows(*image, 0, image->height()) && writer.Finish();
+    if (!writer.Begin())
+        return false;
+    for (int y = 0; y < image->height(); y += kRowsPerPiece) {
+        if (!writer.WriteRows(*image, y, std::min(image->height(), y + kRowsPerPiece)))
+            return false;
+    }
+    return writer.Finish();
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -14,12 +13,30 @@ struct CPngChunk
     QByteArray data;
 };
 
+// A run of image rows filtered and deflated on its own (EncodeRows): a piece
+// of a PNG file's image data that CPngWriter joins to the pieces before it.
+// Pieces hold no reference into earlier rows, so they can be made on several
+// threads at once and joined in order.
+struct CPngRows
+{
+    // Raw deflate blocks, not final, ending on a byte boundary.
+    QByteArray deflated;
+    // Adler-32 and byte count of the filtered rows (filter byte included).
+    quint32 adler = 1;
+    qint64 length = 0;
+    int rows = 0;
+    int width = 0;
+    bool alpha = false;
+    bool failed = false;
+};
+
 // A PNG encoder for the image export of whole canvases: 8-bit RGB for opaque
 // images, 8-bit RGBA for images with alpha. Rows are filtered with the
-// cheaper of "Sub" and "Up" and deflated at a fast level as they come, so a
-// large canvas needs no second copy of its pixels, rows can be written while
-// later ones are still being painted, and no exhaustive filter search is
-// spent. The files are ordinary PNG files any reader opens.
+// cheaper of "Sub" and "Up" (the first row of a piece with "Sub") and
+// deflated at a fast level as they come, so a large canvas needs no second
+// copy of its pixels, rows can be written while later ones are still being
+// painted, pieces of one image can be encoded in parallel, and no exhaustive
+// filter search is spent. The files are ordinary PNG files any reader opens.
 class CPngWriter
 {
 public:
@@ -46,6 +63,11 @@ public:
     // Appends rows first .. last - 1 of `rows` (one of the three formats
     // above, the writer's width), continuing where the last call ended.
     bool WriteRows(const QImage& rows, int first, int last);
+    // Filters and deflates rows first .. last - 1 of `image` (one of the
+    // three formats above) as RGBA when `alpha`, else RGB. Any thread.
+    static CPngRows EncodeRows(const QImage& image, int first, int last, bool alpha);
+    // Appends a piece EncodeRows made for this writer's width and alpha.
+    bool WriteEncodedRows(const CPngRows& piece);
     // Ends the compressed data and the file; false when any step failed or
     // fewer rows than the height were written.
     bool Finish();
@@ -54,8 +76,8 @@ private:
     struct CState;
     bool Chunk(const char type[4], const unsigned char* data, size_t size);
     bool Put(const unsigned char* data, size_t size);
-    bool Pump(const unsigned char* data, size_t size, bool finish);
-    bool EmitOutput();
+    // Adds bytes of the zlib stream; full IDAT chunks are written as they fill.
+    bool AddImageData(const unsigned char* data, size_t size);
 
     QIODevice& m_device;
     int m_width;
@@ -66,5 +88,7 @@ private:
     int m_dotsPerMeterX = 0;
     int m_dotsPerMeterY = 0;
     std::vector<CPngChunk> m_trailing;
-    std::unique_ptr<CState> m_state;
+    bool m_begun = false;
+    quint32 m_adler = 1;            // of every filtered byte so far
+    std::vector<unsigned char> m_idat;   // image data not yet written
 };

@@ -88,3 +88,72 @@ TEST(ImageExportPngWriter, RefusedWriteFails)
     EXPECT_FALSE(CPngWriter::Write(TestPattern(QImage::Format_RGB32, 10, 10), closed));
     EXPECT_FALSE(CPngWriter::Write(QImage(), closed));
 }
+
+namespace {
+
+QByteArray WritePieces(const QImage& image, const std::vector<CPngRows>& pieces)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CPngWriter writer(buffer, image.width(), image.height(), image.format() != QImage::Format_RGB32);
+    EXPECT_TRUE(writer.Begin());
+    for (const CPngRows& piece : pieces)
+        EXPECT_TRUE(writer.WriteEncodedRows(piece));
+    EXPECT_TRUE(writer.Finish());
+    return buffer.data();
+}
+
+} // namespace
+
+// Pieces are deflated on their own, so they can be made in any order (on
+// any thread) and still join into one valid stream; empty and one-row
+// pieces included.
+TEST(ImageExportPngWriter, PiecesMadeInAnyOrderJoinIntoTheSameFile)
+{
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const QImage image = TestPattern(format);
+        const bool alpha = format != QImage::Format_RGB32;
+        const std::vector<std::pair<int, int>> cuts = {{0, 1}, {1, 1}, {1, 120}, {120, 121}, {121, 300}};
+        std::vector<CPngRows> pieces(cuts.size());
+        for (size_t i = cuts.size(); i-- > 0;)
+            pieces[i] = CPngWriter::EncodeRows(image, cuts[i].first, cuts[i].second, alpha);
+        const QByteArray file = WritePieces(image, pieces);
+
+        std::vector<CPngRows> inOrder;
+        for (const auto& [first, last] : cuts)
+            inOrder.push_back(CPngWriter::EncodeRows(image, first, last, alpha));
+        EXPECT_EQ(WritePieces(image, inOrder), file);
+
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(file, "PNG"));
+        const QImage::Format compared = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        EXPECT_LE(MaxChannelDifference(decoded.convertToFormat(compared), image.convertToFormat(compared)), alpha ? 1 : 0);
+    }
+}
+
+TEST(ImageExportPngWriter, PiecesThatDoNotFitTheImageAreRefused)
+{
+    const QImage image = TestPattern(QImage::Format_RGB32, 40, 10);
+    const QImage narrower = TestPattern(QImage::Format_RGB32, 39, 10);
+    const CPngRows cases[] = {
+        CPngWriter::EncodeRows(narrower, 0, 10, false),   // another width
+        CPngWriter::EncodeRows(image, 0, 10, true),       // with alpha for an RGB file
+        CPngWriter::EncodeRows(image, 5, 11, false),      // rows past the image's end
+    };
+    for (const CPngRows& piece : cases) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        CPngWriter writer(buffer, 40, 10, false);
+        ASSERT_TRUE(writer.Begin());
+        EXPECT_FALSE(writer.WriteEncodedRows(piece));
+        EXPECT_FALSE(writer.Finish());
+    }
+    // Too many rows: two whole images into one.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CPngWriter writer(buffer, 40, 10, false);
+    ASSERT_TRUE(writer.Begin());
+    const CPngRows all = CPngWriter::EncodeRows(image, 0, 10, false);
+    EXPECT_TRUE(writer.WriteEncodedRows(all));
+    EXPECT_FALSE(writer.WriteEncodedRows(all));
+}

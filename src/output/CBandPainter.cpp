@@ -1,0 +1,184 @@
+#include "CBandPainter.h"
+
+#include "items/CCImageItem.h"
+#include "model/CCData.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+
+namespace {
+
+// More threads copy more of the items that cross the cuts and gain little on
+// the machines the program runs on.
+constexpr int kMaxThreads = 4;
+
+// Whether painting may be handed to the pool: there is one and this thread is
+// not one of its own (a pool thread waiting for its own pool could starve it).
+QThreadPool* PaintingPool()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    return pool && !pool->contains(QThread::currentThread()) ? pool : nullptr;
+}
+
+bool HasSharedPaintState(const CCData& drawing)
+{
+    return std::any_of(drawing.items.begin(), drawing.items.end(), [](const std::shared_ptr<CCItem>& item) {
+        return dynamic_cast<const CCImageItem*>(item.get()) != nullptr;
+    });
+}
+
+} // namespace
+
+// The bands [firstBand, endBand) and the drawing one thread paints them from.
+struct CBandPainter::CRun
+{
+    std::shared_ptr<const CCData> drawing;
+    int firstBand = 0;
+    int endBand = 0;
+};
+
+// What the painting threads and the waiting thread share; it outlives both.
+struct CBandPainter::CShared
+{
+    QImage image;
+    // Its pixels, taken once: a non-const QImage call on several threads
+    // would race on the image's bookkeeping.
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<char> painted;   // per band
+    int runsLeft = 0;
+
+    // Rows [top, bottom) of the image, sharing its pixels.
+    QImage Rows(int top, int bottom) const
+    {
+        return QImage(bits + top * bytesPerLine, image.width(), bottom - top, bytesPerLine, image.format());
+    }
+};
+
+CBandPainter::CBandPainter(const CCData& drawing, const QRect& region, double scale, QImage image,
+                           std::vector<int> starts, CBandDone onBandPainted)
+    : m_region(region), m_scale(scale), m_starts(std::move(starts)), m_shared(std::make_shared<CShared>())
+{
+    m_shared->image = std::move(image);
+    m_shared->bits = m_shared->image.bits();   // detached here, before any thread writes into it
+    m_shared->bytesPerLine = m_shared->image.bytesPerLine();
+    m_shared->painted.assign(static_cast<size_t>(std::max(0, BandCount())), 0);
+
+    QThreadPool* pool = PaintingPool();
+    int threads = 1;
+    if (pool && !HasSharedPaintState(drawing))
+        threads = std::clamp(std::min(pool->maxThreadCount(), kMaxThreads), 1, std::max(1, BandCount()));
+    const std::vector<std::shared_ptr<CRun>> runs = PlanRuns(drawing, threads);
+    m_shared->runsLeft = static_cast<int>(runs.size());
+
+    const std::shared_ptr<CShared> shared = m_shared;
+    const QRect paintRegion = m_region;
+    const std::vector<int> bandStarts = m_starts;
+    for (const std::shared_ptr<CRun>& run : runs) {
+        auto paint = [shared, run, paintRegion, scale, bandStarts, onBandPainted]() {
+            for (int b = run->firstBand; b < run->endBand; ++b) {
+                const int top = bandStarts[b];
+                QImage rows = shared->Rows(top, bandStarts[b + 1]);
+                run->drawing->PaintRows(rows, paintRegion, top, true, false, scale);
+                if (onBandPainted)
+                    onBandPainted(b, rows);
+                const std::lock_guard lock(shared->mutex);
+                shared->painted[static_cast<size_t>(b)] = 1;
+                shared->changed.notify_all();
+            }
+            run->drawing.reset();   // the copies die on the thread that painted them
+            const std::lock_guard lock(shared->mutex);
+            --shared->runsLeft;
+            shared->changed.notify_all();
+        };
+        // Painting on pool threads also keeps Qt's raster engine from handing
+        // span batches to the pool itself: for thousands of small shapes those
+        // hand-offs cost more than the fills.
+        if (pool)
+            pool->start(paint);
+        else
+            paint();
+    }
+}
+
+CBandPainter::~CBandPainter()
+{
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->changed.wait(lock, [this] { return m_shared->runsLeft == 0; });
+}
+
+std::vector<std::shared_ptr<CBandPainter::CRun>> CBandPainter::PlanRuns(const CCData& drawing, int threads) const
+{
+    const int bands = BandCount();
+    std::vector<std::shared_ptr<CRun>> runs;
+    if (bands <= 0)
+        return runs;
+    if (threads <= 1) {
+        auto run = std::make_shared<CRun>();
+        run->drawing = drawing.ShallowCopy();
+        run->endBand = bands;
+        runs.push_back(std::move(run));
+        return runs;
+    }
+
+    // The canvas area an item must reach to be painted in some band: its
+    // paint bounds and one pixel for antialiasing, as PaintRows culls.
+    std::vector<QRectF> reach;
+    reach.reserve(drawing.items.size());
+    for (const std::shared_ptr<CCItem>& item : drawing.items)
+        reach.push_back(item->GetPaintBounds().adjusted(-1, -1, 1, 1));
+
+    std::vector<char> taken(drawing.items.size(), 0);
+    for (int t = 0; t < threads; ++t) {
+        auto run = std::make_shared<CRun>();
+        run->firstBand = bands * t / threads;
+        run->endBand = bands * (t + 1) / threads;
+        if (run->firstBand == run->endBand)
+            continue;
+        const int top = m_starts[run->firstBand];
+        const int bottom = m_starts[run->endBand];
+        const QRectF rows(m_region.left() - 0.5, m_region.top() - 0.5 + top / m_scale, m_region.width(),
+                          (bottom - top) / m_scale);
+        std::shared_ptr<CCData> copy = drawing.ShallowCopy();
+        copy->items.clear();
+        for (size_t i = 0; i < drawing.items.size(); ++i) {
+            if (!reach[i].intersects(rows))
+                continue;
+            copy->items.push_back(taken[i] ? drawing.items[i]->Clone() : drawing.items[i]);
+            taken[i] = 1;
+        }
+        run->drawing = std::move(copy);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+QImage CBandPainter::WaitForBand(int band)
+{
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->changed.wait(lock, [&] { return m_shared->painted[static_cast<size_t>(band)] != 0; });
+    }
+    return m_shared->Rows(m_starts[band], m_starts[band + 1]);
+}
+
+QImage CBandPainter::TakeImage()
+{
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->changed.wait(lock, [this] { return m_shared->runsLeft == 0; });
+    m_shared->bits = nullptr;
+    return std::move(m_shared->image);
+}
+
+std::vector<int> CBandPainter::EvenBands(int height, int rowsPerBand, int maxBands)
+{
+    const int count = std::clamp(height / std::max(1, rowsPerBand), 1, std::max(1, maxBands));
+    std::vector<int> starts;
+    starts.reserve(static_cast<size_t>(count) + 1);
+    for (int b = 0; b <= count; ++b)
+        starts.push_back(static_cast<int>(static_cast<qint64>(height) * b / count));
+    return starts;
+}
