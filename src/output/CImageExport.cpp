@@ -140,8 +140,11 @@ QImage Render(const CCData& drawing, double scale)
         return QImage();   // too large to allocate
     image.setDotsPerMeterX(DotsPerMeter(scale));
     image.setDotsPerMeterY(DotsPerMeter(scale));
+    // One band on one thread: Qt's raster engine fills gradients a few steps
+    // differently in an image cut into bands, and pictures for the clipboard,
+    // JPEG, BMP and transparent PNG keep the pixels of one whole painting.
     const int height = image.height();
-    CBandPainter painter(drawing, region, scale, std::move(image), CBandPainter::EvenBands(height, kBandRows, kMaxBands));
+    CBandPainter painter(drawing, region, scale, std::move(image), {0, height});
     return painter.TakeImage();
 }
 
