@@ -5,6 +5,7 @@
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
 #include "model/CCItemFactory.h"
+#include "model/CItemDrawLocks.h"
 
 #include <QPainter>
 #include <QSet>
@@ -534,8 +535,33 @@ QRect CCData::RenderRegion(bool whole) const
     return QRect(left, top, std::min(right, width) - left, std::min(bottom, height) - top);
 }
 
+namespace {
+
+// An item's Draw and paint bounds, holding its lock when bands of the drawing
+// are painted on several threads (both may build the item's caches).
+void DrawItem(const CCItem& item, QPainter& g, const CCDrawContext& ctx, const CItemDrawLocks* locks)
+{
+    if (!locks) {
+        item.Draw(g, ctx);
+        return;
+    }
+    const std::lock_guard lock(locks->For(&item));
+    item.Draw(g, ctx);
+}
+
+QRectF PaintBoundsOf(const CCItem& item, const CItemDrawLocks* locks)
+{
+    if (!locks)
+        return item.GetPaintBounds();
+    const std::lock_guard lock(locks->For(&item));
+    return item.GetPaintBounds();
+}
+
+} // namespace
+
 void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
-                           bool onlySelected, const QRectF* onlyWithin, double scale) const
+                           bool onlySelected, const QRectF* onlyWithin, double scale,
+                           const CItemDrawLocks* locks) const
 {
     if (drawBackground && !IsBackgroundTransparent())
         g.fillRect(backgroundRect, background.CreateBrush(GetCanvasRect(), 0.0f));
@@ -556,17 +582,17 @@ void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawB
         std::sort(order.begin(), order.end());
         order.erase(std::unique(order.begin(), order.end()), order.end());
         for (int index : order)
-            items[static_cast<size_t>(index)]->Draw(g, ctx);
+            DrawItem(*items[static_cast<size_t>(index)], g, ctx, locks);
     } else if (onlyWithin) {
         // The paint bounds cover everything an item paints; one more pixel
         // allows for antialiasing.
         for (const std::shared_ptr<CCItem>& item : items) {
-            if (item->GetPaintBounds().adjusted(-1, -1, 1, 1).intersects(*onlyWithin))
-                item->Draw(g, ctx);
+            if (PaintBoundsOf(*item, locks).adjusted(-1, -1, 1, 1).intersects(*onlyWithin))
+                DrawItem(*item, g, ctx, locks);
         }
     } else {
         for (const std::shared_ptr<CCItem>& item : items)
-            item->Draw(g, ctx);
+            DrawItem(*item, g, ctx, locks);
     }
 }
 
@@ -603,7 +629,7 @@ QImage CCData::RenderPremultiplied(bool whole, bool opaque, double scale) const
 }
 
 void CCData::PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque,
-                       double scale) const
+                       double scale, const CItemDrawLocks* locks) const
 {
     // A not fully opaque background over opaque output shows over white; an
     // opaque background covers the white anyway.
@@ -621,13 +647,13 @@ void CCData::PaintRows(QImage& target, const QRect& region, int firstRow, bool w
     const QRectF regionRect(region.left() - 0.5, region.top() - 0.5, region.width(), region.height());
     const bool onlySelected = !whole && !selection.empty();
     if (firstRow == 0 && target.height() == ScaledSize(region.size(), scale).height()) {
-        PaintContents(g, regionRect, opaque || whole, onlySelected, nullptr, scale);
+        PaintContents(g, regionRect, opaque || whole, onlySelected, nullptr, scale, locks);
         return;
     }
     // A band of the image: only the items that reach into its rows.
     const QRectF rows(region.left() - 0.5, region.top() - 0.5 + firstRow / scale, region.width(),
                       target.height() / scale);
-    PaintContents(g, regionRect, opaque || whole, onlySelected, &rows, scale);
+    PaintContents(g, regionRect, opaque || whole, onlySelected, &rows, scale, locks);
 }
 
 // ---- undo bookkeeping -----------------------------------------------------------

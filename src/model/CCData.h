@@ -28,6 +28,8 @@ struct CCanvasHandleHit
 // item indices in selection order, and the bookkeeping undo snapshots need.
 // Copies are shallow: they share item objects, which are cloned before change.
 // The item list and the selection come from CCItemList.
+class CItemDrawLocks;
+
 class CCData : public CCItemList
 {
 public:
@@ -141,9 +143,10 @@ public:
     // Paints rows firstRow .. firstRow + target.height() - 1 of that image
     // into `target` (RGB32 or ARGB32_Premultiplied, the scaled region's
     // width), the same pixels RenderPremultiplied gives those rows. `region`
-    // is RenderRegion(whole); firstRow counts image rows.
+    // is RenderRegion(whole); firstRow counts image rows. Threads painting
+    // bands of one drawing at once pass the same `locks`.
     void PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque,
-                   double scale = 1.0) const;
+                   double scale = 1.0, const CItemDrawLocks* locks = nullptr) const;
     // The image size of `region` painted at `scale`: each side rounded, at
     // least one pixel (empty for an empty region).
     static QSize ScaledSize(const QSize& region, double scale);
@@ -155,8 +158,10 @@ public:
     // misses it are skipped: a band of a larger image need not stroke them.
     // `scale` is how many device pixels one canvas pixel covers, so that
     // items choose the detail they draw with (pictures, previews) for it.
+    // With `locks` each item draws holding its lock (see CItemDrawLocks).
     void PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
-                       bool onlySelected, const QRectF* onlyWithin = nullptr, double scale = 1.0) const;
+                       bool onlySelected, const QRectF* onlyWithin = nullptr, double scale = 1.0,
+                       const CItemDrawLocks* locks = nullptr) const;
 
     // True when the background covers everything below it / paints nothing.
     bool IsBackgroundOpaque() const;

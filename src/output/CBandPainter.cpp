@@ -2,6 +2,8 @@
 
 #include "items/CCImageItem.h"
 #include "model/CCData.h"
+#include "model/CItemDrawLocks.h"
+#include "text/CCTextItem.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -9,8 +11,8 @@
 
 namespace {
 
-// More threads copy more of the items that cross the cuts and gain little on
-// the machines the program runs on.
+// More threads share more of the items that cross the cuts and gain little
+// on the machines the program runs on.
 constexpr int kMaxThreads = 4;
 
 // Whether painting may be handed to the pool: there is one and this thread is
@@ -21,10 +23,15 @@ QThreadPool* PaintingPool()
     return pool && !pool->contains(QThread::currentThread()) ? pool : nullptr;
 }
 
+// State the items' locks do not cover: pictures share decoded images
+// between items, insets draw inner items of their own, and text items draw
+// shaped layouts that hold the font engines of the thread that measured
+// them (font engines are not safe to use on two threads at once).
 bool HasSharedPaintState(const CCData& drawing)
 {
     return std::any_of(drawing.items.begin(), drawing.items.end(), [](const std::shared_ptr<CCItem>& item) {
-        return dynamic_cast<const CCImageItem*>(item.get()) != nullptr;
+        return dynamic_cast<const CCImageItem*>(item.get()) != nullptr
+            || dynamic_cast<const CCTextItem*>(item.get()) != nullptr;
     });
 }
 
@@ -36,11 +43,14 @@ struct CBandPainter::CRun
     std::shared_ptr<const CCData> drawing;
     int firstBand = 0;
     int endBand = 0;
+    // Whether other runs paint at the same time (items then draw locked).
+    bool shared = false;
 };
 
 // What the painting threads and the waiting thread share; it outlives both.
 struct CBandPainter::CShared
 {
+    CItemDrawLocks locks;
     QImage image;
     // Its pixels, taken once: a non-const QImage call on several threads
     // would race on the image's bookkeeping.
@@ -73,6 +83,7 @@ CBandPainter::CBandPainter(const CCData& drawing, const QRect& region, double sc
         threads = std::clamp(std::min(pool->maxThreadCount(), kMaxThreads), 1, std::max(1, BandCount()));
     const std::vector<std::shared_ptr<CRun>> runs = PlanRuns(drawing, threads);
     m_shared->runsLeft = static_cast<int>(runs.size());
+    m_threadCount = static_cast<int>(runs.size());
 
     const std::shared_ptr<CShared> shared = m_shared;
     const QRect paintRegion = m_region;
@@ -82,14 +93,15 @@ CBandPainter::CBandPainter(const CCData& drawing, const QRect& region, double sc
             for (int b = run->firstBand; b < run->endBand; ++b) {
                 const int top = bandStarts[b];
                 QImage rows = shared->Rows(top, bandStarts[b + 1]);
-                run->drawing->PaintRows(rows, paintRegion, top, true, false, scale);
+                run->drawing->PaintRows(rows, paintRegion, top, true, false, scale,
+                                        run->shared ? &shared->locks : nullptr);
                 if (onBandPainted)
                     onBandPainted(b, rows);
                 const std::lock_guard lock(shared->mutex);
                 shared->painted[static_cast<size_t>(b)] = 1;
                 shared->changed.notify_all();
             }
-            run->drawing.reset();   // the copies die on the thread that painted them
+            run->drawing.reset();
             const std::lock_guard lock(shared->mutex);
             --shared->runsLeft;
             shared->changed.notify_all();
@@ -124,18 +136,19 @@ std::vector<std::shared_ptr<CBandPainter::CRun>> CBandPainter::PlanRuns(const CC
         return runs;
     }
 
-    // The canvas area an item must reach to be painted in some band: its
-    // paint bounds and one pixel for antialiasing, as PaintRows culls.
+    // Each run gets the items that reach into its rows: the paint bounds and
+    // one pixel for antialiasing, as PaintRows culls. An item crossing a cut
+    // is in both runs and draws under its lock.
     std::vector<QRectF> reach;
     reach.reserve(drawing.items.size());
     for (const std::shared_ptr<CCItem>& item : drawing.items)
         reach.push_back(item->GetPaintBounds().adjusted(-1, -1, 1, 1));
 
-    std::vector<char> taken(drawing.items.size(), 0);
     for (int t = 0; t < threads; ++t) {
         auto run = std::make_shared<CRun>();
         run->firstBand = bands * t / threads;
         run->endBand = bands * (t + 1) / threads;
+        run->shared = true;
         if (run->firstBand == run->endBand)
             continue;
         const int top = m_starts[run->firstBand];
@@ -145,10 +158,8 @@ std::vector<std::shared_ptr<CBandPainter::CRun>> CBandPainter::PlanRuns(const CC
         std::shared_ptr<CCData> copy = drawing.ShallowCopy();
         copy->items.clear();
         for (size_t i = 0; i < drawing.items.size(); ++i) {
-            if (!reach[i].intersects(rows))
-                continue;
-            copy->items.push_back(taken[i] ? drawing.items[i]->Clone() : drawing.items[i]);
-            taken[i] = 1;
+            if (reach[i].intersects(rows))
+                copy->items.push_back(drawing.items[i]);
         }
         run->drawing = std::move(copy);
         runs.push_back(std::move(run));

@@ -16,13 +16,11 @@ class CCItem;
 // bands in order (and may encode each one as soon as it is there).
 //
 // The bands are split into one contiguous run of rows per thread. Each thread
-// paints its own list of the items that reach into its rows, and no item
-// object is painted by two threads: an item reaching into the rows of more
-// than one thread is painted from a copy (Clone) by every thread after the
-// first. Items build their caches lazily while they paint, so two threads
-// must never draw the same object. Drawings with pictures or inset drawings
-// paint on one thread: copies of those items share decoded pictures and inner
-// drawings, which keep caches of their own.
+// paints the items that reach into its rows; items build their caches while
+// they draw, so an item crossing a cut draws holding its lock
+// (CItemDrawLocks) and never on two threads at once. Drawings with text,
+// pictures or inset drawings paint on one thread: those items share state
+// that the locks do not cover.
 //
 // The pixels are those of CCData::PaintRows for each band: every band is
 // painted with the same transform, shifted by whole image rows.
@@ -45,6 +43,8 @@ public:
     CBandPainter& operator=(const CBandPainter&) = delete;
 
     int BandCount() const { return static_cast<int>(m_starts.size()) - 1; }
+    // How many threads paint: one run of bands each.
+    int ThreadCount() const { return m_threadCount; }
     // Waits for band b and answers its rows, sharing the image's pixels
     // (valid until TakeImage).
     QImage WaitForBand(int band);
@@ -64,5 +64,6 @@ private:
     QRect m_region;
     double m_scale;
     std::vector<int> m_starts;
+    int m_threadCount = 0;
     std::shared_ptr<CShared> m_shared;
 };

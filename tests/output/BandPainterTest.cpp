@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "items/CCImageItem.h"
+#include "text/CCTextItem.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
 #include "output/CBandPainter.h"
@@ -19,36 +20,47 @@ using namespace plexa::test;
 namespace {
 
 // Items of twenty kinds (lines, curves, text, gradients, rotated shapes,
-// insets, a picture) spread over the canvas, so many cross the cuts.
-std::shared_ptr<CCData> Mixed(bool withPictures)
+// insets, a picture) spread over the canvas, so many cross the cuts. Without
+// text, pictures and insets the bands are painted on several threads.
+std::shared_ptr<CCData> Mixed(bool everyKind)
 {
     CProjectData project;
     QString error;
     EXPECT_TRUE(project.LoadFromFile(DataPath(QStringLiteral("projects/mixed300.PlexaProject")), &error))
         << qPrintable(error);
     auto drawing = project.data;
-    if (!withPictures) {
+    if (!everyKind) {
         std::erase_if(drawing->items, [](const std::shared_ptr<CCItem>& item) {
-            return dynamic_cast<const CCImageItem*>(item.get()) != nullptr;
+            return dynamic_cast<const CCImageItem*>(item.get()) != nullptr
+                || dynamic_cast<const CCTextItem*>(item.get()) != nullptr;
         });
         drawing->selection.clear();
     }
     return drawing;
 }
 
-QImage PaintInBands(const CCData& drawing, double scale, std::vector<int> starts, int* bandsSeen = nullptr)
+struct CBands
+{
+    QImage image;
+    int bandsHandedOver = 0;   // bands the callback saw exactly once
+    int threads = 0;
+};
+
+CBands PaintInBands(const CCData& drawing, double scale, std::vector<int> starts)
 {
     const QRect region = drawing.RenderRegion(true);
     QImage image(CCData::ScaledSize(region.size(), scale), QImage::Format_ARGB32_Premultiplied);
-    auto seen = std::make_shared<std::vector<int>>(starts.size() - 1, 0);
+    // Each band's count is written by the one thread that painted it.
+    auto seen = std::make_shared<std::vector<int>>(starts.size() - 1);
     CBandPainter painter(drawing, region, scale, image, std::move(starts),
                          [seen](int band, const QImage&) { ++(*seen)[static_cast<size_t>(band)]; });
     for (int b = 0; b < painter.BandCount(); ++b)
         EXPECT_FALSE(painter.WaitForBand(b).isNull());
-    QImage painted = painter.TakeImage();
-    if (bandsSeen)
-        *bandsSeen = static_cast<int>(std::count(seen->begin(), seen->end(), 1));
-    return painted;
+    CBands out;
+    out.threads = painter.ThreadCount();
+    out.image = painter.TakeImage();
+    out.bandsHandedOver = static_cast<int>(std::count(seen->begin(), seen->end(), 1));
+    return out;
 }
 
 // The bands painted one after the other on one pool thread, each from the
@@ -78,8 +90,9 @@ QImage PaintOneAfterTheOther(const CCData& drawing, double scale, const std::vec
 TEST(BandPainter, BandsOnSeveralThreadsMatchTheBandsPaintedOnOne)
 {
     const CScopedStore store;
-    for (const bool pictures : {false, true}) {
-        const std::shared_ptr<CCData> drawing = Mixed(pictures);
+    const int poolThreads = std::min(QThreadPool::globalInstance()->maxThreadCount(), 4);
+    for (const bool everyKind : {false, true}) {
+        const std::shared_ptr<CCData> drawing = Mixed(everyKind);
         ASSERT_GT(drawing->items.size(), 200u);
         for (const double scale : {1.0, 1.5}) {
             const int height = CCData::ScaledSize(drawing->RenderRegion(true).size(), scale).height();
@@ -90,23 +103,16 @@ TEST(BandPainter, BandsOnSeveralThreadsMatchTheBandsPaintedOnOne)
                 {0, height},
             };
             for (const std::vector<int>& starts : cuts) {
-                SCOPED_TRACE(testing::Message() << "pictures " << pictures << ", scale " << scale << ", "
+                SCOPED_TRACE(testing::Message() << "every kind " << everyKind << ", scale " << scale << ", "
                                                 << starts.size() - 1 << " bands");
-                int bandsSeen = 0;
-                EXPECT_EQ(PaintInBands(*drawing, scale, starts, &bandsSeen), PaintOneAfterTheOther(*drawing, scale, starts));
-                EXPECT_EQ(bandsSeen, static_cast<int>(starts.size()) - 1);   // each band handed over once
+                const int bands = static_cast<int>(starts.size()) - 1;
+                const CBands painted = PaintInBands(*drawing, scale, starts);
+                EXPECT_EQ(painted.image, PaintOneAfterTheOther(*drawing, scale, starts));
+                EXPECT_EQ(painted.bandsHandedOver, bands);
+                EXPECT_EQ(painted.threads, everyKind ? 1 : std::min(poolThreads, bands));
             }
         }
     }
-}
-
-TEST(BandPainter, LeavesTheDrawingsItemsInPlace)
-{
-    const CScopedStore store;
-    const std::shared_ptr<CCData> drawing = Mixed(false);
-    const std::vector<std::shared_ptr<CCItem>> before = drawing->items;
-    PaintInBands(*drawing, 1.0, CBandPainter::EvenBands(drawing->RenderRegion(true).height(), 16, 16));
-    EXPECT_EQ(drawing->items, before);
 }
 
 // A painter started on a thread of the pool paints there instead of waiting
@@ -119,7 +125,7 @@ TEST(BandPainter, PaintsOnAPoolThreadWithoutWaitingForThePool)
     QImage fromPool;
     QSemaphore done;
     QThreadPool::globalInstance()->start([&] {
-        fromPool = PaintInBands(*drawing, 1.0, starts);
+        fromPool = PaintInBands(*drawing, 1.0, starts).image;
         done.release();
     });
     done.acquire();
