@@ -5,6 +5,7 @@
 #include "model/CItemDrawLocks.h"
 #include "text/CCTextItem.h"
 
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -70,7 +71,11 @@ struct CBandPainter::CShared
 
 CBandPainter::CBandPainter(const CCData& drawing, const QRect& region, double scale, QImage image,
                            std::vector<int> starts, CBandDone onBandPainted)
-    : m_region(region), m_scale(scale), m_starts(std::move(starts)), m_shared(std::make_shared<CShared>())
+    : m_region(region),
+      m_scale(scale),
+      m_starts(std::move(starts)),
+      m_onBandPainted(std::move(onBandPainted)),
+      m_shared(std::make_shared<CShared>())
 {
     m_shared->image = std::move(image);
     m_shared->bits = m_shared->image.bits();   // detached here, before any thread writes into it
@@ -84,19 +89,23 @@ CBandPainter::CBandPainter(const CCData& drawing, const QRect& region, double sc
     const std::vector<std::shared_ptr<CRun>> runs = PlanRuns(drawing, threads);
     m_shared->runsLeft = static_cast<int>(runs.size());
     m_threadCount = static_cast<int>(runs.size());
+    // With several painting threads each does the band work itself; with
+    // one, the waiting thread does it (see WaitForBand).
+    const CBandDone bandWork = m_threadCount > 1 ? m_onBandPainted : CBandDone();
+    m_done.assign(static_cast<size_t>(std::max(0, BandCount())), bandWork ? 1 : 0);
 
     const std::shared_ptr<CShared> shared = m_shared;
     const QRect paintRegion = m_region;
     const std::vector<int> bandStarts = m_starts;
     for (const std::shared_ptr<CRun>& run : runs) {
-        auto paint = [shared, run, paintRegion, scale, bandStarts, onBandPainted]() {
+        auto paint = [shared, run, paintRegion, scale, bandStarts, bandWork]() {
             for (int b = run->firstBand; b < run->endBand; ++b) {
                 const int top = bandStarts[b];
                 QImage rows = shared->Rows(top, bandStarts[b + 1]);
                 run->drawing->PaintRows(rows, paintRegion, top, true, false, scale,
                                         run->shared ? &shared->locks : nullptr);
-                if (onBandPainted)
-                    onBandPainted(b, rows);
+                if (bandWork)
+                    bandWork(b, rows);
                 const std::lock_guard lock(shared->mutex);
                 shared->painted[static_cast<size_t>(b)] = 1;
                 shared->changed.notify_all();
@@ -139,10 +148,25 @@ std::vector<std::shared_ptr<CBandPainter::CRun>> CBandPainter::PlanRuns(const CC
     // Each run gets the items that reach into its rows: the paint bounds and
     // one pixel for antialiasing, as PaintRows culls. An item crossing a cut
     // is in both runs and draws under its lock.
-    std::vector<QRectF> reach;
-    reach.reserve(drawing.items.size());
-    for (const std::shared_ptr<CCItem>& item : drawing.items)
-        reach.push_back(item->GetPaintBounds().adjusted(-1, -1, 1, 1));
+    // The bounds build the items' paths, a good part of the painting: each
+    // thread measures a share of the items (each item on one thread only).
+    const size_t count = drawing.items.size();
+    std::vector<QRectF> reach(count);
+    const auto measure = [&drawing, &reach](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            reach[i] = drawing.items[i]->GetPaintBounds().adjusted(-1, -1, 1, 1);
+    };
+    QSemaphore measured;
+    for (int t = 1; t < threads; ++t) {
+        const size_t from = count * static_cast<size_t>(t) / static_cast<size_t>(threads);
+        const size_t to = count * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+        QThreadPool::globalInstance()->start([&measure, &measured, from, to] {
+            measure(from, to);
+            measured.release();
+        });
+    }
+    measure(0, count / static_cast<size_t>(threads));
+    measured.acquire(threads - 1);
 
     for (int t = 0; t < threads; ++t) {
         auto run = std::make_shared<CRun>();
@@ -173,11 +197,21 @@ QImage CBandPainter::WaitForBand(int band)
         std::unique_lock lock(m_shared->mutex);
         m_shared->changed.wait(lock, [&] { return m_shared->painted[static_cast<size_t>(band)] != 0; });
     }
-    return m_shared->Rows(m_starts[band], m_starts[band + 1]);
+    QImage rows = m_shared->Rows(m_starts[band], m_starts[band + 1]);
+    if (!m_done[static_cast<size_t>(band)]) {
+        m_done[static_cast<size_t>(band)] = 1;
+        if (m_onBandPainted)
+            m_onBandPainted(band, rows);
+    }
+    return rows;
 }
 
 QImage CBandPainter::TakeImage()
 {
+    for (int b = 0; b < BandCount(); ++b) {
+        if (!m_done[static_cast<size_t>(b)])
+            WaitForBand(b);
+    }
     std::unique_lock lock(m_shared->mutex);
     m_shared->changed.wait(lock, [this] { return m_shared->runsLeft == 0; });
     m_shared->bits = nullptr;

@@ -27,9 +27,11 @@ class CCItem;
 class CBandPainter
 {
 public:
-    // Work done on the painting thread on each band as soon as it is painted
-    // (encoding it, say), before WaitForBand answers it. It must touch only
-    // what belongs to that band.
+    // Work done on each band once it is painted (encoding it, say), before
+    // WaitForBand answers it: on the painting thread when several threads
+    // paint, else on the thread that waits, so that either way it runs beside
+    // the painting of later bands. It must touch only what belongs to that
+    // band. Bands nobody waited for get it in TakeImage.
     using CBandDone = std::function<void(int band, const QImage& rows)>;
 
     // `image` is allocated at the drawing's scaled size for `region`; `starts`
@@ -64,6 +66,8 @@ private:
     QRect m_region;
     double m_scale;
     std::vector<int> m_starts;
+    CBandDone m_onBandPainted;
+    std::vector<char> m_done;   // bands whose work ran (this thread's view)
     int m_threadCount = 0;
     std::shared_ptr<CShared> m_shared;
 };
