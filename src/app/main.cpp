@@ -1,6 +1,5 @@
 #include "app/CHeadlessCommand.h"
 #include "app/CPlexaApp.h"
-#include "text/CTextFonts.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -35,11 +34,13 @@ int main(int argc, char** argv)
     }
     case CHeadlessCommand::Mode::Graphics: {
         qInstallMessageHandler(HeadlessMessageFilter);
-        // Rendering modes never need a display: paint offscreen.
+        // Rendering modes never need a display: paint offscreen. Nor do they
+        // run an event loop worth GLib's dispatcher, which costs start-up.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+            qputenv("QT_NO_GLIB", "1");
         QGuiApplication app(argc, argv);
-        CTextFonts::InstallSubstitutions();
         return CHeadlessCommand::Run(arguments);
     }
     case CHeadlessCommand::Mode::Editor:

@@ -4,6 +4,7 @@
 #include "archive/CArchiveBlob.h"
 #include "items/CIPUP.h"
 #include "platform/CProfile.h"
+#include "text/CTextFonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,7 @@ void CCTextDeco::Serialize(CArchive& ar)
 
 QFont CCTextDeco::MakeFont(double dpi, bool sharp) const
 {
+    CTextFonts::InstallSubstitutions();
     QFont font(fontName.isEmpty() ? DefaultFaceName() : fontName);
     // QFont takes whole pixels only; a point size converted through the
     // device's resolution keeps fractional pixel sizes exact.

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
+#include <mutex>
 
 namespace CTextFonts {
 
@@ -45,24 +46,24 @@ constexpr CSubstitution kTable[] = {
 
 void InstallSubstitutions()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    const QStringList families = QFontDatabase::families();
-    for (const CSubstitution& entry : kTable) {
-        const QString face = QString::fromUtf16(entry.face);
-        if (families.contains(face, Qt::CaseInsensitive))
-            continue;   // the real face is installed
-        QStringList substitutes;
-        for (const char16_t* const* c = entry.candidates; *c; ++c) {
-            const QString candidate = QString::fromUtf16(*c);
-            if (families.contains(candidate, Qt::CaseInsensitive))
-                substitutes << candidate;
+    // Once per process, on whichever thread first makes a text font.
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        const QStringList families = QFontDatabase::families();
+        for (const CSubstitution& entry : kTable) {
+            const QString face = QString::fromUtf16(entry.face);
+            if (families.contains(face, Qt::CaseInsensitive))
+                continue;   // the real face is installed
+            QStringList substitutes;
+            for (const char16_t* const* c = entry.candidates; *c; ++c) {
+                const QString candidate = QString::fromUtf16(*c);
+                if (families.contains(candidate, Qt::CaseInsensitive))
+                    substitutes << candidate;
+            }
+            if (!substitutes.isEmpty())
+                QFont::insertSubstitutions(face, substitutes);
         }
-        if (!substitutes.isEmpty())
-            QFont::insertSubstitutions(face, substitutes);
-    }
+    });
 }
 
 } // namespace CTextFonts
