@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -41,7 +42,14 @@ int main(int argc, char** argv)
         if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
             qputenv("QT_NO_GLIB", "1");
         QGuiApplication app(argc, argv);
-        return CHeadlessCommand::Run(arguments);
+        const int status = CHeadlessCommand::Run(arguments);
+        // The command has closed every file it wrote and freed its drawing;
+        // what is left is tearing down the window-system integration and the
+        // font configuration, which adds milliseconds to every command and
+        // changes nothing outside the process. Standard output is flushed,
+        // and the process ends here.
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
     case CHeadlessCommand::Mode::Editor:
         break;
