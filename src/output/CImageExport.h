@@ -70,8 +70,8 @@ QString CheckRenderSize(const CCData& drawing, double scale);
 
 // The whole canvas with alpha (background and every item), premultiplied,
 // at `scale` and carrying its resolution; null when CheckRenderSize refuses.
-// The painting job owns a copy of the item list, so it never outlives what
-// it uses.
+// Painted in one piece on a pool thread (CBandPainter), which has finished
+// with the drawing when this returns.
 QImage Render(const CCData& drawing, double scale = 1.0);
 
 // The name the dialog proposes, split into folder-and-stem and extension
