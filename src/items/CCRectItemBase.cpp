@@ -17,6 +17,7 @@
 #include "items/CIPUP.h"
 #include "items/COnDragResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "platform/CIndentedJsonWriter.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -720,7 +721,7 @@ bool CCRectItemBase::UpdateCommandUI(int command, CCmdUI& ui) const
 
 int CCRectItemBase::GetContextMenu() const { return CCMenu::RectFramed; }
 
-void CCRectItemBase::DescribeInfo(QJsonObject& out) const
+void CCRectItemBase::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCFrameRecord::Describe(*this, out);
 }

@@ -104,7 +104,7 @@ public:
     // keep their stored bits.
     virtual void SetLocationInfo(const CCLocationInfo& info, const CCLocationInfo& before);
     int GetContextMenu() const override;
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     std::shared_ptr<CAllocationModeData> BeginPlacement(const QPointF& p) override;
     bool WouldPlacementChange(const std::shared_ptr<CAllocationModeData>& placement,

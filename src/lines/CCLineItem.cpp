@@ -9,6 +9,7 @@
 #include "lines/CCArrowHead.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
+#include "platform/CIndentedJsonWriter.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -245,14 +246,14 @@ void CCLineItem::AddArrowBounds(QRectF& rect, const QPointF& lastPoint,
         addAround(firstPoint);
 }
 
-void CCLineItem::DescribeInfo(QJsonObject& out) const
+void CCLineItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("width"), width);
-    out.insert(QStringLiteral("dash"), dash);
-    out.insert(QStringLiteral("color"), CCColorSpec::FormatArgb(color));
-    out.insert(QStringLiteral("roundJoins"), roundJoins);
-    out.insert(QStringLiteral("startArrow"), startArrow);
-    out.insert(QStringLiteral("endArrow"), endArrow);
-    out.insert(QStringLiteral("arrowKind"), arrowKind);
+    out.Member("width", width);
+    out.Member("dash", dash);
+    out.Member("color", CCColorSpec::CArgbText(color).View());
+    out.Member("roundJoins", roundJoins);
+    out.Member("startArrow", startArrow);
+    out.Member("endArrow", endArrow);
+    out.Member("arrowKind", arrowKind);
 }

@@ -8,8 +8,8 @@
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonArray>
 #include <QPainterPathStroker>
 #include <algorithm>
 
@@ -367,29 +367,38 @@ void CCLineItemBase::AddArrowBounds(QRectF&, const QPointF&, const QPointF&) con
 void CCLineItemBase::FlipFillHorizontally() {}
 void CCLineItemBase::FlipFillVertically() {}
 
-void CCLineItemBase::DescribeInfo(QJsonObject& out) const
+void CCLineItemBase::DescribeInfo(CIndentedJsonWriter& out) const
 {
-    QJsonArray pointList;
+    const auto pair = [&out](float a, float b) {
+        out.BeginArray();
+        out.Value(a);
+        out.Value(b);
+        out.EndArray();
+    };
+    out.Member("closed", m_closed);
+    out.Key("points");
+    out.BeginArray();
     for (const LinePoint& p : points)
-        pointList.append(QJsonArray{p.x, p.y});
-    static const char* const kKindNames[] = {"straight", "arc", "bezier"};
-    QJsonArray segmentList;
+        pair(p.x, p.y);
+    out.EndArray();
+    static constexpr std::string_view kKindNames[] = {"straight", "arc", "bezier"};
+    out.Key("segments");
+    out.BeginArray();
     for (const LineSegment& s : segments) {
         const int kind = s.element->GetKind();
-        QJsonObject entry{{QStringLiteral("kind"), kind},
-                          {QStringLiteral("shape"), QLatin1String(kKindNames[kind])}};
+        out.BeginObject();
+        out.Member("kind", kind);
+        out.Member("shape", kKindNames[kind]);
         if (const auto* arc = dynamic_cast<const CCArcLineElement*>(s.element.get())) {
-            entry.insert(QStringLiteral("bulge"), arc->bulge);
+            out.Member("bulge", arc->bulge);
         } else if (const auto* bezier = dynamic_cast<const CCBezierLineElement*>(s.element.get())) {
-            entry.insert(QStringLiteral("control1"),
-                         QJsonArray{bezier->control1.along, bezier->control1.across});
-            entry.insert(QStringLiteral("control2"),
-                         QJsonArray{bezier->control2.along, bezier->control2.across});
+            out.Key("control1");
+            pair(bezier->control1.along, bezier->control1.across);
+            out.Key("control2");
+            pair(bezier->control2.along, bezier->control2.across);
         }
-        segmentList.append(entry);
+        out.EndObject();
     }
-    out.insert(QStringLiteral("closed"), m_closed);
-    out.insert(QStringLiteral("points"), pointList);
-    out.insert(QStringLiteral("segments"), segmentList);
-    out.insert(QStringLiteral("segmentMode"), segmentMode);
+    out.EndArray();
+    out.Member("segmentMode", segmentMode);
 }

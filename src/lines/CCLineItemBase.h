@@ -161,7 +161,7 @@ public:
     void RotateAbout(const QPointF& pivot, float angle) override;
     void ScaleAbout(const QPointF& pivot, double factor) override;
     int GetContextMenu() const override { return CCMenu::LinePoints; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // ---- added by the line family -------------------------------------------
     // The item's pen (style, width, join) in canvas units.
