@@ -1,7 +1,7 @@
 #include "CProjectInfo.h"
 
 #include "model/CCData.h"
-#include "model/CCItemFactory.h"
+#include "model/CCItemRegistry.h"
 #include "model/CProjectData.h"
 #include "platform/CIndentedJsonWriter.h"
 
@@ -43,7 +43,8 @@ void DescribeItem(const CCItem& item, CIndentedJsonWriter& out)
 {
     out.BeginObject();
     out.Member("typeId", item.GetTypeId());
-    out.Member("class", CCItemFactory::ClassName(item.GetTypeId()));
+    const CCItemTypeRow* row = CCItemRegistry::Find(item.GetTypeId());
+    out.Member("class", std::string_view(row ? row->className : ""));
     item.DescribeInfo(out);
     out.EndObject();
 }

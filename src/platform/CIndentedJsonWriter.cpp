@@ -62,32 +62,38 @@ void AppendShortest(std::string& out, double value)
     else
         plain = decpt <= length + bias;
 
+    // At most 24 characters: a sign, 17 digits, a point and an exponent of
+    // up to five characters, or the few zeros the bias allows.
+    char laidOut[40];
+    char* p = laidOut;
     if (value < 0)
-        out.push_back('-');
+        *p++ = '-';
     if (!plain) {
-        out.push_back(digits[0]);
+        *p++ = digits[0];
         if (length > 1) {
-            out.push_back('.');
-            out.append(digits + 1, length - 1);
+            *p++ = '.';
+            p = std::copy(digits + 1, digits + length, p);
         }
-        out.push_back('e');
-        out.push_back(exponent < 0 ? '-' : '+');
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
         const int magnitude = std::abs(exponent);
         if (magnitude < 10)
-            out.push_back('0');
-        AppendInteger(out, magnitude);
+            *p++ = '0';
+        p = std::to_chars(p, laidOut + sizeof laidOut, magnitude).ptr;
     } else if (decpt <= 0) {
-        out.append("0.");
-        out.append(static_cast<size_t>(-decpt), '0');
-        out.append(digits, length);
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -decpt, '0');
+        p = std::copy(digits, digits + length, p);
     } else if (decpt >= length) {
-        out.append(digits, length);
-        out.append(static_cast<size_t>(decpt - length), '0');
+        p = std::copy(digits, digits + length, p);
+        p = std::fill_n(p, decpt - length, '0');
     } else {
-        out.append(digits, decpt);
-        out.push_back('.');
-        out.append(digits + decpt, length - decpt);
+        p = std::copy(digits, digits + decpt, p);
+        *p++ = '.';
+        p = std::copy(digits + decpt, digits + length, p);
     }
+    out.append(laidOut, p);
 }
 
 char HexDigit(unsigned v)
@@ -212,12 +218,18 @@ void CIndentedJsonWriter::WriteSortedMembers(const CLevel& level)
         const CMember& m = m_members[index];
         return std::string_view(m_keys).substr(m.keyStart, m.keyLength);
     };
+    // A stable insertion sort: an object has a few members, and this needs
+    // no memory of its own. Latin-1 bytes compare as their UTF-16 code units
+    // do.
     m_order.clear();
-    for (size_t i = level.firstMember; i < m_members.size(); ++i)
+    for (size_t i = level.firstMember; i < m_members.size(); ++i) {
+        const std::string_view key = keyOf(i);
+        size_t at = m_order.size();
         m_order.push_back(i);
-    // Latin-1 bytes compare as their UTF-16 code units do.
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [&](size_t a, size_t b) { return keyOf(a) < keyOf(b); });
+        for (; at > 0 && key < keyOf(m_order[at - 1]); --at)
+            m_order[at] = m_order[at - 1];
+        m_order[at] = i;
+    }
 
     const size_t depth = m_levels.size() + 1;
     m_scratch.clear();
