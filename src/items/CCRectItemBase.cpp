@@ -154,7 +154,7 @@ QRectF CCRectItemBase::RotatedPathBounds() const
 
 const QPen& CCRectItemBase::CachedPen() const
 {
-    CPenCache& c = m_penCache;
+    CPenCache& c = *m_penCache;
     if (!c.valid || c.color != lineColor || c.width != lineWidth || c.dash != dash
         || c.roundJoins != roundJoins) {
         c.pen = CreatePen();
@@ -171,7 +171,7 @@ QBrush CCRectItemBase::CachedFillBrush(const QRectF& frame) const
 {
     if (fill.kind != CCColorSpec::LinearGradient)
         return fill.CreateBrush(frame, rotation);
-    CBrushCache& c = m_brushCache;
+    CBrushCache& c = *m_brushCache;
     if (!c.valid || c.frame != frame || c.rotation != rotation || !(c.spec == fill)) {
         c.brush = fill.CreateBrush(frame, rotation);
         c.spec = fill;

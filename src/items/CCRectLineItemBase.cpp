@@ -138,7 +138,7 @@ QRectF CCRectLineItemBase::ExtentFor(const QRectF& rawFrame) const
 
 const CCRectLineItemBase::CPathCache& CCRectLineItemBase::PathFor(const QRectF& frame) const
 {
-    CPathCache& c = m_pathCache;
+    CPathCache& c = *m_pathCache;
     const CParameterList parameters = OutlineParameters();
     if (c.valid && c.frame == frame && c.points == outlinePoints && c.elements == outlineElements
         && c.controlPoints == controlPoints && c.parameters == parameters)
@@ -194,7 +194,7 @@ QPainterPath CCRectLineItemBase::ShapePath(const QRectF& frame) const
 
 const QPainterPath& CCRectLineItemBase::OwnStroke() const
 {
-    CPathCache& c = m_pathCache;
+    CPathCache& c = *m_pathCache;
     if (!c.ownValid || c.ownLineWidth != lineWidth || c.ownDash != dash
         || c.ownRoundJoins != roundJoins) {
         c.ownStroke = QPainterPathStroker(CachedPen()).createStroke(c.path);
@@ -216,7 +216,7 @@ bool CCRectLineItemBase::HitTestBody(const QPointF& p, double tol, double& dista
         && !frame.normalized().adjusted(-reach, -reach, reach, reach).contains(p))
         return false;
     const CPathCache& cached = PathFor(frame);
-    CPathCache& c = m_pathCache;
+    CPathCache& c = *m_pathCache;
     if (!cached.pathBounds.adjusted(-reach, -reach, reach, reach).contains(p))
         return false;
 

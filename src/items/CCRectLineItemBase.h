@@ -127,7 +127,7 @@ private:
         bool ownRoundJoins = false;
         QPainterPath ownStroke;
     };
-    mutable CPathCache m_pathCache;
+    COnDemand<CPathCache> m_pathCache;   // made when first drawn or hit-tested
 
     // Feeds unit outline `o` in `frame` to `sink` as one closed figure.
     static void AddUnitOutline(CCPathSink& sink, const QRectF& frame, const COutline& o);

@@ -81,7 +81,7 @@ const CCLineItem::ArrowCache& CCLineItem::Arrows() const
 {
     const int generation = GeometryGeneration();
     const bool opaque = (color >> 24) == 0xFFu;
-    ArrowCache& c = m_arrows;
+    ArrowCache& c = *m_arrows;
     if (c.valid && c.generation == generation && c.startArrow == startArrow
         && c.endArrow == endArrow && c.kind == arrowKind && SameBits(c.width, width)
         && SameBits(c.arrowWidth, arrowWidth) && SameBits(c.arrowLength, arrowLength)
@@ -167,9 +167,9 @@ void CCLineItem::Draw(QPainter& g, const CCDrawContext&) const
         ++m_arrowBuilds;
         QPainterPath visible;
         visible.addRect(area);
-        m_arrows.clip = visible.subtracted(arrows.exclusion);
-        m_arrows.clipArea = area;
-        m_arrows.clipValid = true;
+        m_arrows->clip = visible.subtracted(arrows.exclusion);
+        m_arrows->clipArea = area;
+        m_arrows->clipValid = true;
     }
 
     g.save();

@@ -77,6 +77,6 @@ private:
 
     const ArrowCache& Arrows() const;
 
-    mutable ArrowCache m_arrows;
+    COnDemand<ArrowCache> m_arrows;   // made when first drawn
     mutable int m_arrowBuilds = 0;
 };

@@ -127,15 +127,15 @@ std::shared_ptr<CCItem> CCLineItemBase::FinishPlacement(const std::shared_ptr<CC
 
 bool CCLineItemBase::OutlineIsCurrent() const
 {
-    if (!m_outline.valid || m_outline.points.size() != points.size()
-        || m_outline.elements.size() != segments.size())
+    if (!m_outline->valid || m_outline->points.size() != points.size()
+        || m_outline->elements.size() != segments.size())
         return false;
     for (size_t i = 0; i < points.size(); ++i) {
-        if (!SameBits(m_outline.points[i], points[i].Pos()))
+        if (!SameBits(m_outline->points[i], points[i].Pos()))
             return false;
     }
     for (size_t i = 0; i < segments.size(); ++i) {
-        if (!m_outline.elements[i]->IsSameAs(*segments[i].element))
+        if (!m_outline->elements[i]->IsSameAs(*segments[i].element))
             return false;
     }
     return true;
@@ -173,7 +173,7 @@ void CCLineItemBase::RebuildOutline() const
             addHandle(h);
     }
     cache.handleBounds = handleBounds;
-    m_outline = std::move(cache);
+    *m_outline = std::move(cache);
     ++m_generation;
 }
 
@@ -181,7 +181,7 @@ const QPainterPath& CCLineItemBase::GetOutlinePath() const
 {
     if (!OutlineIsCurrent())
         RebuildOutline();
-    return m_outline.path;
+    return m_outline->path;
 }
 
 int CCLineItemBase::GeometryGeneration() const
@@ -193,17 +193,17 @@ int CCLineItemBase::GeometryGeneration() const
 QRectF CCLineItemBase::GetHandleBounds() const
 {
     GetOutlinePath();
-    return m_outline.handleBounds;
+    return m_outline->handleBounds;
 }
 
 QRectF CCLineItemBase::GetStrokeBounds() const
 {
     const QPainterPath& path = GetOutlinePath();
     const QPen pen = CreatePen();
-    if (m_stroke.valid && m_stroke.generation == m_generation
-        && SameBits(m_stroke.width, pen.widthF()) && m_stroke.join == pen.joinStyle()
-        && SameBits(m_stroke.miterLimit, pen.miterLimit()) && m_stroke.cap == pen.capStyle())
-        return m_stroke.bounds;
+    if (m_stroke->valid && m_stroke->generation == m_generation
+        && SameBits(m_stroke->width, pen.widthF()) && m_stroke->join == pen.joinStyle()
+        && SameBits(m_stroke->miterLimit, pen.miterLimit()) && m_stroke->cap == pen.capStyle())
+        return m_stroke->bounds;
 
     // Dashes only remove ink, so the solid stroke's box holds the dashed one
     // and is much cheaper to build.
@@ -216,13 +216,13 @@ QRectF CCLineItemBase::GetStrokeBounds() const
     if (bounds.isNull() && !points.empty())
         bounds = QRectF(points.front().Pos(), QSizeF(0, 0));
 
-    m_stroke.valid = true;
-    m_stroke.generation = m_generation;
-    m_stroke.width = pen.widthF();
-    m_stroke.join = pen.joinStyle();
-    m_stroke.miterLimit = pen.miterLimit();
-    m_stroke.cap = pen.capStyle();
-    m_stroke.bounds = bounds;
+    m_stroke->valid = true;
+    m_stroke->generation = m_generation;
+    m_stroke->width = pen.widthF();
+    m_stroke->join = pen.joinStyle();
+    m_stroke->miterLimit = pen.miterLimit();
+    m_stroke->cap = pen.capStyle();
+    m_stroke->bounds = bounds;
     return bounds;
 }
 

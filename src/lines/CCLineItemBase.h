@@ -2,6 +2,7 @@
 
 #include "items/CCItem.h"
 #include "lines/CCLineElement.h"
+#include "platform/COnDemand.h"
 
 #include <QPainterPath>
 #include <QPen>
@@ -260,9 +261,10 @@ private:
     void RebuildOutline() const;
 
     bool m_closed;
-    mutable OutlineCache m_outline;
-    mutable StrokeCache m_stroke;
-    mutable HitOutlineCache m_hitWide;   // widened by the hit tolerance
-    mutable HitOutlineCache m_hitOwn;    // the item's own pen
+    // Made when first drawn or hit-tested.
+    COnDemand<OutlineCache> m_outline;
+    COnDemand<StrokeCache> m_stroke;
+    COnDemand<HitOutlineCache> m_hitWide;   // widened by the hit tolerance
+    COnDemand<HitOutlineCache> m_hitOwn;    // the item's own pen
     mutable int m_generation = 0;
 };

@@ -180,8 +180,14 @@ void CIndentedJsonWriter::Key(std::string_view key)
     if (level.sorted) {
         if (m_members.size() > level.firstMember)
             m_members.back().valueEnd = m_text.size();
-        m_members.push_back(CMember{m_keys.size(), key.size(), m_text.size(), m_text.size()});
+        quint64 order = 0;
+        for (size_t i = 0; i < 8; ++i)
+            order = (order << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        const size_t keyStart = m_keys.size();
         m_keys.append(key);
+        AppendLatin1(m_keys, key);
+        m_keys.append(": ");
+        m_members.push_back(CMember{order, keyStart, key.size(), m_keys.size(), m_text.size(), m_text.size()});
         level.empty = false;
         return;
     }
@@ -218,15 +224,20 @@ void CIndentedJsonWriter::WriteSortedMembers(const CLevel& level)
         const CMember& m = m_members[index];
         return std::string_view(m_keys).substr(m.keyStart, m.keyLength);
     };
+    // Latin-1 bytes compare as their UTF-16 code units do; keys that differ
+    // in their first eight bytes differ in `order` the same way.
+    const auto before = [&](size_t a, size_t b) {
+        const quint64 orderA = m_members[a].order;
+        const quint64 orderB = m_members[b].order;
+        return orderA != orderB ? orderA < orderB : keyOf(a) < keyOf(b);
+    };
     // A stable insertion sort: an object has a few members, and this needs
-    // no memory of its own. Latin-1 bytes compare as their UTF-16 code units
-    // do.
+    // no memory of its own.
     m_order.clear();
     for (size_t i = level.firstMember; i < m_members.size(); ++i) {
-        const std::string_view key = keyOf(i);
         size_t at = m_order.size();
         m_order.push_back(i);
-        for (; at > 0 && key < keyOf(m_order[at - 1]); --at)
+        for (; at > 0 && before(i, m_order[at - 1]); --at)
             m_order[at] = m_order[at - 1];
         m_order[at] = i;
     }
@@ -236,14 +247,14 @@ void CIndentedJsonWriter::WriteSortedMembers(const CLevel& level)
     bool first = true;
     for (size_t i = 0; i < m_order.size(); ++i) {
         // Of equal keys, the last written wins.
-        if (i + 1 < m_order.size() && keyOf(m_order[i]) == keyOf(m_order[i + 1]))
+        if (i + 1 < m_order.size() && !before(m_order[i], m_order[i + 1]))
             continue;
         const CMember& m = m_members[m_order[i]];
+        const size_t writtenStart = m.keyStart + m.keyLength;
         m_scratch.append(first ? "\n" : ",\n");
         first = false;
         m_scratch.append(4 * depth, ' ');
-        AppendLatin1(m_scratch, keyOf(m_order[i]));
-        m_scratch.append(": ");
+        m_scratch.append(m_keys, writtenStart, m.writtenEnd - writtenStart);
         m_scratch.append(m_text, m.valueStart, m.valueEnd - m.valueStart);
     }
     m_text.resize(level.contentStart);

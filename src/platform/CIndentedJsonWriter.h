@@ -83,12 +83,16 @@ private:
         size_t firstMember = 0;    // this object's first entry in m_members
         size_t contentStart = 0;   // where the text after the bracket begins
     };
-    // One member of an open sorted object: its key in m_keys and its value's
-    // text in m_text.
+    // One member of an open sorted object: its key in m_keys, as it is and
+    // then as written (quoted, with the colon), and its value's text in
+    // m_text. `order` holds the key's first eight bytes, big-endian, so that
+    // most comparisons of two keys are one comparison of numbers.
     struct CMember
     {
+        quint64 order = 0;
         size_t keyStart = 0;
         size_t keyLength = 0;
+        size_t writtenEnd = 0;
         size_t valueStart = 0;
         size_t valueEnd = 0;
     };
