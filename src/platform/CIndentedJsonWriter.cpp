@@ -2,10 +2,12 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QtEndian>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -164,9 +166,12 @@ void CIndentedJsonWriter::AfterValue()
 void CIndentedJsonWriter::AppendLatin1(std::string& out, std::string_view text)
 {
     if (IsPlain(text.data(), text.size())) {
-        out.push_back('"');
-        out.append(text);
-        out.push_back('"');
+        const size_t at = out.size();
+        out.resize(at + text.size() + 2);
+        char* p = out.data() + at;
+        *p++ = '"';
+        p = std::copy(text.begin(), text.end(), p);
+        *p = '"';
     } else {
         AppendString(out, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     }
@@ -180,9 +185,9 @@ void CIndentedJsonWriter::Key(std::string_view key)
     if (level.sorted) {
         if (m_members.size() > level.firstMember)
             m_members.back().valueEnd = m_text.size();
-        quint64 order = 0;
-        for (size_t i = 0; i < 8; ++i)
-            order = (order << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        uchar first[8] = {};
+        std::memcpy(first, key.data(), std::min<size_t>(key.size(), sizeof first));
+        const quint64 order = qFromBigEndian<quint64>(first);
         const size_t keyStart = m_keys.size();
         m_keys.append(key);
         AppendLatin1(m_keys, key);
