@@ -7,7 +7,9 @@
 //           two-segment Bezier lines with round joins
 //   text    4,000 two-line text items
 //
-//   bench_export_png                    Google Benchmark of render + PNG encode
+//   bench_export_png                    Google Benchmark of render + PNG encode,
+//                                       and of the two halves of `plexa --info`:
+//                                       loading the project file and describing it
 //   bench_export_png --write-fixture D  writes D/<scene>.PlexaProject and D/<scene>.svg
 #include "archive/CArchive.h"
 #include "items/CCEllipseItem.h"
@@ -20,6 +22,7 @@
 #include "lines/CCLineItem.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
+#include "model/CProjectInfo.h"
 #include "output/CImageExport.h"
 #include "platform/CProfile.h"
 #include "text/CCTextItem.h"
@@ -359,6 +362,61 @@ void BM_RenderOnly(benchmark::State& state)
         benchmark::DoNotOptimize(CImageExport::Render(*drawing));
 }
 BENCHMARK(BM_RenderOnly)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A device that takes every byte and keeps none, standing in for stdout.
+class CDiscardingDevice : public QIODevice
+{
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
+// The scene's project file in `dir`; empty when it cannot be written.
+QString ProjectFile(const QTemporaryDir& dir, const CScene& scene)
+{
+    if (!WriteScene(dir.path(), scene))
+        return {};
+    return dir.filePath(QLatin1String(scene.name) + QStringLiteral(".PlexaProject"));
+}
+
+// Loading the scene's project file (from the page cache, as a repeated
+// `plexa --info` finds it); dropping the drawing is not timed.
+void BM_LoadProject(benchmark::State& state)
+{
+    const CScene& scene = kScenes[state.range(0)];
+    state.SetLabel(scene.name);
+    QTemporaryDir dir;
+    const QString path = ProjectFile(dir, scene);
+    for (auto _ : state) {
+        auto project = std::make_unique<CProjectData>();
+        if (!project->LoadFromFile(path))
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadProject)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond);
+
+// Writing the `--info` description of the loaded scene.
+void BM_DescribeProject(benchmark::State& state)
+{
+    const CScene& scene = kScenes[state.range(0)];
+    state.SetLabel(scene.name);
+    QTemporaryDir dir;
+    CProjectData project;
+    if (!project.LoadFromFile(ProjectFile(dir, scene))) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    CDiscardingDevice out;
+    out.open(QIODevice::WriteOnly);
+    for (auto _ : state) {
+        if (!CProjectInfo::Write(project, out))
+            state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_DescribeProject)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,9 +9,12 @@
 
 namespace {
 
-// Stored bytes are handed to the device in chunks of this size; loads read
-// ahead by the same amount.
+// Stored bytes are handed to the device in chunks of this size; larger
+// loaded blocks bypass the read-ahead.
 constexpr qsizetype kBufferSize = 4096;
+// Loads read ahead in chunks of this size: few device reads for a large
+// file, and never more memory than this beyond the bytes that arrived.
+constexpr qsizetype kReadChunk = 64 * 1024;
 
 } // namespace
 
@@ -167,14 +170,15 @@ void CArchive::Fill(qint64 wanted)
     }
     while (m_buffer.size() < wanted) {
         // Bounded chunks: a claimed length is never allocated before the bytes exist.
-        const qint64 chunk = qBound<qint64>(kBufferSize, wanted - m_buffer.size(), 1 << 16);
-        const QByteArray more = m_device->read(chunk);
-        if (more.isEmpty()) {
+        const qsizetype had = m_buffer.size();
+        m_buffer.resize(had + kReadChunk);
+        const qint64 got = m_device->read(m_buffer.data() + had, kReadChunk);
+        m_buffer.resize(had + static_cast<qsizetype>(qMax<qint64>(got, 0)));
+        if (got <= 0) {
             if (m_device->isSequential() && m_device->waitForReadyRead(0))
                 continue;
             break;
         }
-        m_buffer.append(more);
     }
 }
 
@@ -231,57 +235,6 @@ QByteArray CArchive::ReadBytes(qint64 size)
     QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
     ReadBytes(bytes.data(), size);
     return bytes;
-}
-
-quint8 CArchive::ReadByte()
-{
-    quint8 v;
-    ReadBytes(&v, 1);
-    return v;
-}
-
-quint16 CArchive::ReadWord()
-{
-    quint16 v;
-    ReadBytes(&v, sizeof v);
-    return qFromLittleEndian(v);
-}
-
-qint32 CArchive::ReadInt()
-{
-    qint32 v;
-    ReadBytes(&v, sizeof v);
-    return qFromLittleEndian(v);
-}
-
-quint32 CArchive::ReadUInt()
-{
-    quint32 v;
-    ReadBytes(&v, sizeof v);
-    return qFromLittleEndian(v);
-}
-
-qint64 CArchive::ReadInt64()
-{
-    qint64 v;
-    ReadBytes(&v, sizeof v);
-    return qFromLittleEndian(v);
-}
-
-float CArchive::ReadFloat()
-{
-    const quint32 bits = ReadUInt();
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-double CArchive::ReadDouble()
-{
-    const quint64 bits = static_cast<quint64>(ReadInt64());
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
 }
 
 bool CArchive::ReadBool() { return ReadByte() != 0; }

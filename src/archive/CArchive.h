@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 #include <QtGlobal>
+#include <bit>
+#include <cstring>
 
 class QIODevice;
 
@@ -42,13 +45,13 @@ public:
     void Flush();                              // pushes buffered bytes to the device
 
     // Loading
-    quint8 ReadByte();
-    quint16 ReadWord();
-    qint32 ReadInt();
-    quint32 ReadUInt();
-    qint64 ReadInt64();
-    float ReadFloat();
-    double ReadDouble();
+    quint8 ReadByte() { return ReadScalar<quint8>(); }
+    quint16 ReadWord() { return ReadScalar<quint16>(); }
+    qint32 ReadInt() { return ReadScalar<qint32>(); }
+    quint32 ReadUInt() { return ReadScalar<quint32>(); }
+    qint64 ReadInt64() { return ReadScalar<qint64>(); }
+    float ReadFloat() { return std::bit_cast<float>(ReadScalar<quint32>()); }
+    double ReadDouble() { return std::bit_cast<double>(ReadScalar<quint64>()); }
     bool ReadBool();                           // any non-zero byte is true
     void ReadBytes(void* data, qint64 size);
     QByteArray ReadBytes(qint64 size);
@@ -74,6 +77,23 @@ public:
     void Serialize(QString& v) { if (IsStoring()) WriteString(v); else v = ReadString(); }
 
 private:
+    // A little-endian value straight from the read-ahead when it holds
+    // enough (records are read field by field, so this is the common case),
+    // else through ReadBytes, which checks the mode, reads on and raises
+    // EndOfFile as always.
+    template <class T>
+    T ReadScalar()
+    {
+        T v;
+        if (m_mode == Load && m_buffer.size() - m_pos >= static_cast<qsizetype>(sizeof v)) {
+            std::memcpy(&v, m_buffer.constData() + m_pos, sizeof v);
+            m_pos += static_cast<qsizetype>(sizeof v);
+        } else {
+            ReadBytes(&v, sizeof v);
+        }
+        return qFromLittleEndian(v);
+    }
+
     void RequireMode(Mode mode) const;
     void Fill(qint64 wanted);
     qint64 DeviceRemaining() const;

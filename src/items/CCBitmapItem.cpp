@@ -5,8 +5,8 @@
 #include "items/CNBMSItem.h"
 #include "items/CNBMSMan.h"
 #include "items/CTransparencyMap.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <QPainter>
 
 namespace {
@@ -63,11 +63,11 @@ void CCBitmapItem::CollectPictureIds(QList<qint64>& ids) const
         ids.append(picture->GetId());
 }
 
-void CCBitmapItem::DescribeInfo(QJsonObject& out) const
+void CCBitmapItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCImageItem::DescribeInfo(out);
     if (picture) {
-        out.insert(QStringLiteral("pictureName"), QString(picture->GetStem() + picture->GetExtension()));
+        out.Member("pictureName", QString(picture->GetStem() + picture->GetExtension()));
     }
 }
 

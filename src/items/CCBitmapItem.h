@@ -35,7 +35,7 @@ public:
     int GetPlacementCursorIndex() const override { return CCCursor::PlacePicture; }
     qint64 GetPixelCount() const override;
     void CollectPictureIds(QList<qint64>& ids) const override;
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     QSize GetImageSize() const override { return QSize(pixelWidth, pixelHeight); }
     void PaintContent(QPainter& g, const QRectF& rect, double opacity,

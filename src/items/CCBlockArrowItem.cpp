@@ -2,8 +2,8 @@
 
 #include "archive/CArchive.h"
 #include "items/CCCompoundShapeSupport.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 
@@ -127,11 +127,11 @@ void CCBlockArrowItem::SerializeOwn(CArchive& ar)
         m_storedFor = StoredKey();
 }
 
-void CCBlockArrowItem::DescribeInfo(QJsonObject& out) const
+void CCBlockArrowItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("headLength"), headLength);
-    out.insert(QStringLiteral("shaftWidth"), shaftWidth);
-    out.insert(QStringLiteral("vertical"), vertical);
-    out.insert(QStringLiteral("headMode"), headMode);
+    out.Member("headLength", headLength);
+    out.Member("shaftWidth", shaftWidth);
+    out.Member("vertical", vertical);
+    out.Member("headMode", headMode);
 }

@@ -25,7 +25,7 @@ public:
     // Tools 23-25 horizontal, 26-28 vertical, each with the head at the end,
     // at the start, or at both ends.
     bool InitForTool(int toolIndex) override;
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // False for a frame without width or height.
     bool BuildOutline(const QRectF& frame, COutline& out) const override;

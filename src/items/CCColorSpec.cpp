@@ -4,7 +4,8 @@
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCGeometry.h"
 
-#include <QJsonArray>
+#include "platform/CIndentedJsonWriter.h"
+
 #include <QLinearGradient>
 
 namespace {
@@ -54,24 +55,36 @@ void CCColorSpec::Serialize(CArchive& ar)
     }
 }
 
-QString CCColorSpec::FormatArgb(quint32 argb)
+CCColorSpec::CArgbText::CArgbText(quint32 argb)
 {
-    return QLatin1Char('#') + QString::number(argb, 16).rightJustified(8, QLatin1Char('0')).toUpper();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    m_text[0] = '#';
+    for (int i = 8; i >= 1; --i, argb >>= 4)
+        m_text[i] = kHex[argb & 0xF];
 }
 
-QJsonObject CCColorSpec::DescribeInfo() const
+QString CCColorSpec::FormatArgb(quint32 argb)
 {
-    QJsonObject out;
-    out.insert(QStringLiteral("kind"), kind);
-    out.insert(QStringLiteral("color"), FormatArgb(color));
-    QJsonArray stops;
+    const std::string_view text = CArgbText(argb).View();
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void CCColorSpec::DescribeInfo(CIndentedJsonWriter& out) const
+{
+    out.BeginObject();
+    out.Member("kind", kind);
+    out.Member("color", CArgbText(color).View());
+    out.Key("stops");
+    out.BeginArray();
     for (const CGradPoint& p : points) {
-        stops.append(QJsonObject{{QStringLiteral("position"), p.position},
-                                 {QStringLiteral("color"), FormatArgb(p.color)}});
+        out.BeginObject();
+        out.Member("position", p.position);
+        out.Member("color", CArgbText(p.color).View());
+        out.EndObject();
     }
-    out.insert(QStringLiteral("stops"), stops);
-    out.insert(QStringLiteral("angle"), angle);
-    return out;
+    out.EndArray();
+    out.Member("angle", angle);
+    out.EndObject();
 }
 
 CCColorSpec::CGradPointArray CCColorSpec::NormalizedStops() const

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QBrush>
-#include <QJsonObject>
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
 #include <QtGlobal>
 #include <memory>
+#include <string_view>
+
+class CIndentedJsonWriter;
 
 class CArchive;
 class CHtmlGenContext;
@@ -70,10 +72,22 @@ public:
     // Kind 0 its colour, kind 1 the first stop's colour; other kinds Qt::NoBrush.
     QBrush CreateSolidBrush() const;
 
-    // The description `plexa --info` prints: kind, colour, stops, angle.
-    QJsonObject DescribeInfo() const;
+    // The description `plexa --info` prints, as one object: kind, colour,
+    // stops, angle.
+    void DescribeInfo(CIndentedJsonWriter& out) const;
     // "#AARRGGBB"
     static QString FormatArgb(quint32 argb);
+    // FormatArgb's text in a buffer of its own, for writers that need no
+    // QString.
+    class CArgbText
+    {
+    public:
+        explicit CArgbText(quint32 argb);
+        std::string_view View() const { return {m_text, sizeof m_text}; }
+
+    private:
+        char m_text[9];
+    };
 
     // The stop list of step 3 of the gradient algorithm: explicit ends at 0 and 1.
     CGradPointArray NormalizedStops() const;

@@ -2,8 +2,8 @@
 
 #include "archive/CArchive.h"
 #include "items/CCRectLineItemBase.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <cmath>
 
 void CCBalloonTail::SerializeTail(CArchive& ar)
@@ -14,12 +14,12 @@ void CCBalloonTail::SerializeTail(CArchive& ar)
     ar.Serialize(tipDistance);
 }
 
-void CCBalloonTail::DescribeTail(QJsonObject& out) const
+void CCBalloonTail::DescribeTail(CIndentedJsonWriter& out) const
 {
-    out.insert(QStringLiteral("tailAngle"), tailAngle);
-    out.insert(QStringLiteral("tailHalfWidth"), tailHalfWidth);
-    out.insert(QStringLiteral("tipAngleOffset"), tipAngleOffset);
-    out.insert(QStringLiteral("tipDistance"), tipDistance);
+    out.Member("tailAngle", tailAngle);
+    out.Member("tailHalfWidth", tailHalfWidth);
+    out.Member("tipAngleOffset", tipAngleOffset);
+    out.Member("tipDistance", tipDistance);
 }
 
 namespace CCCompoundShape {

@@ -6,7 +6,7 @@
 
 class CArchive;
 class CCRectLineItemBase;
-class QJsonObject;
+class CIndentedJsonWriter;
 
 // The tail both speech balloons carry: it leaves the body between the
 // directions tau - beta and tau + beta and ends in a tip in direction
@@ -23,7 +23,7 @@ struct CCBalloonTail
     // The four stored fields, in their record order.
     void SerializeTail(CArchive& ar);
     // The same fields in `plexa --info` output.
-    void DescribeTail(QJsonObject& out) const;
+    void DescribeTail(CIndentedJsonWriter& out) const;
 };
 
 // Helpers shared by the compound shapes: directions from the frame centre

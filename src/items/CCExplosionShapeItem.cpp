@@ -1,8 +1,8 @@
 #include "CCExplosionShapeItem.h"
 
 #include "archive/CArchive.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <QRandomGenerator>
 
 namespace {
@@ -67,8 +67,8 @@ void CCExplosionShapeItem::SerializeOwn(CArchive& ar)
     ExtendJitter();
 }
 
-void CCExplosionShapeItem::DescribeInfo(QJsonObject& out) const
+void CCExplosionShapeItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCStarShapeItem::DescribeInfo(out);
-    out.insert(QStringLiteral("jitterCount"), static_cast<int>(jitter.size()));
+    out.Member("jitterCount", static_cast<int>(jitter.size()));
 }

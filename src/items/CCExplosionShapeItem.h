@@ -19,7 +19,7 @@ public:
     PLEXA_ITEM_KIND(CCTypeId::ExplosionShapeItem, CCStarShapeItem)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == 22; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // Draws fresh values for points that have none yet; never shortens or
     // replaces the list.

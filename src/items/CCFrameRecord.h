@@ -2,8 +2,8 @@
 
 #include "archive/CArchive.h"
 #include "items/CCGeometry.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <QPointF>
 #include <QRectF>
 
@@ -74,13 +74,13 @@ void ScaleAbout(Item& item, const QPointF& pivot, double f)
 
 // The frame fields of the item information.
 template <class Item>
-void Describe(const Item& item, QJsonObject& out)
+void Describe(const Item& item, CIndentedJsonWriter& out)
 {
-    out.insert(QStringLiteral("x"), item.x);
-    out.insert(QStringLiteral("y"), item.y);
-    out.insert(QStringLiteral("width"), item.width);
-    out.insert(QStringLiteral("height"), item.height);
-    out.insert(QStringLiteral("rotation"), item.rotation);
+    out.Member("x", item.x);
+    out.Member("y", item.y);
+    out.Member("width", item.width);
+    out.Member("height", item.height);
+    out.Member("rotation", item.rotation);
 }
 
 } // namespace CCFrameRecord

@@ -5,8 +5,8 @@
 #include "items/CCPaintReach.h"
 #include "items/CCPathSink.h"
 #include "items/CHitTestResultItem.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -126,9 +126,9 @@ void CCGridItem::EmitHtml(CHtmlGenContext& writer) const
     paint();
 }
 
-void CCGridItem::DescribeInfo(QJsonObject& out) const
+void CCGridItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("columns"), columns);
-    out.insert(QStringLiteral("rows"), rows);
+    out.Member("columns", columns);
+    out.Member("rows", rows);
 }

@@ -25,7 +25,7 @@ public:
     // CCItemFactory::CreateGridItem, which sets the counts it read.
     bool InitForTool(int toolIndex) override { return toolIndex == CCTool::Grid; }
     int GetPlacementCursorIndex() const override { return CCCursor::PlaceShape; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // Sets both counts; false (and nothing changed) unless each is in
     // kMinCount..kMaxCount.

@@ -17,6 +17,7 @@
 #include "items/COnMouseSelectResultItem.h"
 #include "items/CPixelsRealTime.h"
 #include "items/CTransparencyMap.h"
+#include "platform/CIndentedJsonWriter.h"
 #include "platform/CProfile.h"
 
 #include <QPaintDevice>
@@ -350,15 +351,15 @@ void CCImageItem::CollectPictureIds(QList<qint64>& ids) const
         ids.append(renderCacheId);
 }
 
-void CCImageItem::DescribeInfo(QJsonObject& out) const
+void CCImageItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCFrameRecord::Describe(*this, out);
-    out.insert(QStringLiteral("opacity"), opacity);
-    out.insert(QStringLiteral("flipHorizontal"), flipHorizontal);
-    out.insert(QStringLiteral("flipVertical"), flipVertical);
+    out.Member("opacity", opacity);
+    out.Member("flipHorizontal", flipHorizontal);
+    out.Member("flipVertical", flipVertical);
     const QSize natural = GetImageSize();
-    out.insert(QStringLiteral("naturalWidth"), natural.width());
-    out.insert(QStringLiteral("naturalHeight"), natural.height());
+    out.Member("naturalWidth", natural.width());
+    out.Member("naturalHeight", natural.height());
 }
 
 QPointF CCImageItem::ToUnrotated(const QPointF& p) const

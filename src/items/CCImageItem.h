@@ -125,7 +125,7 @@ public:
     // Rotation and flips as a transform around the content, which the
     // subclass emits; the global alpha is set back to 1 afterwards.
     void EmitHtml(CHtmlGenContext& writer) const override;
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // ---- geometry shared with hit testing and placement ---------------------
     // Body test at a point already turned into the unrotated frame: opaque

@@ -126,4 +126,4 @@ void CCItem::CollectPictureIds(QList<qint64>&) const {}
 qint64 CCItem::GetPixelCount() const { return 0; }
 void CCItem::EmitHtml(CHtmlGenContext&) const {}
 void CCItem::PrepareHtml(CHtmlGenContext&) const {}
-void CCItem::DescribeInfo(QJsonObject&) const {}
+void CCItem::DescribeInfo(CIndentedJsonWriter&) const {}

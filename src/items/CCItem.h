@@ -3,13 +3,14 @@
 #include "items/CCItemTypes.h"
 #include "items/CCKind.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringView>
 #include <memory>
+
+class CIndentedJsonWriter;
 
 // Abstract base of every drawing item. Items are always held by shared
 // pointers: the drawing's item list, undo snapshots, clipboard copies and hit
@@ -185,7 +186,7 @@ public:
     virtual void PrepareHtml(CHtmlGenContext& writer) const;
 
     // Adds the item's own fields to its entry in `plexa --info` output.
-    virtual void DescribeInfo(QJsonObject& out) const;
+    virtual void DescribeInfo(CIndentedJsonWriter& out) const;
 
     // Selected flag mirroring the drawing's selection list (not stored).
     bool m_selected = false;

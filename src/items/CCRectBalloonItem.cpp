@@ -4,8 +4,8 @@
 #include "items/CCCompoundShapeSupport.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -282,9 +282,9 @@ void CCRectBalloonItem::SerializeOwn(CArchive& ar)
         m_storedFor = StoredKey();
 }
 
-void CCRectBalloonItem::DescribeInfo(QJsonObject& out) const
+void CCRectBalloonItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("cornerRatio"), cornerRatio);
+    out.Member("cornerRatio", cornerRatio);
     DescribeTail(out);
 }

@@ -23,7 +23,7 @@ public:
     PLEXA_ITEM_KIND(CCTypeId::RectBalloonItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == 19; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // Tip, cut at tau + beta, the body clockwise to the cut at tau - beta.
     // Control points: corner handle, body at tau, body at tau + beta, tip.

@@ -17,6 +17,7 @@
 #include "items/CIPUP.h"
 #include "items/COnDragResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "platform/CIndentedJsonWriter.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -153,7 +154,7 @@ QRectF CCRectItemBase::RotatedPathBounds() const
 
 const QPen& CCRectItemBase::CachedPen() const
 {
-    CPenCache& c = m_penCache;
+    CPenCache& c = *m_penCache;
     if (!c.valid || c.color != lineColor || c.width != lineWidth || c.dash != dash
         || c.roundJoins != roundJoins) {
         c.pen = CreatePen();
@@ -170,7 +171,7 @@ QBrush CCRectItemBase::CachedFillBrush(const QRectF& frame) const
 {
     if (fill.kind != CCColorSpec::LinearGradient)
         return fill.CreateBrush(frame, rotation);
-    CBrushCache& c = m_brushCache;
+    CBrushCache& c = *m_brushCache;
     if (!c.valid || c.frame != frame || c.rotation != rotation || !(c.spec == fill)) {
         c.brush = fill.CreateBrush(frame, rotation);
         c.spec = fill;
@@ -720,7 +721,7 @@ bool CCRectItemBase::UpdateCommandUI(int command, CCmdUI& ui) const
 
 int CCRectItemBase::GetContextMenu() const { return CCMenu::RectFramed; }
 
-void CCRectItemBase::DescribeInfo(QJsonObject& out) const
+void CCRectItemBase::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCFrameRecord::Describe(*this, out);
 }

@@ -3,6 +3,7 @@
 #include "items/CCClosedShapeProperty.h"
 #include "items/CCItem.h"
 #include "items/CCOutlineElement.h"
+#include "platform/COnDemand.h"
 
 #include <QBrush>
 #include <QPainterPath>
@@ -104,7 +105,7 @@ public:
     // keep their stored bits.
     virtual void SetLocationInfo(const CCLocationInfo& info, const CCLocationInfo& before);
     int GetContextMenu() const override;
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     std::shared_ptr<CAllocationModeData> BeginPlacement(const QPointF& p) override;
     bool WouldPlacementChange(const std::shared_ptr<CAllocationModeData>& placement,
@@ -227,8 +228,9 @@ private:
         double sine = 0.0;
         double cosine = 1.0;
     };
-    mutable CPenCache m_penCache;
-    mutable CBrushCache m_brushCache;
+    // Made when first drawn.
+    COnDemand<CPenCache> m_penCache;
+    COnDemand<CBrushCache> m_brushCache;
     mutable CRotationCache m_rotationCache;
 
     void RotationSinCos(double& sine, double& cosine) const;

@@ -5,9 +5,8 @@
 #include "items/CDrawResources.h"
 #include "items/CHitTestResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <algorithm>
@@ -139,7 +138,7 @@ QRectF CCRectLineItemBase::ExtentFor(const QRectF& rawFrame) const
 
 const CCRectLineItemBase::CPathCache& CCRectLineItemBase::PathFor(const QRectF& frame) const
 {
-    CPathCache& c = m_pathCache;
+    CPathCache& c = *m_pathCache;
     const CParameterList parameters = OutlineParameters();
     if (c.valid && c.frame == frame && c.points == outlinePoints && c.elements == outlineElements
         && c.controlPoints == controlPoints && c.parameters == parameters)
@@ -195,7 +194,7 @@ QPainterPath CCRectLineItemBase::ShapePath(const QRectF& frame) const
 
 const QPainterPath& CCRectLineItemBase::OwnStroke() const
 {
-    CPathCache& c = m_pathCache;
+    CPathCache& c = *m_pathCache;
     if (!c.ownValid || c.ownLineWidth != lineWidth || c.ownDash != dash
         || c.ownRoundJoins != roundJoins) {
         c.ownStroke = QPainterPathStroker(CachedPen()).createStroke(c.path);
@@ -207,7 +206,6 @@ const QPainterPath& CCRectLineItemBase::OwnStroke() const
     return c.ownStroke;
 }
 
-
 bool CCRectLineItemBase::HitTestBody(const QPointF& p, double tol, double& distance) const
 {
     const double lw = std::fabs(double(lineWidth));
@@ -218,7 +216,7 @@ bool CCRectLineItemBase::HitTestBody(const QPointF& p, double tol, double& dista
         && !frame.normalized().adjusted(-reach, -reach, reach, reach).contains(p))
         return false;
     const CPathCache& cached = PathFor(frame);
-    CPathCache& c = m_pathCache;
+    CPathCache& c = *m_pathCache;
     if (!cached.pathBounds.adjusted(-reach, -reach, reach, reach).contains(p))
         return false;
 
@@ -341,20 +339,29 @@ CCPolygonOutline CCRectLineItemBase::UnrotatedPolygonOutline() const
     return polygon;
 }
 
-void CCRectLineItemBase::DescribeInfo(QJsonObject& out) const
+void CCRectLineItemBase::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectItemBase::DescribeInfo(out);
     const COutline o = OutlineFor(GetFrame());
-    QJsonArray points;
+    out.Key("outline");
+    out.BeginArray();
     for (qsizetype i = 0; i < o.points.size(); ++i) {
-        const int kind = i < o.elements.size() ? o.elements[i].kind : 0;
-        points.append(QJsonArray{o.points[i].u, o.points[i].v, kind});
+        out.BeginArray();
+        out.Value(o.points[i].u);
+        out.Value(o.points[i].v);
+        out.Value(i < o.elements.size() ? o.elements[i].kind : 0);
+        out.EndArray();
     }
-    out.insert(QStringLiteral("outline"), points);
-    QJsonArray handles;
-    for (const CCUnitPoint& p : o.controlPoints)
-        handles.append(QJsonArray{p.u, p.v});
-    out.insert(QStringLiteral("controlPoints"), handles);
+    out.EndArray();
+    out.Key("controlPoints");
+    out.BeginArray();
+    for (const CCUnitPoint& p : o.controlPoints) {
+        out.BeginArray();
+        out.Value(p.u);
+        out.Value(p.v);
+        out.EndArray();
+    }
+    out.EndArray();
 }
 
 QRectF CCRectLineItemBase::GetBounds() const

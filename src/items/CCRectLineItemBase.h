@@ -42,7 +42,7 @@ public:
 
     PLEXA_ITEM_KIND(CCTypeId::RectLineItemBase, CCRectItemBase)
     int GetPlacementCursorIndex() const override { return CCCursor::PlaceShape; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
     // The cached unit outline for `frame`: from the first point, each
     // segment's own call, then closed.
     void AddOutline(CCPathSink& sink, const QRectF& frame) const override;
@@ -127,7 +127,7 @@ private:
         bool ownRoundJoins = false;
         QPainterPath ownStroke;
     };
-    mutable CPathCache m_pathCache;
+    COnDemand<CPathCache> m_pathCache;   // made when first drawn or hit-tested
 
     // Feeds unit outline `o` in `frame` to `sink` as one closed figure.
     static void AddUnitOutline(CCPathSink& sink, const QRectF& frame, const COutline& o);

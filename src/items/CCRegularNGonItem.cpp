@@ -1,8 +1,8 @@
 #include "CCRegularNGonItem.h"
 
 #include "archive/CArchive.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 
@@ -66,9 +66,9 @@ void CCRegularNGonItem::SerializeOwn(CArchive& ar)
     ar.Serialize(naturalAspect);
 }
 
-void CCRegularNGonItem::DescribeInfo(QJsonObject& out) const
+void CCRegularNGonItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("corners"), cornerCount);
-    out.insert(QStringLiteral("naturalAspect"), naturalAspect);
+    out.Member("corners", cornerCount);
+    out.Member("naturalAspect", naturalAspect);
 }

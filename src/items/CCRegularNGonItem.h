@@ -23,7 +23,7 @@ public:
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     // Tool 5 gives a triangle, tools 7-14 give 5 to 12 corners.
     bool InitForTool(int toolIndex) override;
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
     // The stored aspect, or 1 when a damaged file gave none usable.
     double GetNaturalAspect() const override;
 

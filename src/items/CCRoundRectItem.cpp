@@ -6,8 +6,8 @@
 #include "items/CGridSettings.h"
 #include "items/CHitTestResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <QPainter>
 #include <cmath>
 
@@ -208,11 +208,10 @@ CCPolygonOutline CCRoundRectItem::UnrotatedPolygonOutline() const
     return outline;
 }
 
-
-void CCRoundRectItem::DescribeInfo(QJsonObject& out) const
+void CCRoundRectItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectItem::DescribeInfo(out);
-    out.insert(QStringLiteral("radius"), radius);
+    out.Member("radius", radius);
 }
 
 QRectF CCRoundRectItem::GetBounds() const

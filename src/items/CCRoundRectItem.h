@@ -18,7 +18,7 @@ public:
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override;
     int GetPlacementCursorIndex() const override { return CCCursor::PlaceRoundRect; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
     // Box of the rotated outline.
     QRectF GetBounds() const override;
 

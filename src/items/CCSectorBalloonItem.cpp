@@ -4,8 +4,8 @@
 #include "items/CCCompoundShapeSupport.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 
@@ -136,7 +136,7 @@ void CCSectorBalloonItem::SerializeOwn(CArchive& ar)
         m_storedFor = StoredKey();
 }
 
-void CCSectorBalloonItem::DescribeInfo(QJsonObject& out) const
+void CCSectorBalloonItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCSectorItem::DescribeInfo(out);
     DescribeTail(out);

@@ -19,7 +19,7 @@ public:
     PLEXA_ITEM_KIND(CCTypeId::SectorBalloonItem, CCSectorItem)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == CCTool::EllipseBalloon; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // The sector outline with the tip in place of the centre; control points
     // on the ellipse at tau and tau + beta, and the tip.

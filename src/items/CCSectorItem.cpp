@@ -1,8 +1,8 @@
 #include "CCSectorItem.h"
 
 #include "archive/CArchive.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <cmath>
 
 namespace {
@@ -143,9 +143,9 @@ bool CCSectorItem::DragControlPoint(int index, const QPointF& p, int keys, bool 
     return true;
 }
 
-void CCSectorItem::DescribeInfo(QJsonObject& out) const
+void CCSectorItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("startAngle"), startAngle);
-    out.insert(QStringLiteral("endAngle"), endAngle);
+    out.Member("startAngle", startAngle);
+    out.Member("endAngle", endAngle);
 }

@@ -19,7 +19,7 @@ public:
     PLEXA_ITEM_KIND(CCTypeId::SectorItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == 17; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // False for a frame without width or height.
     bool BuildOutline(const QRectF& frame, COutline& out) const override;

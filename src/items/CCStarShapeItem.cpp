@@ -4,8 +4,8 @@
 #include "items/CCCompoundShapeSupport.h"
 #include "items/CCGeometry.h"
 #include "items/CCmdMsgResultItem.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 
@@ -187,9 +187,9 @@ bool CCStarShapeItem::UpdateCommandUI(int command, CCmdUI& ui) const
     return CCRectLineItemBase::UpdateCommandUI(command, ui);
 }
 
-void CCStarShapeItem::DescribeInfo(QJsonObject& out) const
+void CCStarShapeItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("points"), pointCount);
-    out.insert(QStringLiteral("innerRatio"), innerRatio);
+    out.Member("points", pointCount);
+    out.Member("innerRatio", innerRatio);
 }

@@ -36,7 +36,7 @@ public:
     PLEXA_ITEM_KIND(CCTypeId::StarShapeItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == CCTool::Star; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
     int GetContextMenu() const override { return CCMenu::Star; }
 
     // False when the point count is outside kMinPoints..kMaxPoints or the

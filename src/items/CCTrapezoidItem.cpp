@@ -1,8 +1,8 @@
 #include "CCTrapezoidItem.h"
 
 #include "items/CGridSettings.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <algorithm>
 
 CCTrapezoidItem::CCTrapezoidItem()
@@ -41,8 +41,8 @@ bool CCTrapezoidItem::DragControlPoint(int index, const QPointF& p, int, bool ap
     return changes;
 }
 
-void CCTrapezoidItem::DescribeInfo(QJsonObject& out) const
+void CCTrapezoidItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("inset"), Inset());
+    out.Member("inset", Inset());
 }

@@ -13,7 +13,7 @@ public:
     PLEXA_ITEM_KIND(CCTypeId::TrapezoidItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == 3; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // Top inset t (0..1).
     float Inset() const;

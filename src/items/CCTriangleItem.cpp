@@ -1,8 +1,8 @@
 #include "CCTriangleItem.h"
 
 #include "items/CGridSettings.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <algorithm>
 
 CCTriangleItem::CCTriangleItem()
@@ -37,8 +37,8 @@ bool CCTriangleItem::DragControlPoint(int index, const QPointF& p, int, bool app
     return changes;
 }
 
-void CCTriangleItem::DescribeInfo(QJsonObject& out) const
+void CCTriangleItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCRectLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("apex"), Apex());
+    out.Member("apex", Apex());
 }

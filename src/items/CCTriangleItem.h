@@ -14,7 +14,7 @@ public:
     PLEXA_ITEM_KIND(CCTypeId::TriangleItem, CCRectLineItemBase)
     std::shared_ptr<CCItem> Clone() const override { return CloneAs(*this); }
     bool InitForTool(int toolIndex) override { return toolIndex == CCTool::Triangle; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // Apex position u on the top edge (0..1).
     float Apex() const;

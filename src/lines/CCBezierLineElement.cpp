@@ -63,8 +63,9 @@ void CCBezierLineElement::Serialize(CArchive& ar)
 const CCBezierLineElement::CurveCache& CCBezierLineElement::Curve(const QPointF& p0,
                                                                   const QPointF& p1) const
 {
-    if (m_curve.valid && m_curve.key.Matches(p0, p1, control1, control2))
-        return m_curve;
+    CurveCache& current = m_caches->curve;
+    if (current.valid && current.key.Matches(p0, p1, control1, control2))
+        return current;
 
     ++m_builds;
     CurveCache cache;
@@ -90,8 +91,8 @@ const CCBezierLineElement::CurveCache& CCBezierLineElement::Curve(const QPointF&
     quick = CCLineGeometry::Unite(quick, CCLineGeometry::RectOf(corners[2], corners[3]));
     cache.quickBounds = quick;
 
-    m_curve = std::move(cache);
-    return m_curve;
+    current = std::move(cache);
+    return current;
 }
 
 void CCBezierLineElement::GetControlPoints(const QPointF& p0, const QPointF& p1, QPointF& c1,
@@ -189,7 +190,7 @@ bool CCBezierLineElement::GetArrowPlacement(const QPointF& p0, const QPointF& p1
                                             double arrowLength, bool atEnd, QPointF& tip,
                                             double& angle) const
 {
-    ArrowCache& cache = m_arrow[atEnd ? 1 : 0];
+    ArrowCache& cache = m_caches->arrow[atEnd ? 1 : 0];
     if (!(cache.valid && cache.key.Matches(p0, p1, control1, control2)
           && SameBits(cache.length, arrowLength))) {
         ++m_builds;
@@ -231,17 +232,18 @@ bool CCBezierLineElement::GetArrowPlacement(const QPointF& p0, const QPointF& p1
 
 QRectF CCBezierLineElement::GetBounds(const QPointF& p0, const QPointF& p1) const
 {
-    if (m_sampled.valid && m_sampled.key.Matches(p0, p1, control1, control2))
-        return m_sampled.bounds;
+    SampledCache& sampled = m_caches->sampled;
+    if (sampled.valid && sampled.key.Matches(p0, p1, control1, control2))
+        return sampled.bounds;
     const CurveCache& curve = Curve(p0, p1);
     QRectF bounds = CCLineGeometry::RectOf(p0, p1);
     for (int i = 1; i < 16; ++i) {
         const QPointF q = CurvePoint(p0, curve.c1, curve.c2, p1, i / 16.0);
         bounds = CCLineGeometry::Unite(bounds, QRectF(q, QSizeF(0.0, 0.0)));
     }
-    m_sampled.valid = true;
-    m_sampled.key = Key{p0, p1, control1, control2};
-    m_sampled.bounds = bounds;
+    sampled.valid = true;
+    sampled.key = Key{p0, p1, control1, control2};
+    sampled.bounds = bounds;
     return bounds;
 }
 

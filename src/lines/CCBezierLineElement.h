@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lines/CCLineElement.h"
+#include "platform/COnDemand.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -90,10 +91,17 @@ private:
         double angle = 0.0;
     };
 
+    // Built on first use: a drawing loaded only to be listed or converted
+    // never needs them, and the element stays a few dozen bytes.
+    struct Caches
+    {
+        CurveCache curve;
+        SampledCache sampled;
+        ArrowCache arrow[2];   // start, end
+    };
+
     const CurveCache& Curve(const QPointF& p0, const QPointF& p1) const;
 
-    mutable CurveCache m_curve;
-    mutable SampledCache m_sampled;
-    mutable ArrowCache m_arrow[2];   // start, end
+    COnDemand<Caches> m_caches;
     mutable int m_builds = 0;
 };

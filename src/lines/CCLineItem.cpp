@@ -9,6 +9,7 @@
 #include "lines/CCArrowHead.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
+#include "platform/CIndentedJsonWriter.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -80,7 +81,7 @@ const CCLineItem::ArrowCache& CCLineItem::Arrows() const
 {
     const int generation = GeometryGeneration();
     const bool opaque = (color >> 24) == 0xFFu;
-    ArrowCache& c = m_arrows;
+    ArrowCache& c = *m_arrows;
     if (c.valid && c.generation == generation && c.startArrow == startArrow
         && c.endArrow == endArrow && c.kind == arrowKind && SameBits(c.width, width)
         && SameBits(c.arrowWidth, arrowWidth) && SameBits(c.arrowLength, arrowLength)
@@ -166,9 +167,9 @@ void CCLineItem::Draw(QPainter& g, const CCDrawContext&) const
         ++m_arrowBuilds;
         QPainterPath visible;
         visible.addRect(area);
-        m_arrows.clip = visible.subtracted(arrows.exclusion);
-        m_arrows.clipArea = area;
-        m_arrows.clipValid = true;
+        m_arrows->clip = visible.subtracted(arrows.exclusion);
+        m_arrows->clipArea = area;
+        m_arrows->clipValid = true;
     }
 
     g.save();
@@ -245,14 +246,14 @@ void CCLineItem::AddArrowBounds(QRectF& rect, const QPointF& lastPoint,
         addAround(firstPoint);
 }
 
-void CCLineItem::DescribeInfo(QJsonObject& out) const
+void CCLineItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("width"), width);
-    out.insert(QStringLiteral("dash"), dash);
-    out.insert(QStringLiteral("color"), CCColorSpec::FormatArgb(color));
-    out.insert(QStringLiteral("roundJoins"), roundJoins);
-    out.insert(QStringLiteral("startArrow"), startArrow);
-    out.insert(QStringLiteral("endArrow"), endArrow);
-    out.insert(QStringLiteral("arrowKind"), arrowKind);
+    out.Member("width", width);
+    out.Member("dash", dash);
+    out.Member("color", CCColorSpec::CArgbText(color).View());
+    out.Member("roundJoins", roundJoins);
+    out.Member("startArrow", startArrow);
+    out.Member("endArrow", endArrow);
+    out.Member("arrowKind", arrowKind);
 }

@@ -39,7 +39,7 @@ public:
     void Draw(QPainter& g, const CCDrawContext& ctx) const override;
     void ScaleAbout(const QPointF& pivot, double factor) override;
     std::shared_ptr<CUpdatePropertyResult> ApplyPropertyUpdate(const CIPUP& update) override;
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
     // The line's canvas calls; with arrowheads the stroke is clipped by their
     // exclusion polygons (even-odd against the canvas rectangle) and the
     // heads are filled afterwards.
@@ -77,6 +77,6 @@ private:
 
     const ArrowCache& Arrows() const;
 
-    mutable ArrowCache m_arrows;
+    COnDemand<ArrowCache> m_arrows;   // made when first drawn
     mutable int m_arrowBuilds = 0;
 };

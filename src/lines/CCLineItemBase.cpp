@@ -8,8 +8,8 @@
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonArray>
 #include <QPainterPathStroker>
 #include <algorithm>
 
@@ -127,15 +127,15 @@ std::shared_ptr<CCItem> CCLineItemBase::FinishPlacement(const std::shared_ptr<CC
 
 bool CCLineItemBase::OutlineIsCurrent() const
 {
-    if (!m_outline.valid || m_outline.points.size() != points.size()
-        || m_outline.elements.size() != segments.size())
+    if (!m_outline->valid || m_outline->points.size() != points.size()
+        || m_outline->elements.size() != segments.size())
         return false;
     for (size_t i = 0; i < points.size(); ++i) {
-        if (!SameBits(m_outline.points[i], points[i].Pos()))
+        if (!SameBits(m_outline->points[i], points[i].Pos()))
             return false;
     }
     for (size_t i = 0; i < segments.size(); ++i) {
-        if (!m_outline.elements[i]->IsSameAs(*segments[i].element))
+        if (!m_outline->elements[i]->IsSameAs(*segments[i].element))
             return false;
     }
     return true;
@@ -173,7 +173,7 @@ void CCLineItemBase::RebuildOutline() const
             addHandle(h);
     }
     cache.handleBounds = handleBounds;
-    m_outline = std::move(cache);
+    *m_outline = std::move(cache);
     ++m_generation;
 }
 
@@ -181,7 +181,7 @@ const QPainterPath& CCLineItemBase::GetOutlinePath() const
 {
     if (!OutlineIsCurrent())
         RebuildOutline();
-    return m_outline.path;
+    return m_outline->path;
 }
 
 int CCLineItemBase::GeometryGeneration() const
@@ -193,17 +193,17 @@ int CCLineItemBase::GeometryGeneration() const
 QRectF CCLineItemBase::GetHandleBounds() const
 {
     GetOutlinePath();
-    return m_outline.handleBounds;
+    return m_outline->handleBounds;
 }
 
 QRectF CCLineItemBase::GetStrokeBounds() const
 {
     const QPainterPath& path = GetOutlinePath();
     const QPen pen = CreatePen();
-    if (m_stroke.valid && m_stroke.generation == m_generation
-        && SameBits(m_stroke.width, pen.widthF()) && m_stroke.join == pen.joinStyle()
-        && SameBits(m_stroke.miterLimit, pen.miterLimit()) && m_stroke.cap == pen.capStyle())
-        return m_stroke.bounds;
+    if (m_stroke->valid && m_stroke->generation == m_generation
+        && SameBits(m_stroke->width, pen.widthF()) && m_stroke->join == pen.joinStyle()
+        && SameBits(m_stroke->miterLimit, pen.miterLimit()) && m_stroke->cap == pen.capStyle())
+        return m_stroke->bounds;
 
     // Dashes only remove ink, so the solid stroke's box holds the dashed one
     // and is much cheaper to build.
@@ -216,13 +216,13 @@ QRectF CCLineItemBase::GetStrokeBounds() const
     if (bounds.isNull() && !points.empty())
         bounds = QRectF(points.front().Pos(), QSizeF(0, 0));
 
-    m_stroke.valid = true;
-    m_stroke.generation = m_generation;
-    m_stroke.width = pen.widthF();
-    m_stroke.join = pen.joinStyle();
-    m_stroke.miterLimit = pen.miterLimit();
-    m_stroke.cap = pen.capStyle();
-    m_stroke.bounds = bounds;
+    m_stroke->valid = true;
+    m_stroke->generation = m_generation;
+    m_stroke->width = pen.widthF();
+    m_stroke->join = pen.joinStyle();
+    m_stroke->miterLimit = pen.miterLimit();
+    m_stroke->cap = pen.capStyle();
+    m_stroke->bounds = bounds;
     return bounds;
 }
 
@@ -367,29 +367,38 @@ void CCLineItemBase::AddArrowBounds(QRectF&, const QPointF&, const QPointF&) con
 void CCLineItemBase::FlipFillHorizontally() {}
 void CCLineItemBase::FlipFillVertically() {}
 
-void CCLineItemBase::DescribeInfo(QJsonObject& out) const
+void CCLineItemBase::DescribeInfo(CIndentedJsonWriter& out) const
 {
-    QJsonArray pointList;
+    const auto pair = [&out](float a, float b) {
+        out.BeginArray();
+        out.Value(a);
+        out.Value(b);
+        out.EndArray();
+    };
+    out.Member("closed", m_closed);
+    out.Key("points");
+    out.BeginArray();
     for (const LinePoint& p : points)
-        pointList.append(QJsonArray{p.x, p.y});
-    static const char* const kKindNames[] = {"straight", "arc", "bezier"};
-    QJsonArray segmentList;
+        pair(p.x, p.y);
+    out.EndArray();
+    static constexpr std::string_view kKindNames[] = {"straight", "arc", "bezier"};
+    out.Key("segments");
+    out.BeginArray();
     for (const LineSegment& s : segments) {
         const int kind = s.element->GetKind();
-        QJsonObject entry{{QStringLiteral("kind"), kind},
-                          {QStringLiteral("shape"), QLatin1String(kKindNames[kind])}};
+        out.BeginObject();
+        out.Member("kind", kind);
+        out.Member("shape", kKindNames[kind]);
         if (const auto* arc = dynamic_cast<const CCArcLineElement*>(s.element.get())) {
-            entry.insert(QStringLiteral("bulge"), arc->bulge);
+            out.Member("bulge", arc->bulge);
         } else if (const auto* bezier = dynamic_cast<const CCBezierLineElement*>(s.element.get())) {
-            entry.insert(QStringLiteral("control1"),
-                         QJsonArray{bezier->control1.along, bezier->control1.across});
-            entry.insert(QStringLiteral("control2"),
-                         QJsonArray{bezier->control2.along, bezier->control2.across});
+            out.Key("control1");
+            pair(bezier->control1.along, bezier->control1.across);
+            out.Key("control2");
+            pair(bezier->control2.along, bezier->control2.across);
         }
-        segmentList.append(entry);
+        out.EndObject();
     }
-    out.insert(QStringLiteral("closed"), m_closed);
-    out.insert(QStringLiteral("points"), pointList);
-    out.insert(QStringLiteral("segments"), segmentList);
-    out.insert(QStringLiteral("segmentMode"), segmentMode);
+    out.EndArray();
+    out.Member("segmentMode", segmentMode);
 }

@@ -2,6 +2,7 @@
 
 #include "items/CCItem.h"
 #include "lines/CCLineElement.h"
+#include "platform/COnDemand.h"
 
 #include <QPainterPath>
 #include <QPen>
@@ -161,7 +162,7 @@ public:
     void RotateAbout(const QPointF& pivot, float angle) override;
     void ScaleAbout(const QPointF& pivot, double factor) override;
     int GetContextMenu() const override { return CCMenu::LinePoints; }
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // ---- added by the line family -------------------------------------------
     // The item's pen (style, width, join) in canvas units.
@@ -260,9 +261,10 @@ private:
     void RebuildOutline() const;
 
     bool m_closed;
-    mutable OutlineCache m_outline;
-    mutable StrokeCache m_stroke;
-    mutable HitOutlineCache m_hitWide;   // widened by the hit tolerance
-    mutable HitOutlineCache m_hitOwn;    // the item's own pen
+    // Made when first drawn or hit-tested.
+    COnDemand<OutlineCache> m_outline;
+    COnDemand<StrokeCache> m_stroke;
+    COnDemand<HitOutlineCache> m_hitWide;   // widened by the hit tolerance
+    COnDemand<HitOutlineCache> m_hitOwn;    // the item's own pen
     mutable int m_generation = 0;
 };

@@ -197,12 +197,12 @@ std::shared_ptr<CHitTestResultItem> CCLineItemBase::HitTest(const CHitTestParam&
     const QPen pen = CreatePen();
     const double w = pen.widthF();
     // The tolerance pen is a plain one: miter joins with the usual limit.
-    if (!OnStrokedOutline(m_hitWide, p, 2.0 * t + w, Qt::MiterJoin, 10.0))
+    if (!OnStrokedOutline(*m_hitWide, p, 2.0 * t + w, Qt::MiterJoin, 10.0))
         return nullptr;
     auto r = std::make_shared<CHitTestResultLineItemBase>();
     r->hit = true;
     r->cursorKind = CCCursor::Move;
-    r->distance = OnStrokedOutline(m_hitOwn, p, w, pen.joinStyle(), pen.miterLimit())
+    r->distance = OnStrokedOutline(*m_hitOwn, p, w, pen.joinStyle(), pen.miterLimit())
         ? 0.0f
         : static_cast<float>(t / 2.0);
     if (!param.moreThanOneSelected) {

@@ -8,6 +8,7 @@
 #include "items/CCStylePen.h"
 #include "lines/CCLinearLineElement.h"
 #include "lines/CHitTestResultLineItemBase.h"
+#include "platform/CIndentedJsonWriter.h"
 
 #include <QPainter>
 
@@ -220,12 +221,13 @@ std::shared_ptr<CUpdatePropertyResult> CCPolygonItem::ApplyPropertyUpdate(const 
     return CCClosedShapeProperty::ApplyPropertyUpdate(update);
 }
 
-void CCPolygonItem::DescribeInfo(QJsonObject& out) const
+void CCPolygonItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCLineItemBase::DescribeInfo(out);
-    out.insert(QStringLiteral("lineOn"), lineOn);
-    out.insert(QStringLiteral("lineWidth"), lineWidth);
-    out.insert(QStringLiteral("lineColor"), CCColorSpec::FormatArgb(lineColor));
-    out.insert(QStringLiteral("fillOn"), fillOn);
-    out.insert(QStringLiteral("fill"), fill.DescribeInfo());
+    out.Member("lineOn", lineOn);
+    out.Member("lineWidth", lineWidth);
+    out.Member("lineColor", CCColorSpec::CArgbText(lineColor).View());
+    out.Member("fillOn", fillOn);
+    out.Key("fill");
+    fill.DescribeInfo(out);
 }

@@ -57,7 +57,7 @@ public:
     void RotateAbout(const QPointF& pivot, float angle) override;
     void ScaleAbout(const QPointF& pivot, double factor) override;
     std::shared_ptr<CUpdatePropertyResult> ApplyPropertyUpdate(const CIPUP& update) override;
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
     // The closed outline, its style, then the fill and the outline.
     void EmitHtml(CHtmlGenContext& writer) const override;
     // Registers a gradient fill with the page's gradient table.

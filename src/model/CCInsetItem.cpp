@@ -5,8 +5,8 @@
 #include "items/CTransparencyMap.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -160,11 +160,10 @@ void CCInsetItem::CollectPictureIds(QList<qint64>& ids) const
     }
 }
 
-void CCInsetItem::DescribeInfo(QJsonObject& out) const
+void CCInsetItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCImageItem::DescribeInfo(out);
-    out.insert(QStringLiteral("embeddedItemCount"),
-               data ? static_cast<qint64>(data->items.size()) : 0);
+    out.Member("embeddedItemCount", data ? static_cast<qint64>(data->items.size()) : 0);
 }
 
 void CCInsetItem::PaintContent(QPainter& g, const QRectF& rect, double alpha,

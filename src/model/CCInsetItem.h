@@ -47,7 +47,7 @@ public:
     int GetPlacementCursorIndex() const override { return CCCursor::PlaceProject; }
     qint64 GetPixelCount() const override;
     void CollectPictureIds(QList<qint64>& ids) const override;
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     QSize GetImageSize() const override;
     // Rendered on first need, from any thread, once per drawing taken.

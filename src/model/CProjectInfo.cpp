@@ -1,11 +1,12 @@
 #include "CProjectInfo.h"
 
 #include "model/CCData.h"
-#include "model/CCItemFactory.h"
-#include "model/CIndentedJsonWriter.h"
+#include "model/CCItemRegistry.h"
 #include "model/CProjectData.h"
+#include "platform/CIndentedJsonWriter.h"
 
-#include <QJsonArray>
+#include <QBuffer>
+#include <QJsonDocument>
 
 namespace CProjectInfo {
 
@@ -17,76 +18,67 @@ const CCData& DataOf(const CProjectData& project)
     return project.data ? *project.data : empty;
 }
 
-QJsonObject DescribeCanvas(const CCData& data)
+void DescribeCanvas(const CCData& data, CIndentedJsonWriter& out)
 {
-    QJsonObject canvas;
-    canvas.insert(QStringLiteral("width"), data.width);
-    canvas.insert(QStringLiteral("height"), data.height);
-    canvas.insert(QStringLiteral("background"), data.background.DescribeInfo());
-    canvas.insert(QStringLiteral("wholeCanvas"), data.wholeCanvas);
-    return canvas;
+    out.BeginObject();
+    out.Member("width", data.width);
+    out.Member("height", data.height);
+    out.Key("background");
+    data.background.DescribeInfo(out);
+    out.Member("wholeCanvas", data.wholeCanvas);
+    out.EndObject();
 }
 
-QJsonObject DescribeItem(const CCItem& item)
+void DescribeSelection(const CCData& data, CIndentedJsonWriter& out)
 {
-    QJsonObject entry;
-    entry.insert(QStringLiteral("typeId"), item.GetTypeId());
-    entry.insert(QStringLiteral("class"), CCItemFactory::ClassName(item.GetTypeId()));
-    item.DescribeInfo(entry);
-    return entry;
-}
-
-QJsonArray DescribeSelection(const CCData& data)
-{
-    QJsonArray selection;
+    out.BeginArray();
     for (int index : data.selection)
-        selection.append(index);
-    return selection;
+        out.Value(index);
+    out.EndArray();
 }
 
 } // namespace
 
-QJsonObject Describe(const CProjectData& project)
+void DescribeItem(const CCItem& item, CIndentedJsonWriter& out)
 {
-    const CCData& data = DataOf(project);
-    QJsonArray items;
-    for (const std::shared_ptr<CCItem>& item : data.items)
-        items.append(DescribeItem(*item));
-
-    QJsonObject out;
-    out.insert(QStringLiteral("projectVersion"), project.loadedVersion);
-    out.insert(QStringLiteral("canvas"), DescribeCanvas(data));
-    out.insert(QStringLiteral("items"), items);
-    out.insert(QStringLiteral("selection"), DescribeSelection(data));
-    out.insert(QStringLiteral("imageExportPath"), project.imageExportPath);
-    out.insert(QStringLiteral("htmlExportPath"), project.htmlExportPath);
-    return out;
+    out.BeginObject();
+    out.Member("typeId", item.GetTypeId());
+    const CCItemTypeRow* row = CCItemRegistry::Find(item.GetTypeId());
+    out.Member("class", std::string_view(row ? row->className : ""));
+    item.DescribeInfo(out);
+    out.EndObject();
 }
 
 bool Write(const CProjectData& project, QIODevice& out)
 {
     const CCData& data = DataOf(project);
     CIndentedJsonWriter writer(out);
-    // The members in QJsonObject's (sorted) order, as Describe's document
-    // would list them.
-    writer.BeginObject();
-    writer.Key(QStringLiteral("canvas"));
-    writer.Value(DescribeCanvas(data));
-    writer.Key(QStringLiteral("htmlExportPath"));
-    writer.Value(project.htmlExportPath);
-    writer.Key(QStringLiteral("imageExportPath"));
-    writer.Value(project.imageExportPath);
-    writer.Key(QStringLiteral("items"));
+    // Named in sorted order, so that the long item list goes out item by
+    // item instead of waiting for the object to close.
+    writer.BeginObject(CIndentedJsonWriter::Order::AsWritten);
+    writer.Key("canvas");
+    DescribeCanvas(data, writer);
+    writer.Member("htmlExportPath", project.htmlExportPath);
+    writer.Member("imageExportPath", project.imageExportPath);
+    writer.Key("items");
     writer.BeginArray();
     for (const std::shared_ptr<CCItem>& item : data.items)
-        writer.Value(DescribeItem(*item));
+        DescribeItem(*item, writer);
     writer.EndArray();
-    writer.Key(QStringLiteral("projectVersion"));
-    writer.Value(project.loadedVersion);
-    writer.Key(QStringLiteral("selection"));
-    writer.Value(DescribeSelection(data));
+    writer.Member("projectVersion", project.loadedVersion);
+    writer.Key("selection");
+    DescribeSelection(data, writer);
     writer.EndObject();
     return writer.Flush();
+}
+
+QJsonObject Describe(const CProjectData& project)
+{
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    Write(project, buffer);
+    return QJsonDocument::fromJson(text).object();
 }
 
 } // namespace CProjectInfo

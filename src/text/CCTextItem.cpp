@@ -8,9 +8,9 @@
 #include "items/CGridSettings.h"
 #include "items/CIPUP.h"
 #include "items/COnDragResultItem.h"
+#include "platform/CIndentedJsonWriter.h"
 #include "platform/CProfile.h"
 
-#include <QJsonArray>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -558,16 +558,17 @@ void CCTextItem::ApplyItemUpdate(const CIPUP_TextItem& u)
     SetPosition(moved);
 }
 
-void CCTextItem::DescribeInfo(QJsonObject& out) const
+void CCTextItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
-    QJsonArray textLines;
+    out.Key("lines");
+    out.BeginArray();
     for (const CCTextLinePtr& line : lines)
-        textLines.append(line->GetText());
-    out.insert(QStringLiteral("lines"), textLines);
-    out.insert(QStringLiteral("anchorX"), anchor.x);
-    out.insert(QStringLiteral("anchorY"), anchor.y);
-    out.insert(QStringLiteral("rotation"), rotation);
-    out.insert(QStringLiteral("alignment"), alignment);
-    out.insert(QStringLiteral("lineSpacing"), lineSpacing);
-    out.insert(QStringLiteral("quality"), quality);
+        out.Value(line->GetText());
+    out.EndArray();
+    out.Member("anchorX", anchor.x);
+    out.Member("anchorY", anchor.y);
+    out.Member("rotation", rotation);
+    out.Member("alignment", alignment);
+    out.Member("lineSpacing", lineSpacing);
+    out.Member("quality", quality);
 }

@@ -157,7 +157,7 @@ public:
     // `width` is the caret's width in canvas units. None while not editing.
     std::optional<std::array<QPointF, 4>> CaretQuad(double width) const;
 
-    void DescribeInfo(QJsonObject& out) const override;
+    void DescribeInfo(CIndentedJsonWriter& out) const override;
 
     // ---- HTML output ------------------------------------------------------------
     void EmitHtml(CHtmlGenContext& writer) const override;

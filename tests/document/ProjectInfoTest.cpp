@@ -55,6 +55,23 @@ TEST(ProjectInfo, StreamedDescriptionEqualsTheWholeDocumentForEveryFixture)
     }
 }
 
+// The descriptions of the stored fixtures as they were first written: a
+// change of any key, value or layout shows here.
+TEST(ProjectInfo, DescriptionOfEveryFixtureIsUnchanged)
+{
+    const plexa::test::CScopedStore store;
+    const char* const names[] = {"mixed300",  "v0_canvas_v0", "v1_canvas_v1",
+                                 "v1_gradient", "v1_solid",   "v1_unknown_background"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        CProjectData project;
+        ASSERT_TRUE(project.LoadFromFile(DataPath(QStringLiteral("projects/%1.PlexaProject").arg(QLatin1String(name)))));
+        QFile expected(DataPath(QStringLiteral("info/%1.json").arg(QLatin1String(name))));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Streamed(project), expected.readAll());
+    }
+}
+
 // Strings that need escaping or are not ASCII, numbers that are not whole,
 // an empty item list and selection, and no drawing at all.
 TEST(ProjectInfo, StreamedDescriptionEscapesAndFormatsLikeQt)

@@ -14,10 +14,13 @@
 #include "model/CCInsetItem.h"
 #include "model/CCItemFactory.h"
 #include "model/CProjectData.h"
+#include "model/CProjectInfo.h"
+#include "platform/CIndentedJsonWriter.h"
 #include "platform/CProfile.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <thread>
@@ -37,6 +40,19 @@ QImage CornerPicture(int w, int h)
     QPainter p(&image);
     p.fillRect(0, 0, w / 2, h / 2, Qt::black);
     return image;
+}
+
+// The item's entry of the `--info` item list, read back.
+QJsonObject DescribedItem(const CCItem& item)
+{
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        CIndentedJsonWriter writer(buffer);
+        CProjectInfo::DescribeItem(item, writer);
+    }
+    return QJsonDocument::fromJson(text).object();
 }
 
 class ImageItemTest : public testing::Test
@@ -571,8 +587,7 @@ TEST_F(ImageItemTest, InsetFromProjectFileRoundTripsAndCountsItsItems)
     EXPECT_EQ(inset->GetFrame(), QRectF(0, 0, 50, 30));
     EXPECT_EQ(inset->GetPixelCount(), 36 + 16);
 
-    QJsonObject info;
-    inset->DescribeInfo(info);
+    const QJsonObject info = DescribedItem(*inset);
     EXPECT_EQ(info.value(QStringLiteral("embeddedItemCount")).toInt(), 2);
     EXPECT_EQ(info.value(QStringLiteral("naturalWidth")).toInt(), 50);
 
