@@ -44,8 +44,6 @@ struct CBandPainter::CRun
     std::shared_ptr<const CCData> drawing;
     int firstBand = 0;
     int endBand = 0;
-    // Whether other runs paint at the same time (items then draw locked).
-    bool shared = false;
 };
 
 // What the painting threads and the waiting thread share; it outlives both.
@@ -89,21 +87,23 @@ CBandPainter::CBandPainter(const CCData& drawing, const QRect& region, double sc
     const std::vector<std::shared_ptr<CRun>> runs = PlanRuns(drawing, threads);
     m_shared->runsLeft = static_cast<int>(runs.size());
     m_threadCount = static_cast<int>(runs.size());
-    // With several painting threads each does the band work itself; with
-    // one, the waiting thread does it (see WaitForBand).
-    const CBandDone bandWork = m_threadCount > 1 ? m_onBandPainted : CBandDone();
+    // With several painting threads items draw under their locks and each
+    // thread does the band work itself; with one, the waiting thread does it
+    // (see WaitForBand).
+    const bool severalThreads = m_threadCount > 1;
+    const CBandDone bandWork = severalThreads ? m_onBandPainted : CBandDone();
     m_done.assign(static_cast<size_t>(std::max(0, BandCount())), bandWork ? 1 : 0);
 
     const std::shared_ptr<CShared> shared = m_shared;
     const QRect paintRegion = m_region;
     const std::vector<int> bandStarts = m_starts;
     for (const std::shared_ptr<CRun>& run : runs) {
-        auto paint = [shared, run, paintRegion, scale, bandStarts, bandWork]() {
+        auto paint = [shared, run, paintRegion, scale, bandStarts, bandWork, severalThreads]() {
             for (int b = run->firstBand; b < run->endBand; ++b) {
                 const int top = bandStarts[b];
                 QImage rows = shared->Rows(top, bandStarts[b + 1]);
                 run->drawing->PaintRows(rows, paintRegion, top, true, false, scale,
-                                        run->shared ? &shared->locks : nullptr);
+                                        severalThreads ? &shared->locks : nullptr);
                 if (bandWork)
                     bandWork(b, rows);
                 const std::lock_guard lock(shared->mutex);
@@ -172,7 +172,6 @@ std::vector<std::shared_ptr<CBandPainter::CRun>> CBandPainter::PlanRuns(const CC
         auto run = std::make_shared<CRun>();
         run->firstBand = bands * t / threads;
         run->endBand = bands * (t + 1) / threads;
-        run->shared = true;
         if (run->firstBand == run->endBand)
             continue;
         const int top = m_starts[run->firstBand];

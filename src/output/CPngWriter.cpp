@@ -236,8 +236,9 @@ bool CPngWriter::WriteEncodedRows(const CPngRows& piece)
 
 bool CPngWriter::WriteRows(const QImage& rows, int first, int last)
 {
-    if (m_failed || !m_begun || rows.width() != m_width || first < 0 || last > rows.height()
-        || last - first > m_height - m_rowsWritten) {
+    // WriteEncodedRows checks the piece's width, rows and success; a writer
+    // that has already failed encodes nothing more.
+    if (m_failed || !m_begun) {
         m_failed = true;
         return false;
     }
