@@ -3,7 +3,7 @@
 // hand-built QInputMethodEvents on a real document. Every edit is checked
 // against the saved project bytes and the undo buffer.
 
-#include "TestSupport.h"
+#include "CanvasViewTest.h"
 
 #include "archive/CArchive.h"
 #include "canvas/CCheckerBackground.h"
@@ -19,6 +19,7 @@
 #include "model/CCData.h"
 #include "model/CCItemFactory.h"
 #include "platform/CAppMessage.h"
+#include "platform/CCommandIds.h"
 #include "platform/CSystemBeep.h"
 #include "text/CCTextItem.h"
 
@@ -59,45 +60,17 @@ public:
     std::shared_ptr<std::vector<CCKeyInput>> seen = std::make_shared<std::vector<CCKeyInput>>();
 };
 
-class CanvasKeyboard : public ::testing::Test
+class CanvasKeyboard : public CanvasViewTest
 {
 protected:
     void SetUp() override
     {
-        m_grid = CGridSettings::Application();
-        CGridSettings::Application().gridOn = false;
-        view = std::make_unique<CPlexaView>(doc, std::make_shared<CCheckerBackground>(), 100.0);
-        view->resize(700, 560);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get())) << "the canvas window needs a display";
+        CanvasViewTest::SetUp();
         QApplication::setActiveWindow(view.get());
         Canvas().setFocus();
         Data().items.clear();
     }
-    void TearDown() override { CGridSettings::Application() = m_grid; }
 
-    CPlexaCtrl& Canvas() const { return view->Canvas(); }
-    CCData& Data() const { return *doc.GetData(); }
-    int Steps() const { return doc.GetUndoBuffer()->GetCurrentPosition(); }
-    QByteArray Bytes() { return StoreToBytes([this](CArchive& ar) { doc.Serialize(ar); }); }
-    QPoint At(double x, double y) const { return Canvas().CanvasToWindow(QPointF(x, y)).toPoint(); }
-
-    int Add(std::shared_ptr<CCItem> item)
-    {
-        Data().items.push_back(std::move(item));
-        return static_cast<int>(Data().items.size()) - 1;
-    }
-    void Select(std::vector<int> selection)
-    {
-        Data().selection = std::move(selection);
-        Data().SetFlagsFromSelection();
-        doc.UpdateAllViews(CPlexaDoc::HintSelection);
-    }
-    QRectF FrameOf(int index) const
-    {
-        const auto* item = KindCast<CCRectItemBase>(Data().items.at(size_t(index)).get());
-        return item ? item->GetFrame() : QRectF();
-    }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(&Canvas(), key, mods); }
     // One key event carrying `text` (as an input of characters the keyboard
     // has no key for sends it).
@@ -135,10 +108,6 @@ protected:
         return Data().selection.size() == 1 ? KindCast<CCTextItem>(Data().items[size_t(Data().selection[0])])
                                             : nullptr;
     }
-
-    CPlexaDoc doc;
-    std::unique_ptr<CPlexaView> view;
-    CGridSettings m_grid;
 };
 
 // ---- nudging ---------------------------------------------------------------------------
@@ -255,7 +224,7 @@ TEST_F(CanvasKeyboard, TypingIntoAPlacedTextBoxTakesAsciiJapaneseBackspaceAndCar
     EXPECT_EQ(Text()->GetText(), QStringLiteral("aX\r\ndc"));
     // Delete is the edit command the text takes while it is edited.
     Key(Qt::Key_Home);
-    ASSERT_TRUE(Canvas().OnCommand(57632));
+    ASSERT_TRUE(Canvas().OnCommand(CCommandIds::ID_EDIT_CLEAR));
     EXPECT_EQ(Text()->GetText(), QStringLiteral("aX\r\nc"));
     EXPECT_TRUE(Text()->editing);
     EXPECT_EQ(Data().items.size(), 1u) << "Delete took a character, not the text box";

@@ -4,8 +4,7 @@
 // gestures. Every gesture is checked against the saved project bytes and the
 // undo buffer.
 
-#include "ScopedPictureStore.h"
-#include "TestSupport.h"
+#include "CanvasViewTest.h"
 
 #include "../lines/LineTestSupport.h"
 
@@ -74,26 +73,12 @@ private:
     CGridSettings m_saved;
 };
 
-class CanvasMouse : public ::testing::Test
+class CanvasMouse : public CanvasViewTest
 {
 protected:
-    void SetUp() override
-    {
-        auto background = std::make_shared<CCheckerBackground>();
-        view = std::make_unique<CPlexaView>(doc, background, 100.0);
-        view->resize(700, 560);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get())) << "the canvas window needs a display";
-        Canvas().setFocus();
-    }
-
-    CPlexaCtrl& Canvas() const { return view->Canvas(); }
-    QWidget* Port() const { return Canvas().viewport(); }
-    CCData& Data() const { return *doc.GetData(); }
-    int Steps() const { return doc.GetUndoBuffer()->GetCurrentPosition(); }
-
-    // The window pixel showing canvas point (x, y).
-    QPoint At(double x, double y) const { return Canvas().CanvasToWindow(QPointF(x, y)).toPoint(); }
+    // The grid stays on as the editor starts; tests that depend on it set it
+    // with a CGridGuard.
+    CanvasMouse() : CanvasViewTest(true) {}
 
     void Press(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -102,13 +87,6 @@ protected:
     void Move(QPoint p, Qt::KeyboardModifiers mods = {})
     {
         QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, mods, p);
-    }
-    // A move with no button held (QTest only moves the cursor then).
-    void Hover(QPoint p)
-    {
-        QMouseEvent event(QEvent::MouseMove, QPointF(p), Port()->mapToGlobal(QPointF(p)), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(Port(), &event);
     }
     void Release(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -130,33 +108,11 @@ protected:
         CAppMessage::Send(&Canvas(), CAppMessage::UWM_MODIFIERS_CHANGED, virtualKey, down ? 1 : 0);
     }
 
-    QByteArray Bytes() { return StoreToBytes([this](CArchive& ar) { doc.Serialize(ar); }); }
-
-    int Add(std::shared_ptr<CCItem> item)
-    {
-        Data().items.push_back(std::move(item));
-        return static_cast<int>(Data().items.size()) - 1;
-    }
-    void Select(std::vector<int> selection)
-    {
-        Data().selection = std::move(selection);
-        Data().SetFlagsFromSelection();
-        doc.UpdateAllViews(CPlexaDoc::HintSelection);
-    }
-    QRectF FrameOf(int index) const
-    {
-        const auto* item = KindCast<CCRectItemBase>(Data().items.at(size_t(index)).get());
-        return item ? item->GetFrame() : QRectF();
-    }
     void ChooseTool(int tool)
     {
         doc.SetTool(tool, tool >= 0 ? CCItemFactory::CreateItemForTool(tool) : nullptr);
         ASSERT_TRUE(tool < 0 || doc.GetPrototype()) << "tool " << tool;
     }
-
-    CScopedStore store;
-    CPlexaDoc doc;
-    std::unique_ptr<CPlexaView> view;
 };
 
 // ---- clicks and selection ---------------------------------------------------------------

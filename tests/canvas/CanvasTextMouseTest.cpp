@@ -4,8 +4,7 @@
 // lies under the pointer, the edit commands act on the edited text, and text
 // dragged between text boxes moves in one undo step.
 
-#include "ScopedPictureStore.h"
-#include "TestSupport.h"
+#include "CanvasViewTest.h"
 
 #include "../text/TextTestSupport.h"
 
@@ -18,6 +17,7 @@
 #include "items/CGridSettings.h"
 #include "model/CCData.h"
 #include "platform/CClipboardFormats.h"
+#include "platform/CCommandIds.h"
 #include "text/CCTextItem.h"
 
 #include <QApplication>
@@ -32,35 +32,25 @@ using namespace plexa::test;
 
 namespace {
 
-constexpr int kCopy = 57634;
-constexpr int kCut = 57635;
-constexpr int kPaste = 57637;
+constexpr int kCopy = CCommandIds::ID_EDIT_COPY;
+constexpr int kCut = CCommandIds::ID_EDIT_CUT;
+constexpr int kPaste = CCommandIds::ID_EDIT_PASTE;
 
 
-class CanvasTextMouse : public ::testing::Test
+class CanvasTextMouse : public CanvasViewTest
 {
 protected:
     void SetUp() override
     {
-        m_grid = CGridSettings::Application();
-        CGridSettings::Application().gridOn = false;
-        view = std::make_unique<CPlexaView>(doc, std::make_shared<CCheckerBackground>(), 100.0);
-        view->resize(700, 560);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get())) << "the canvas window needs a display";
-        Canvas().setFocus();
+        CanvasViewTest::SetUp();
         QGuiApplication::clipboard()->clear();
     }
     void TearDown() override
     {
         Canvas().SetDragRunner({});
-        CGridSettings::Application() = m_grid;
+        CanvasViewTest::TearDown();
     }
 
-    CPlexaCtrl& Canvas() const { return view->Canvas(); }
-    QWidget* Port() const { return Canvas().viewport(); }
-    CCData& Data() const { return *doc.GetData(); }
-    int Steps() const { return doc.GetUndoBuffer()->GetCurrentPosition(); }
     CCTextItem& Text(int index) const { return static_cast<CCTextItem&>(*Data().items.at(size_t(index))); }
 
     int AddText(const QString& text, QPointF anchor)
@@ -100,12 +90,6 @@ protected:
         QTest::mouseDClick(Port(), Qt::LeftButton, {}, p);
         QTest::mouseRelease(Port(), Qt::LeftButton, {}, p);
     }
-    void Hover(QPoint p)
-    {
-        QMouseEvent event(QEvent::MouseMove, QPointF(p), Port()->mapToGlobal(QPointF(p)), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(Port(), &event);
-    }
     Qt::CursorShape CursorAt(QPoint p)
     {
         Hover(p);
@@ -131,11 +115,6 @@ protected:
             return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
         });
     }
-
-    CGridSettings m_grid;
-    CScopedStore store;
-    CPlexaDoc doc;
-    std::unique_ptr<CPlexaView> view;
 };
 
 } // namespace
