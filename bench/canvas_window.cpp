@@ -278,6 +278,12 @@ void BM_CtrlWheelZoomStep(benchmark::State& state)
 }
 BENCHMARK(BM_CtrlWheelZoomStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Whether a one-way scroll has reached the bottom (and must start again).
+bool AtBottom(CWindow& w)
+{
+    return w.Canvas().ScrollPos().y() >= w.Canvas().Transform().scrollMax.y();
+}
+
 void BM_WheelScrollStep(benchmark::State& state)
 {
     CWindow& w = Window();
@@ -299,7 +305,7 @@ void BM_WheelScrollStepOneWay(benchmark::State& state)
     CWindow& w = Window();
     w.Reset();
     for (auto _ : state) {
-        if (w.Canvas().ScrollPos().y() >= w.Canvas().Transform().scrollMax.y()) {
+        if (AtBottom(w)) {
             state.PauseTiming();
             w.Reset();
             state.ResumeTiming();
@@ -319,7 +325,7 @@ void BM_WheelScrollStepAfterIdle(benchmark::State& state)
     w.Reset();
     for (auto _ : state) {
         state.PauseTiming();
-        if (w.Canvas().ScrollPos().y() >= w.Canvas().Transform().scrollMax.y())
+        if (AtBottom(w))
             w.Reset();
         QApplication::processEvents();
         state.ResumeTiming();
@@ -337,7 +343,7 @@ void BM_DrawAheadWhileIdle(benchmark::State& state)
     w.Reset();
     for (auto _ : state) {
         state.PauseTiming();
-        if (w.Canvas().ScrollPos().y() >= w.Canvas().Transform().scrollMax.y())
+        if (AtBottom(w))
             w.Reset();
         QApplication::processEvents();
         WheelAt(w.Canvas(), -120, Qt::NoModifier);

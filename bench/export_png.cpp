@@ -54,6 +54,61 @@ QString SvgOpacity(quint32 argb)
     return QString::number((argb >> 24) / 255.0, 'f', 4);
 }
 
+// A reproducible source of the scenes' items: every item draws its frame,
+// colours and line width in the same order, so a scene is the same on every
+// run.
+class CSceneRandom
+{
+public:
+    explicit CSceneRandom(unsigned seed) : m_random(seed) {}
+
+    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_random); }
+
+    // The frame, colours and line width of the next item: a frame 10 to 120
+    // pixels a side inside the canvas, a fill at least 96/255 opaque, an
+    // opaque line 1 to 5 pixels wide.
+    struct CLook
+    {
+        QRectF frame;
+        quint32 fillColor;
+        quint32 lineColor;
+        float lineWidth;
+    };
+    CLook NextLook()
+    {
+        const double w = Uniform(10, 120);
+        const double h = Uniform(10, 120);
+        const QRectF frame(Uniform(0, kCanvas - w), Uniform(0, kCanvas - h), w, h);
+        const quint32 fillColor = (static_cast<quint32>(Uniform(96, 256)) << 24) | (m_random() & 0xFFFFFF);
+        const quint32 lineColor = 0xFF000000u | (m_random() & 0xFFFFFF);
+        const float lineWidth = static_cast<float>(Uniform(1, 5));
+        return {frame, fillColor, lineColor, lineWidth};
+    }
+    // A point inside `frame`.
+    QPointF PointIn(const QRectF& frame)
+    {
+        return QPointF(Uniform(frame.left(), frame.right()), Uniform(frame.top(), frame.bottom()));
+    }
+
+private:
+    std::mt19937 m_random;
+};
+
+// The fill and stroke attributes and the end of the SVG element of a
+// shape item whose fill is `fillColor`.
+QString SvgPaint(const CCRectItemBase& item, quint32 fillColor)
+{
+    QString paint = item.fillOn
+        ? QStringLiteral(" fill=\"%1\" fill-opacity=\"%2\"").arg(SvgColor(fillColor), SvgOpacity(fillColor))
+        : QStringLiteral(" fill=\"none\"");
+    if (item.lineOn) {
+        paint += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-linejoin=\"%3\"")
+                     .arg(SvgColor(item.lineColor)).arg(item.lineWidth)
+                     .arg(item.roundJoins ? QStringLiteral("round") : QStringLiteral("miter"));
+    }
+    return paint + QStringLiteral("/>\n");
+}
+
 // A white canvas of kCanvas pixels square and the opening of the same
 // picture as SVG (canvas pixel centres lie on integers).
 std::shared_ptr<CCData> NewCanvas(QString* svg)
@@ -75,19 +130,13 @@ std::shared_ptr<CCData> NewCanvas(QString* svg)
 std::shared_ptr<CCData> BuildShapes(QString* svg)
 {
     auto data = NewCanvas(svg);
-    std::mt19937 random(20240611u);
-    auto uniform = [&random](double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(random);
-    };
+    CSceneRandom random(20240611u);
     data->items.reserve(kShapes);
     for (int i = 0; i < kShapes; ++i) {
         const int kind = i % 5;
-        const double w = uniform(10, 120);
-        const double h = uniform(10, 120);
-        const QRectF frame(uniform(0, kCanvas - w), uniform(0, kCanvas - h), w, h);
-        const quint32 fillColor = (static_cast<quint32>(uniform(96, 256)) << 24) | (random() & 0xFFFFFF);
-        const quint32 lineColor = 0xFF000000u | (random() & 0xFFFFFF);
-        const float lineWidth = static_cast<float>(uniform(1, 5));
+        const auto [frame, fillColor, lineColor, lineWidth] = random.NextLook();
+        const double w = frame.width();
+        const double h = frame.height();
         const int style = i % 3;   // 0 filled, 1 stroked, 2 both
         const bool fillOn = style != 1;
         const bool lineOn = style != 0;
@@ -98,7 +147,7 @@ std::shared_ptr<CCData> BuildShapes(QString* svg)
             auto line = std::make_shared<CCLineItem>();
             QString points;
             for (int k = 0; k < 3; ++k) {
-                const QPointF q(uniform(frame.left(), frame.right()), uniform(frame.top(), frame.bottom()));
+                const QPointF q = random.PointIn(frame);
                 line->AppendPoint(q, k == 0 ? nullptr : std::make_shared<CCLinearLineElement>());
                 points += QStringLiteral("%1,%2 ").arg(q.x()).arg(q.y());
             }
@@ -156,17 +205,8 @@ std::shared_ptr<CCData> BuildShapes(QString* svg)
         item->roundJoins = (i % 2) == 0;
         data->items.push_back(item);
 
-        if (svg) {
-            *svg += element;
-            *svg += fillOn ? QStringLiteral(" fill=\"%1\" fill-opacity=\"%2\"").arg(SvgColor(fillColor), SvgOpacity(fillColor))
-                           : QStringLiteral(" fill=\"none\"");
-            if (lineOn) {
-                *svg += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-linejoin=\"%3\"")
-                            .arg(SvgColor(lineColor)).arg(lineWidth)
-                            .arg(item->roundJoins ? QStringLiteral("round") : QStringLiteral("miter"));
-            }
-            *svg += QStringLiteral("/>\n");
-        }
+        if (svg)
+            *svg += element + SvgPaint(*item, fillColor);
     }
     if (svg)
         *svg += QStringLiteral("</svg>\n");
@@ -178,30 +218,24 @@ std::shared_ptr<CCData> BuildShapes(QString* svg)
 std::shared_ptr<CCData> BuildCurves(QString* svg)
 {
     auto data = NewCanvas(svg);
-    std::mt19937 random(20240612u);
-    auto uniform = [&random](double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(random);
-    };
+    CSceneRandom random(20240612u);
     data->items.reserve(kShapes);
     for (int i = 0; i < kShapes; ++i) {
-        const double w = uniform(10, 120);
-        const double h = uniform(10, 120);
-        const QRectF frame(uniform(0, kCanvas - w), uniform(0, kCanvas - h), w, h);
-        const quint32 fillColor = (static_cast<quint32>(uniform(96, 256)) << 24) | (random() & 0xFFFFFF);
-        const quint32 lineColor = 0xFF000000u | (random() & 0xFFFFFF);
-        const float lineWidth = static_cast<float>(uniform(1, 5));
+        const auto [frame, fillColor, lineColor, lineWidth] = random.NextLook();
+        const double w = frame.width();
+        const double h = frame.height();
 
         if (i % 3 == 2) {
             auto line = std::make_shared<CCLineItem>();
-            QPointF previous(uniform(frame.left(), frame.right()), uniform(frame.top(), frame.bottom()));
+            QPointF previous = random.PointIn(frame);
             line->AppendPoint(previous, nullptr);
             QString path = QStringLiteral("M%1,%2").arg(previous.x()).arg(previous.y());
             for (int k = 0; k < 2; ++k) {
-                const QPointF next(uniform(frame.left(), frame.right()), uniform(frame.top(), frame.bottom()));
-                const CCBezierLineElement::ChordPoint c1{static_cast<float>(uniform(0.1, 0.5)),
-                                                         static_cast<float>(uniform(-0.6, 0.6))};
-                const CCBezierLineElement::ChordPoint c2{static_cast<float>(uniform(0.5, 0.9)),
-                                                         static_cast<float>(uniform(-0.6, 0.6))};
+                const QPointF next = random.PointIn(frame);
+                const CCBezierLineElement::ChordPoint c1{static_cast<float>(random.Uniform(0.1, 0.5)),
+                                                         static_cast<float>(random.Uniform(-0.6, 0.6))};
+                const CCBezierLineElement::ChordPoint c2{static_cast<float>(random.Uniform(0.5, 0.9)),
+                                                         static_cast<float>(random.Uniform(-0.6, 0.6))};
                 auto element = std::make_shared<CCBezierLineElement>(c1, c2);
                 QPointF a, b;
                 element->GetControlPoints(previous, next, a, b);
@@ -241,17 +275,8 @@ std::shared_ptr<CCData> BuildCurves(QString* svg)
         item->lineWidth = lineWidth;
         item->roundJoins = true;
         data->items.push_back(item);
-        if (svg) {
-            *svg += element;
-            *svg += item->fillOn
-                ? QStringLiteral(" fill=\"%1\" fill-opacity=\"%2\"").arg(SvgColor(fillColor), SvgOpacity(fillColor))
-                : QStringLiteral(" fill=\"none\"");
-            if (item->lineOn) {
-                *svg += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-linejoin=\"round\"")
-                            .arg(SvgColor(lineColor)).arg(lineWidth);
-            }
-            *svg += QStringLiteral("/>\n");
-        }
+        if (svg)
+            *svg += element + SvgPaint(*item, fillColor);
     }
     if (svg)
         *svg += QStringLiteral("</svg>\n");
