@@ -4,6 +4,7 @@
 
 #include "../output/ImageCompare.h"
 #include "ScopedPictureStore.h"
+#include "InstalledTool.h"
 #include "TestSupport.h"
 
 #include "app/CCommandDispatcher.h"
@@ -31,11 +32,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -46,30 +45,10 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 
-// Runs a tool the set-up script installs (poppler-utils); a missing tool fails the test.
-QByteArray RunTool(const QString& program, const QStringList& arguments, bool* ok)
-{
-    *ok = false;
-    if (QStandardPaths::findExecutable(program).isEmpty()) {
-        ADD_FAILURE() << program.toStdString() << " is not installed (scripts/setup-debian.sh installs it)";
-        return QByteArray();
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return QByteArray();
-    }
-    *ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!*ok)
-        ADD_FAILURE() << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
-
 int PdfPageCount(const QString& pdf)
 {
     bool ok = false;
-    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, &ok));
+    const QString info = QString::fromUtf8(RunInstalledTool(QStringLiteral("pdfinfo"), {pdf}, &ok));
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return ok && m.hasMatch() ? m.captured(1).toInt() : -1;
 }
@@ -79,7 +58,7 @@ QImage RasterPage(const QString& pdf, int page, int dpi, const QString& stem)
 {
     bool ok = false;
     const QString number = QString::number(page);
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number,
+    RunInstalledTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number,
                                          QStringLiteral("-l"), number, QStringLiteral("-png"),
                                          QStringLiteral("-singlefile"), pdf, stem},
             &ok);
@@ -225,7 +204,7 @@ TEST(PrintText, PrintedPagesKeepJapaneseTextAsText)
     const CPrintPageLayout layout = CPrintJob::Layout(printer, drawing, settings);
     ASSERT_TRUE(CPrintJob::PrintPages(printer, drawing, layout));
     bool ok = false;
-    const QString found = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
+    const QString found = QString::fromUtf8(RunInstalledTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
     // Qt's writer may name a kanji by its Kangxi radical (日 and ⽇ share a glyph).
     EXPECT_TRUE(found.normalized(QString::NormalizationForm_KC).contains(QStringLiteral("日本語の図形 Text")))
         << found.toStdString();

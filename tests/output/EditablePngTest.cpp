@@ -2,6 +2,7 @@
 // gives the drawing back, byte for byte, while every other reader sees an
 // ordinary picture; a damaged record falls back to the picture.
 #include "ScopedPictureStore.h"
+#include "InstalledTool.h"
 #include "TestSupport.h"
 
 #include "app/CExportCommands.h"
@@ -21,8 +22,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtEndian>
@@ -105,13 +104,9 @@ TEST_F(EditablePng, OtherReadersSeeAnOrdinaryPictureOfTheDrawing)
     EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32),
               CImageExport::Render(*m_doc.GetData()).convertToFormat(QImage::Format_ARGB32));
     // pngcheck checks every chunk's CRC and the chunk naming rules.
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pngcheck")).isEmpty())
-        << "pngcheck is not installed (scripts/setup-debian.sh installs it)";
-    QProcess check;
-    check.start(QStringLiteral("pngcheck"), {QStringLiteral("-v"), m_png});
-    ASSERT_TRUE(check.waitForFinished(30000));
-    const QString report = QString::fromUtf8(check.readAllStandardOutput());
-    EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
+    bool ok = false;
+    const QString report = QString::fromUtf8(RunInstalledTool(QStringLiteral("pngcheck"), {QStringLiteral("-v"), m_png}, &ok));
+    EXPECT_TRUE(ok) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("chunk plPJ"))) << report.toStdString();
 }
 

@@ -16,6 +16,7 @@
 #include "HtmlExportTestItems.h"
 #include "ImageCompare.h"
 #include "ScopedPictureStore.h"
+#include "InstalledTool.h"
 #include "TestSupport.h"
 
 #include "document/CPlexaDoc.h"
@@ -32,36 +33,13 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace plexa::test;
 
 namespace {
-
-// Runs a tool the set-up script installs; a missing tool fails the test.
-QByteArray RunTool(const QString& program, const QStringList& arguments, bool* ok)
-{
-    *ok = false;
-    if (QStandardPaths::findExecutable(program).isEmpty()) {
-        ADD_FAILURE() << program.toStdString() << " is not installed (scripts/setup-debian.sh installs it)";
-        return QByteArray();
-    }
-    QProcess process;
-    process.start(program, arguments);
-    // Only a guard against a hung tool: rendering the PDF at 144 dpi takes a while on a busy machine.
-    if (!process.waitForFinished(600000)) {
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return QByteArray();
-    }
-    *ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!*ok)
-        ADD_FAILURE() << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -95,11 +73,11 @@ TEST_F(VectorExport, SvgRendersLikeTheImageExportAndIsValidXml)
     const QString svg = FilePath(QStringLiteral("drawing.svg"));
     ASSERT_TRUE(CVectorExport::ExportTo(*m_doc.GetData(), svg).Succeeded());
     bool ok = false;
-    RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg}, &ok);
+    RunInstalledTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg}, &ok);
     EXPECT_TRUE(ok);
 
     const QString png = FilePath(QStringLiteral("svg.png"));
-    RunTool(QStringLiteral("rsvg-convert"),
+    RunInstalledTool(QStringLiteral("rsvg-convert"),
             {QStringLiteral("-z"), QString::number(kScale), QStringLiteral("-o"), png, svg}, &ok);
     ASSERT_TRUE(ok);
     const QImage rendered(png);
@@ -114,12 +92,12 @@ TEST_F(VectorExport, PdfIsOneCanvasSizedPageThatRendersLikeTheImageExport)
     ASSERT_TRUE(CVectorExport::ExportTo(*m_doc.GetData(), pdf).Succeeded());
 
     bool ok = false;
-    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, &ok));
+    const QString info = QString::fromUtf8(RunInstalledTool(QStringLiteral("pdfinfo"), {pdf}, &ok));
     ASSERT_TRUE(ok);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("1000 x 1000 pts"))) << info.toStdString();
 
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(72 * kScale), QStringLiteral("-png"),
+    RunInstalledTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(72 * kScale), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), pdf, FilePath(QStringLiteral("page"))},
         &ok);
     ASSERT_TRUE(ok);
@@ -154,7 +132,7 @@ TEST(VectorExportText, PdfKeepsJapaneseTextAsText)
     const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
     ASSERT_TRUE(CVectorExport::ExportTo(drawing, pdf).Succeeded());
     bool ok = false;
-    const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
+    const QString text = QString::fromUtf8(RunInstalledTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
     // Qt's writer maps a glyph shared by a kanji and its Kangxi radical (日 and
     // ⽇) back to the radical; the compatibility form is the same letter.
     EXPECT_TRUE(text.normalized(QString::NormalizationForm_KC).contains(QStringLiteral("日本語の図形 Text")))
@@ -176,7 +154,7 @@ TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
     const QString path = dir.filePath(QStringLiteral("t.svg"));
     ASSERT_TRUE(WriteFile(path, svg));
     bool ok = false;
-    RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &ok);
+    RunInstalledTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &ok);
     EXPECT_TRUE(ok) << svg.toStdString();
 }
 
@@ -196,7 +174,7 @@ TEST(VectorExportPdf, GradientStopsKeepTheirAlphaAndOutlinesStayVectors)
     const QString pdf = dir.filePath(QStringLiteral("g.pdf"));
     ASSERT_TRUE(CVectorExport::ExportTo(drawing, pdf).Succeeded());
     bool ok = false;
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+    RunInstalledTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("g"))},
             &ok);
     ASSERT_TRUE(ok);
