@@ -34,12 +34,7 @@ cy=$((Y + HEIGHT * 6 / 10))
 
 # 1. Insert > 四角形 (the fourth entry after the two selection tools and
 #    the text tool), then a click places the rectangle.
-xdotool key --clearmodifiers alt+i
-sleep 0.4
-xdotool key Down Down Down Return
-sleep 0.3
-xdotool mousemove "$cx" "$cy" click 1
-sleep 0.3
+place_with_tool 3 "$cx" "$cy"
 save_and_wait "$before" "placing"
 placed=$(describe)
 set -- $placed

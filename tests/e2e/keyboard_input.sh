@@ -26,18 +26,8 @@ cy=$((Y + HEIGHT * 6 / 10))
 
 # 1. Insert > 四角形, a click places the rectangle; Insert > テキスト, a click
 #    further down places an empty text box that takes the typing.
-xdotool key --clearmodifiers alt+i
-sleep 0.4
-xdotool key Down Down Down Return
-sleep 0.3
-xdotool mousemove "$cx" "$cy" click 1
-sleep 0.3
-xdotool key --clearmodifiers alt+i
-sleep 0.4
-xdotool key Down Down Return
-sleep 0.3
-xdotool mousemove "$cx" $((cy + 150)) click 1
-sleep 0.3
+place_with_tool 3 "$cx" "$cy"
+place_with_tool 2 "$cx" $((cy + 150))
 xdotool type --delay 60 "Hello 42"
 sleep 0.3
 save_and_wait "$before" "typing"

@@ -27,12 +27,7 @@ cx=$((X + WIDTH * 6 / 10))
 cy=$((Y + HEIGHT * 6 / 10))
 
 # 1. Insert > テキスト, a click places a text box, the typing fills it.
-xdotool key --clearmodifiers alt+i
-sleep 0.4
-xdotool key Down Down Return
-sleep 0.3
-xdotool mousemove "$cx" "$cy" click 1
-sleep 0.3
+place_with_tool 2 "$cx" "$cy"
 xdotool type --delay 60 "Hello world"
 sleep 0.3
 save_and_wait "$before" "typing"

@@ -75,3 +75,17 @@ open_in_editor() {
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$win")"
 }
+
+# Chooses a tool of the 挿入 menu by the number of Down keys that reach it
+# ($1: 2 テキスト, 3 四角形, after the two selection tools) and clicks the
+# window point ($2, $3) with it.
+place_with_tool() {
+    xdotool key --clearmodifiers alt+i
+    sleep 0.4
+    downs=""
+    for _ in $(seq "$1"); do downs="$downs Down"; done
+    xdotool key $downs Return
+    sleep 0.3
+    xdotool mousemove "$2" "$3" click 1
+    sleep 0.3
+}
