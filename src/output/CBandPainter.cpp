@@ -1,6 +1,7 @@
 #include "CBandPainter.h"
 
 #include "items/CCImageItem.h"
+#include "items/CCKind.h"
 #include "model/CCData.h"
 #include "model/CItemDrawLocks.h"
 #include "text/CCTextItem.h"
@@ -31,8 +32,7 @@ QThreadPool* PaintingPool()
 bool HasSharedPaintState(const CCData& drawing)
 {
     return std::any_of(drawing.items.begin(), drawing.items.end(), [](const std::shared_ptr<CCItem>& item) {
-        return dynamic_cast<const CCImageItem*>(item.get()) != nullptr
-            || dynamic_cast<const CCTextItem*>(item.get()) != nullptr;
+        return item && (IsKind<CCImageItem>(*item) || IsKind<CCTextItem>(*item));
     });
 }
 

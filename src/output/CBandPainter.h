@@ -12,8 +12,9 @@ class CCData;
 class CCItem;
 
 // Paints the whole canvas of a drawing into an image, band by band, on up to
-// two threads of Qt's global pool, while the calling thread waits for the
-// bands in order (and may encode each one as soon as it is there).
+// four threads of Qt's global pool (as many as it has), while the calling
+// thread waits for the bands in order (and may encode each one as soon as it
+// is there).
 //
 // The bands are split into one contiguous run of rows per thread. Each thread
 // paints the items that reach into its rows; items build their caches while

@@ -1,10 +1,12 @@
-// The export paints the canvas in bands on several threads, each from its own
-// item objects; the pixels must be exactly those of the same bands painted
-// one after the other on one thread, whichever thread asks.
+// The export paints the canvas in bands on several threads that share the
+// items (an item crossing a cut draws under its lock); the pixels must be
+// exactly those of the same bands painted one after the other on one thread,
+// whichever thread asks.
 #include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
 #include "items/CCImageItem.h"
+#include "items/CCKind.h"
 #include "text/CCTextItem.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
@@ -31,8 +33,7 @@ std::shared_ptr<CCData> Mixed(bool everyKind)
     auto drawing = project.data;
     if (!everyKind) {
         std::erase_if(drawing->items, [](const std::shared_ptr<CCItem>& item) {
-            return dynamic_cast<const CCImageItem*>(item.get()) != nullptr
-                || dynamic_cast<const CCTextItem*>(item.get()) != nullptr;
+            return IsKind<CCImageItem>(*item) || IsKind<CCTextItem>(*item);
         });
         drawing->selection.clear();
     }
