@@ -150,7 +150,14 @@ void CExportCommands::OnExportVector(bool pdf)
     const QString path = dialog(CVectorExport::DialogRequest(format, m_doc.GetPathName()));
     if (path.isEmpty())
         return;   // cancelled
-    ShowResult(CVectorExport::ExportTo(*m_doc.GetData(), path));
+    CActionResult written;
+    {
+        // A large drawing takes a while as PDF (translucent gradients are
+        // painted as pictures).
+        CWaitCursor wait;
+        written = CVectorExport::ExportTo(*m_doc.GetData(), path);
+    }
+    ShowResult(written);
 }
 
 void CExportCommands::SetOpenPageHandler(std::function<void(const QString&)> handler)
