@@ -253,7 +253,11 @@ TEST_F(MainFrameTest, GridDialogShowsTheStateAndOkStoresTheEditedPresets)
     EXPECT_EQ(editor.probe.Of(CAppMessage::UWM_GRID_CHANGED).size(), 1);
 }
 
-TEST_F(MainFrameTest, CommandsWithoutAHandlerYetAreDisabled)
+// The editor here has only the application's commands: the clipboard, print,
+// document and canvas commands have no handler on the route (and the list of
+// recent files is empty), and their actions must show disabled rather than
+// do nothing.
+TEST_F(MainFrameTest, CommandsWithoutAHandlerOnTheRouteAreDisabled)
 {
     Editor editor(app);
     editor.Start();
