@@ -42,11 +42,17 @@ void CPlexaCtrl::dragEnterEvent(QDragEnterEvent* event)
     m_dropRightButton = event->buttons().testFlag(Qt::RightButton);
     m_dropOffer = CCanvasDrop::Classify(*event->mimeData()).Within(event->possibleActions());
     dragMoveEvent(event);
-    // A widget that ignores the enter gets no further moves: text dragged out
-    // of a text box enters on its own selection, where it may not drop, and
-    // must still be followed to the places it may. The drop there is refused.
-    if (!event->isAccepted() && m_textDropTarget.IsSet())
+    // A widget that ignores the enter gets no further moves until the pointer
+    // leaves it. Data that may drop somewhere in this window is followed from
+    // wherever it enters: items and files entering beside the canvas
+    // rectangle (the window shows more than the canvas), text dragged out of
+    // a text box entering on its own selection. The enter is taken without a
+    // drop action, so the pointer shows that no drop is possible there, and a
+    // drop there is refused.
+    if (!event->isAccepted() && (m_textDropTarget.IsSet() || m_dropOffer.insertable)) {
+        event->setDropAction(Qt::IgnoreAction);
         event->accept();
+    }
 }
 
 void CPlexaCtrl::dragMoveEvent(QDragMoveEvent* event)

@@ -691,7 +691,10 @@ TEST_F(CanvasMouse, ItemsDraggedFromAnotherCanvasDropCentredAndOutsideTheCanvasA
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
         QDragEnterEvent enter(c.at, offered, &mime, Qt::LeftButton, c.mods);
         QApplication::sendEvent(Port(), &enter);
-        EXPECT_EQ(enter.isAccepted(), c.accepted);
+        // Taken everywhere, so the drag is followed into the canvas; beside
+        // it without a drop action.
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(enter.dropAction(), c.action);
         QDropEvent drop(QPointF(c.at), offered, &mime, Qt::LeftButton, c.mods);
         QApplication::sendEvent(Port(), &drop);
         EXPECT_EQ(drop.isAccepted(), c.accepted);
@@ -727,6 +730,44 @@ TEST_F(CanvasMouse, ItemsDraggedFromAnotherCanvasDropCentredAndOutsideTheCanvasA
         EXPECT_EQ(Data().items.size(), expected);
         EXPECT_EQ(Steps(), steps + int(expected));
     }
+}
+
+// Qt sends the moves of a drag only to a widget that took its enter: a file
+// dragged in from beside the canvas rectangle must still drop on the canvas.
+// The events go through the application, which keeps the drag's target.
+TEST_F(CanvasMouse, ADragEnteringBesideTheCanvasIsFollowedOntoIt)
+{
+    CGridGuard grid(false, 1);
+    Data().width = 400;
+    Data().height = 300;
+    Canvas().UpdateScrollBars();
+    CPlexaDoc source;
+    auto dragged = std::make_shared<CCData>();
+    dragged->items.push_back(FilledRect(QRectF(10, 10, 40, 20)));
+    CCanvasItemMimeData mime(dragged, &source);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    const int steps = Steps();
+
+    const QPoint beside = At(500, 100);
+    QDragEnterEvent enter(beside, offered, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(Port(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+    QDragMoveEvent stillBeside(beside + QPoint(0, 10), offered, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(Port(), &stillBeside);
+    EXPECT_FALSE(stillBeside.isAccepted());
+
+    const QPoint inside = At(200, 150);
+    QDragMoveEvent onCanvas(inside, offered, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(Port(), &onCanvas);
+    EXPECT_TRUE(onCanvas.isAccepted()) << "the move onto the canvas reaches it";
+    EXPECT_EQ(onCanvas.dropAction(), Qt::MoveAction);
+    QDropEvent drop(QPointF(inside), offered, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(Port(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(Data().items.size(), 1u);
+    EXPECT_EQ(FrameOf(0).center(), Canvas().WindowToCanvas(QPointF(inside)));
+    EXPECT_EQ(Steps(), steps + 1);
 }
 
 TEST_F(CanvasMouse, TextFromAnotherProgramDropsAsOneTextItemAndUnknownDataIsRefused)
