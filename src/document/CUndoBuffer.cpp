@@ -3,6 +3,8 @@
 #include "items/CCItemEditingState.h"
 #include "model/CCData.h"
 
+#include <iterator>
+
 CUndoBuffer::CUndoBuffer(std::shared_ptr<CCData> data)
 {
     m_snapshots.push_back(data ? std::move(data) : std::make_shared<CCData>());
@@ -10,6 +12,7 @@ CUndoBuffer::CUndoBuffer(std::shared_ptr<CCData> data)
 
 std::shared_ptr<CCData> CUndoBuffer::Push()
 {
+    CDroppedTail dropped{{m_snapshots.begin() + m_current + 1, m_snapshots.end()}, m_saved};
     m_snapshots.resize(static_cast<size_t>(m_current) + 1);
     if (m_current < m_saved)
         m_saved = -1;   // the saved state has just become unreachable
@@ -28,12 +31,14 @@ std::shared_ptr<CCData> CUndoBuffer::Push()
     }
     m_snapshots.push_back(left.ShallowCopy());
     ++m_current;
+    m_droppedByPush = std::move(dropped);
     ApplyPicturesInUse(ids);
     return m_snapshots.back();
 }
 
 std::shared_ptr<CCData> CUndoBuffer::Step(int delta)
 {
+    m_droppedByPush.reset();
     GetCurrent()->StoreItemStates();
     m_current += delta;
     GetCurrent()->RestoreItemStates();
@@ -45,10 +50,16 @@ bool CUndoBuffer::TakeBackPush()
 {
     if (m_current == 0 || m_current != static_cast<int>(m_snapshots.size()) - 1)
         return false;
+    std::optional<CDroppedTail> dropped = std::move(m_droppedByPush);
     Step(-1);
     m_snapshots.pop_back();
-    if (m_saved > m_current)
+    if (dropped) {
+        m_snapshots.insert(m_snapshots.end(), std::make_move_iterator(dropped->snapshots.begin()),
+                           std::make_move_iterator(dropped->snapshots.end()));
+        m_saved = dropped->saved;
+    } else if (m_saved > m_current) {
         m_saved = -1;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CCData;
@@ -28,9 +29,12 @@ public:
     // makes it current; returns it.
     std::shared_ptr<CCData> Push();
     // Takes back the last Push when nothing came after it: the pushed
-    // snapshot is dropped and the one before is current again. The redo
-    // tail that Push dropped stays dropped. False (nothing done) when the
-    // current snapshot is not the last or the first.
+    // snapshot is dropped, the one before is current again, and the redo
+    // tail and saved position that Push dropped are given back, so a change
+    // abandoned before it changed anything leaves the history as it was.
+    // False (nothing done) when the current snapshot is not the last or the
+    // first. After any other move through the history, or a save mark, the
+    // dropped tail is gone for good.
     bool TakeBackPush();
     // Steps back (forward); returns the current snapshot, unchanged at the
     // start (end) of the history.
@@ -46,9 +50,17 @@ public:
     const std::shared_ptr<CCData>& GetSnapshot(int index) const { return m_snapshots.at(static_cast<size_t>(index)); }
 
     // The current snapshot equals the file on disk.
-    void MarkSaved() { m_saved = m_current; }
+    void MarkSaved()
+    {
+        m_saved = m_current;
+        m_droppedByPush.reset();
+    }
     // No snapshot equals a file (a recovered drawing).
-    void MarkNoneSaved() { m_saved = -1; }
+    void MarkNoneSaved()
+    {
+        m_saved = -1;
+        m_droppedByPush.reset();
+    }
     bool IsModified() const { return m_saved != m_current; }
 
     CNCacheMan& GetRenderCache() { return m_renderCache; }
@@ -63,9 +75,18 @@ private:
     std::shared_ptr<CCData> Step(int delta);
     void ApplyPicturesInUse(const QList<qint64>& ids);
 
+    // What the last Push dropped, kept for TakeBackPush until the history
+    // moves otherwise.
+    struct CDroppedTail
+    {
+        std::vector<std::shared_ptr<CCData>> snapshots;
+        int saved = 0;
+    };
+
     std::vector<std::shared_ptr<CCData>> m_snapshots;
     int m_current = 0;
     int m_saved = 0;
+    std::optional<CDroppedTail> m_droppedByPush;
     CNCacheMan m_renderCache;
     PicturesInUseHandler m_picturesInUse;
 };

@@ -121,6 +121,16 @@ protected:
 
 TEST_F(CanvasDragOut, MovingTheSelectionOutOfTheWindowDragsACopyAndLeavesTheDrawing)
 {
+    // A step undone before the drags stays there to be redone.
+    Data().selection = {0};
+    Data().SetFlagsFromSelection();
+    doc.UpdateAllViews(CPlexaDoc::HintSelection);
+    QTest::keyClick(&Canvas(), Qt::Key_Right);
+    const QByteArray nudged = Bytes();
+    doc.OnEditUndo();
+    ASSERT_TRUE(doc.CanRedo());
+    ASSERT_NE(Bytes(), nudged);
+
     for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
         SCOPED_TRACE(mods.toInt());
         Data().selection = {1, 0};
@@ -155,11 +165,13 @@ TEST_F(CanvasDragOut, MovingTheSelectionOutOfTheWindowDragsACopyAndLeavesTheDraw
         EXPECT_FALSE(Canvas().Gesture().buttonDown);
         EXPECT_EQ(Bytes(), before);
         EXPECT_EQ(Steps(), steps);
-        EXPECT_FALSE(doc.CanRedo());
+        EXPECT_TRUE(doc.CanRedo());
         QTest::mouseRelease(Port(), Qt::LeftButton, mods, At(150, 120));
         EXPECT_EQ(Bytes(), before);
         EXPECT_EQ(Steps(), steps);
     }
+    doc.OnEditRedo();
+    EXPECT_EQ(Bytes(), nudged);
 }
 
 TEST_F(CanvasDragOut, OnlyAMoveOfTheSelectionLeavesAsADrag)

@@ -51,6 +51,46 @@ TEST(CUndoBuffer, PushDropsTheRedoTail)
     EXPECT_NE(buffer.GetCurrent(), dropped);
 }
 
+// A change abandoned before it changed anything (items dragged out of the
+// window as a copy) gives back the redo tail and the saved position its push
+// dropped, but only while nothing else has moved through the history.
+TEST(CUndoBuffer, TakingBackAPushGivesBackWhatItDropped)
+{
+    enum class Between { Nothing, UndoAndRedo, Save };
+    for (const Between between : {Between::Nothing, Between::UndoAndRedo, Between::Save}) {
+        SCOPED_TRACE(static_cast<int>(between));
+        CUndoBuffer buffer(std::make_shared<CCData>());
+        const std::shared_ptr<CCData> first = buffer.Push();
+        const std::shared_ptr<CCData> second = buffer.Push();
+        buffer.MarkSaved();
+        buffer.Undo();
+        buffer.Undo();
+        buffer.Push();
+        ASSERT_FALSE(buffer.CanRedo());
+        if (between == Between::UndoAndRedo) {
+            buffer.Undo();
+            buffer.Redo();
+        } else if (between == Between::Save) {
+            buffer.MarkSaved();
+        }
+        ASSERT_TRUE(buffer.TakeBackPush());
+        EXPECT_EQ(buffer.GetCurrentPosition(), 0);
+        if (between == Between::Nothing) {
+            ASSERT_EQ(buffer.GetCount(), 3);
+            EXPECT_EQ(buffer.GetSnapshot(1), first);
+            EXPECT_EQ(buffer.GetSnapshot(2), second);
+            EXPECT_EQ(buffer.GetSavedPosition(), 2);
+            EXPECT_EQ(buffer.Redo(), first);
+            EXPECT_EQ(buffer.Redo(), second);
+            EXPECT_FALSE(buffer.IsModified());
+        } else {
+            EXPECT_EQ(buffer.GetCount(), 1);
+            EXPECT_FALSE(buffer.CanRedo());
+            EXPECT_EQ(buffer.GetSavedPosition(), -1);
+        }
+    }
+}
+
 TEST(CUndoBuffer, SavedStateLostForGoodWhenOverwritten)
 {
     CUndoBuffer buffer(std::make_shared<CCData>());
