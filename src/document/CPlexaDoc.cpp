@@ -484,23 +484,22 @@ bool CPlexaDoc::CanRedo() const { return m_undo->CanRedo(); }
 
 void CPlexaDoc::OnEditUndo()
 {
-    if (!CanUndo())
-        return;
-    RecordViewStates();
-    m_undo->Undo();
-    m_changeKind = CCChangeKind::NewStep;
-    UpdateAllViews(HintReplaced);
-    UpdateModifiedState();
-    Q_EMIT titleChanged();
-    RestoreViewStates();
+    if (CanUndo())
+        StepThroughHistory([this] { m_undo->Undo(); });
 }
 
 void CPlexaDoc::OnEditRedo()
 {
-    if (!CanRedo())
-        return;
+    if (CanRedo())
+        StepThroughHistory([this] { m_undo->Redo(); });
+}
+
+void CPlexaDoc::StepThroughHistory(const std::function<void()>& step)
+{
+    // Each view's state is kept on the snapshot it leaves and taken from the
+    // one it steps to.
     RecordViewStates();
-    m_undo->Redo();
+    step();
     m_changeKind = CCChangeKind::NewStep;
     UpdateAllViews(HintReplaced);
     UpdateModifiedState();

@@ -220,6 +220,8 @@ Q_SIGNALS:
 
 private:
     void InstallBuffer(std::shared_ptr<CUndoBuffer> buffer);
+    // Runs `step` (an undo or a redo) and shows the drawing it leads to.
+    void StepThroughHistory(const std::function<void()>& step);
     void SetModifiedFlag(bool modified);
     void UpdateModifiedState();
     void StartChange(int kind, bool continues, QObject* notify);
