@@ -549,8 +549,9 @@ TEST(CompoundShapes, GridOffersItsCommands)
     for (const auto& probe : probes) {
         auto result = grid->HitTest(Param(probe.at.x(), probe.at.y(), 5.0), false);
         EXPECT_EQ(result && result->hit, probe.hit) << probe.at.x() << "," << probe.at.y();
-        if (probe.hit && result)
+        if (probe.hit && result) {
             EXPECT_NEAR(result->distance, probe.distance, 1e-6) << probe.at.x() << "," << probe.at.y();
+        }
     }
     grid->SetCounts(1, 1);
     EXPECT_FALSE(grid->HitTest(Param(53, 20, 5.0), false));

@@ -240,8 +240,9 @@ TEST_F(ImageItemTest, ClearPixelsMissAndNearbyOpaquePixelsHitAtHalfTolerance)
         item->flipHorizontal = c.flipH;
         double distance = -1.0;
         EXPECT_EQ(item->HitTestBody(c.p, 3.0, distance), c.hit);
-        if (c.hit)
+        if (c.hit) {
             EXPECT_DOUBLE_EQ(distance, c.distance);
+        }
     }
 }
 

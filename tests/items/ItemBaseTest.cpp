@@ -103,8 +103,9 @@ TEST(ItemBase, AspectCommandMatchesTheNaturalAspect)
         EXPECT_EQ(ui.enabled, c.enabled);
         const auto answer = item.OnCommand(CCCommand::AdjustAspect);
         EXPECT_EQ(answer != nullptr, c.enabled);
-        if (answer)
+        if (answer) {
             EXPECT_TRUE(answer->applyAsChange);
+        }
         item.ExecuteCommand(CCCommand::AdjustAspect);
         EXPECT_EQ(item.width, c.newW);
         EXPECT_EQ(item.height, c.newH);

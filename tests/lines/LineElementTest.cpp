@@ -222,8 +222,9 @@ TEST(LineElement, StraightHitDistance)
     for (const Case& c : cases) {
         double d = -1;
         EXPECT_EQ(line.HitDistance(kP0, kP1, c.p, 2.0, 4.0, d), c.hit);
-        if (c.hit)
+        if (c.hit) {
             EXPECT_DOUBLE_EQ(d, c.distance);
+        }
     }
 }
 

@@ -272,8 +272,9 @@ TEST_P(GoldenOutput, SavedBytesPageAndImageAreAsRecorded)
 {
     const QString stem = QString::fromLatin1(GetParam());
     const QString project = DataPath(QStringLiteral("projects/") + stem + QStringLiteral(".PlexaProject"));
-    if (UpdatingGolden() && !QFileInfo::exists(project))
+    if (UpdatingGolden() && !QFileInfo::exists(project)) {
         ASSERT_TRUE(MakeMixedFixture(project));
+    }
     ASSERT_TRUE(QFileInfo::exists(project)) << qPrintable(project);
 
     const COutputs out = Produce(project, stem);

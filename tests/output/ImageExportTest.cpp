@@ -390,8 +390,9 @@ TEST(ImageExportRules, FarCoordinatesPaintOnlyWhatLiesOnTheCanvas)
                 inked += image.pixel(x, y) != 0xFFFFFFFFu;
         }
         EXPECT_EQ(inked, 0) << c.name;
-        if (c.inkAt150)
+        if (c.inkAt150) {
             EXPECT_EQ(image.pixel(150, 150), 0xFF000000u) << c.name;
+        }
     }
 }
 
