@@ -54,6 +54,19 @@ std::shared_ptr<CCRectItem> FilledRect(const QRectF& frame)
     return item;
 }
 
+// A filled rectangle dragged from a drawing of another document of this
+// program.
+struct CDraggedRect
+{
+    CPlexaDoc source;
+    std::shared_ptr<CCData> items = [] {
+        auto drawing = std::make_shared<CCData>();
+        drawing->items.push_back(FilledRect(QRectF(10, 10, 40, 20)));
+        return drawing;
+    }();
+    CCanvasItemMimeData mime{items, &source};
+};
+
 // The grid as the test needs it; the application's grid is restored after.
 class CGridGuard
 {
@@ -108,6 +121,13 @@ protected:
         CAppMessage::Send(&Canvas(), CAppMessage::UWM_MODIFIERS_CHANGED, virtualKey, down ? 1 : 0);
     }
 
+    // A 400 × 300 canvas, so the window shows room beside and below it.
+    void UseSmallCanvas()
+    {
+        Data().width = 400;
+        Data().height = 300;
+        Canvas().UpdateScrollBars();
+    }
     void ChooseTool(int tool)
     {
         doc.SetTool(tool, tool >= 0 ? CCItemFactory::CreateItemForTool(tool) : nullptr);
@@ -490,9 +510,7 @@ TEST_F(CanvasMouse, HandleAndControlPointDragsAreOneUndoStepEach)
 TEST_F(CanvasMouse, CanvasFrameHandlesOnlyWithNothingSelected)
 {
     CGridGuard grid(false, 1);
-    Data().width = 400;
-    Data().height = 300;
-    Canvas().UpdateScrollBars();
+    UseSmallCanvas();
     Add(FilledRect(QRectF(10, 10, 40, 40)));
     const QPoint corner = At(399.5, 299.5);
 
@@ -663,13 +681,9 @@ TEST_F(CanvasMouse, AnInterruptedGestureClosesItsStep)
 TEST_F(CanvasMouse, ItemsDraggedFromAnotherCanvasDropCentredAndOutsideTheCanvasAreRefused)
 {
     CGridGuard grid(false, 1);
-    Data().width = 400;
-    Data().height = 300;
-    Canvas().UpdateScrollBars();
-    CPlexaDoc source;
-    auto dragged = std::make_shared<CCData>();
-    dragged->items.push_back(FilledRect(QRectF(10, 10, 40, 20)));
-    CCanvasItemMimeData mime(dragged, &source);
+    UseSmallCanvas();
+    CDraggedRect dragged;
+    CCanvasItemMimeData& mime = dragged.mime;
     const int steps = Steps();
 
     struct Case
@@ -708,7 +722,7 @@ TEST_F(CanvasMouse, ItemsDraggedFromAnotherCanvasDropCentredAndOutsideTheCanvasA
         EXPECT_EQ(Data().items.size(), expected);
         EXPECT_EQ(Steps(), steps + int(expected));
     }
-    EXPECT_EQ(dragged->items.front()->GetBounds(), FilledRect(QRectF(10, 10, 40, 20))->GetBounds())
+    EXPECT_EQ(dragged.items->items.front()->GetBounds(), FilledRect(QRectF(10, 10, 40, 20))->GetBounds())
         << "the dragged items themselves stay untouched";
 
     // A right-button drop asks first: copy, or nothing when dismissed.
@@ -738,13 +752,9 @@ TEST_F(CanvasMouse, ItemsDraggedFromAnotherCanvasDropCentredAndOutsideTheCanvasA
 TEST_F(CanvasMouse, ADragEnteringBesideTheCanvasIsFollowedOntoIt)
 {
     CGridGuard grid(false, 1);
-    Data().width = 400;
-    Data().height = 300;
-    Canvas().UpdateScrollBars();
-    CPlexaDoc source;
-    auto dragged = std::make_shared<CCData>();
-    dragged->items.push_back(FilledRect(QRectF(10, 10, 40, 20)));
-    CCanvasItemMimeData mime(dragged, &source);
+    UseSmallCanvas();
+    CDraggedRect dragged;
+    CCanvasItemMimeData& mime = dragged.mime;
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     const int steps = Steps();
 
@@ -773,9 +783,7 @@ TEST_F(CanvasMouse, ADragEnteringBesideTheCanvasIsFollowedOntoIt)
 TEST_F(CanvasMouse, TextFromAnotherProgramDropsAsOneTextItemAndUnknownDataIsRefused)
 {
     CGridGuard grid(false, 1);
-    Data().width = 400;
-    Data().height = 300;
-    Canvas().UpdateScrollBars();
+    UseSmallCanvas();
     const int steps = Steps();
     const QPoint at = At(200, 150);
 
