@@ -278,22 +278,23 @@ void CIndentedJsonWriter::EndObject()
             WriteSortedMembers(level);
         --m_openSorted;
     }
-    // Qt puts even an empty object's closing bracket on a line of its own.
-    m_text.push_back('\n');
-    Indent(m_levels.size());
-    m_text.push_back('}');
-    if (m_levels.empty())
-        m_text.push_back('\n');
-    AfterValue();
+    CloseLevel('}');
 }
 
 void CIndentedJsonWriter::EndArray()
 {
     Q_ASSERT(!m_levels.empty() && m_levels.back().array);
     m_levels.pop_back();
+    CloseLevel(']');
+}
+
+// Qt puts even an empty object's or array's closing bracket on a line of its
+// own, and ends the document with a line break.
+void CIndentedJsonWriter::CloseLevel(char bracket)
+{
     m_text.push_back('\n');
     Indent(m_levels.size());
-    m_text.push_back(']');
+    m_text.push_back(bracket);
     if (m_levels.empty())
         m_text.push_back('\n');
     AfterValue();

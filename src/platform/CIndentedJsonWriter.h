@@ -99,6 +99,8 @@ private:
 
     void BeforeValue();
     void AfterValue();
+    // Closes the level just taken off the stack with `bracket`.
+    void CloseLevel(char bracket);
     void Indent(size_t depth);
     static void AppendLatin1(std::string& out, std::string_view text);
     void WriteSortedMembers(const CLevel& level);
