@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <functional>
 
@@ -24,5 +25,13 @@ QString DataPath(const QString& name);
 
 // Path of the built editor executable (for command-line tests).
 QString PlexaBinary();
+
+// A device that takes nothing: every write fails.
+class CRefusingDevice : public QIODevice
+{
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
 
 } // namespace plexa::test

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+using plexa::test::CRefusingDevice;
 using plexa::test::DataPath;
 
 namespace {
@@ -28,14 +29,6 @@ QByteArray Streamed(const CProjectData& project)
     EXPECT_TRUE(CProjectInfo::Write(project, buffer));
     return bytes;
 }
-
-// A device that takes nothing.
-class CRefusingDevice : public QIODevice
-{
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64) override { return -1; }
-};
 
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "platform/CIndentedJsonWriter.h"
 
 #include <QBuffer>
@@ -13,6 +15,8 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+using plexa::test::CRefusingDevice;
 
 namespace {
 
@@ -77,14 +81,6 @@ QByteArray QtIndented(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
-
-// A device that takes nothing.
-class CRefusingDevice : public QIODevice
-{
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64) override { return -1; }
-};
 
 } // namespace
 
