@@ -3,7 +3,6 @@
 #include "archive/CArchive.h"
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCGeometry.h"
-
 #include "platform/CIndentedJsonWriter.h"
 
 #include <QLinearGradient>

@@ -8,10 +8,9 @@
 #include <memory>
 #include <string_view>
 
-class CIndentedJsonWriter;
-
 class CArchive;
 class CHtmlGenContext;
+class CIndentedJsonWriter;
 
 // A fill colour: a solid ARGB colour or a linear gradient with stops and a
 // direction. Angles are hundredths of a degree, clockwise from east on the
