@@ -196,7 +196,7 @@ void BM_MouseDragStepOfOneShape(benchmark::State& state)
     SendMouse(canvas, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
     // The first step opens the undo step and builds the move bookkeeping.
     SendMouse(canvas, QEvent::MouseMove, press + QPointF(5, 4), Qt::NoButton, Qt::LeftButton);
-    if (!canvas.Gesture().dragStarted)
+    if (!canvas.Gesture().Started())
         state.SkipWithError("the press did not start a drag of the shape");
     int step = 0;
     for (auto _ : state) {

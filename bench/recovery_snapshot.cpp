@@ -31,9 +31,9 @@ void BM_RecoverySnapshot(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // A change that continues its undo step: the same drawing, changed.
-        doc.BeginChange(13);
-        doc.GetData()->width += 1;
-        doc.EndChange();
+        CEditTransaction edit = doc.OpenEdit(13);
+        edit.Data().width += 1;
+        edit.Commit();
         state.ResumeTiming();
         store.WriteSnapshot(doc);
     }

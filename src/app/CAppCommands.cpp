@@ -9,10 +9,8 @@
 #include "app/CMainMenu.h"
 #include "app/CPlexaAppState.h"
 #include "app/CShowResult.h"
-#include "app/CWindowBroadcast.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
-#include "platform/CAppMessage.h"
 
 #include <QMessageBox>
 
@@ -83,7 +81,6 @@ void CAppCommands::ToggleGrid()
     CGridSettings& grid = m_app.Grid();
     grid.gridOn = !grid.gridOn;
     grid.SaveSwitch(m_app.Profile());
-    CWindowBroadcast::SendToDescendants(&m_frame, CAppMessage::UWM_GRID_CHANGED);
 }
 
 void CAppCommands::OpenGridSettings()
@@ -93,7 +90,6 @@ void CAppCommands::OpenGridSettings()
         return;
     m_app.Grid().SaveSwitch(m_app.Profile());
     m_app.Grid().SaveSettings(m_app.Profile());
-    CWindowBroadcast::SendToDescendants(&m_frame, CAppMessage::UWM_GRID_CHANGED);
 }
 
 bool CAppCommands::OnCommand(int id)

@@ -2,7 +2,7 @@
 
 #include "app/CWindowBroadcast.h"
 #include "items/CGridSettings.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -27,7 +27,8 @@ void CInputRouter::Broadcast(int virtualKey, bool down)
 {
     if (virtualKey == VK_MENU)
         m_grid.altHeld = down;
-    CWindowBroadcast::SendToDescendants(m_mainFrame, CAppMessage::UWM_MODIFIERS_CHANGED, virtualKey, down ? 1 : 0);
+    CWindowNotice::CModifiersChanged notice(virtualKey, down);
+    CWindowBroadcast::SendToDescendants(m_mainFrame, notice);
 }
 
 bool CInputRouter::eventFilter(QObject* watched, QEvent* event)

@@ -8,8 +8,7 @@ class QWidget;
 
 // The application's look at input before any window sees it: Shift, Ctrl
 // and Alt going down or up are told to every window of the main frame
-// (UWM_MODIFIERS_CHANGED with the Windows virtual key and 1 for down, 0 for
-// up), and the Alt state is recorded for grid snapping. Wheel events need no
+// (CWindowNotice::CModifiersChanged with the Windows virtual key), and the Alt state is recorded for grid snapping. Wheel events need no
 // help: Qt already gives them to the window under the pointer.
 class CInputRouter : public QObject
 {

@@ -6,11 +6,14 @@
 #include "app/CImageScaleDialog.h"
 #include "app/CMainMenu.h"
 #include "app/CPlexaAppState.h"
+#include "app/CShortcutTables.h"
 #include "app/CWindowBroadcast.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
+#include "canvas/CPlexaViewBar.h"
+#include "canvas/CPlexaViewBar2.h"
 #include "document/CPlexaDoc.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +30,8 @@
 #include <QToolBar>
 
 using namespace CCommandIds;
+
+const QString CMainFrame::kReadyText = QStringLiteral("レディ");
 
 namespace {
 
@@ -69,8 +74,18 @@ CMainFrame::CMainFrame(CPlexaAppState& app, CPlexaDoc& doc, QWidget* parent)
     setObjectName(QStringLiteral("CMainFrame"));
     setAcceptDrops(true);
     CMainMenu::Build(*this, *m_dispatcher);
-    statusBar()->showMessage(QStringLiteral("レディ"));
+    // The idle text returns whenever a menu entry's tip or a message leaves
+    // the bar empty.
+    statusBar()->showMessage(kReadyText);
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->showMessage(kReadyText);
+    });
     BuildPanes();
+    // The side panels and the view bars keep their edit boxes' keys: only
+    // undo, redo and the file keys reach the drawing from there.
+    m_editBoxKeys = new CShortcutFilter(CShortcutTables::Panel(), *m_dispatcher, this);
+    m_editBoxKeys->Watch(m_propertySplitter);
 
     m_dispatcher->SetTarget(CCommandDispatcher::Stop::Document, m_docTarget.get());
     m_dispatcher->SetTarget(CCommandDispatcher::Stop::Frame, this);
@@ -83,7 +98,8 @@ CMainFrame::CMainFrame(CPlexaAppState& app, CPlexaDoc& doc, QWidget* parent)
     connect(&m_doc, &CPlexaDoc::titleChanged, this, &CMainFrame::UpdateCaption);
     connect(&m_doc, &CPlexaDoc::modifiedChanged, this, &CMainFrame::UpdateCaption);
     connect(&m_app, &CPlexaAppState::paletteChanged, this, [this] {
-        CWindowBroadcast::SendToDescendants(this, CAppMessage::UWM_COLOR_DIALOG_REFRESH);
+        CWindowNotice::CPaletteChanged notice;
+        CWindowBroadcast::SendToDescendants(this, notice);
     });
 
     m_trackTimer = new QTimer(this);
@@ -138,7 +154,14 @@ void CMainFrame::ReplacePane(QSplitter* splitter, int index, QWidget* widget)
 
 void CMainFrame::SetItemListPane(QWidget* widget) { ReplacePane(m_propertySplitter, 0, widget); }
 void CMainFrame::SetPropertyPane(QWidget* widget) { ReplacePane(m_propertySplitter, 1, widget); }
-void CMainFrame::SetCanvasPane(QWidget* widget) { ReplacePane(m_splitter, 1, widget); }
+void CMainFrame::SetCanvasPane(QWidget* widget)
+{
+    ReplacePane(m_splitter, 1, widget);
+    if (auto* view = qobject_cast<CPlexaView*>(widget)) {
+        m_editBoxKeys->Watch(&view->TopBar());
+        m_editBoxKeys->Watch(&view->RightBar());
+    }
+}
 
 void CMainFrame::UpdateCaption()
 {
@@ -146,24 +169,6 @@ void CMainFrame::UpdateCaption()
 }
 
 // ---- placement -------------------------------------------------------------------
-
-bool CMainFrame::event(QEvent* event)
-{
-    if (event->type() == QEvent::Type(CAppMessage::UWM_RESTORE_PLACEMENT)) {
-        RestorePlacement();
-        return true;
-    }
-    if (event->type() == QEvent::Type(CAppMessage::UWM_GET_CANVAS_WINDOW)) {
-        // The asker passes where the answer goes.
-        auto* answer = reinterpret_cast<QObject**>(static_cast<CAppMessage::CAppMessageEvent*>(event)->lParam);
-        if (answer) {
-            auto* view = qobject_cast<CPlexaView*>(CanvasPane());
-            *answer = view ? &view->Canvas() : nullptr;
-        }
-        return true;
-    }
-    return QMainWindow::event(event);
-}
 
 void CMainFrame::RestorePlacement()
 {
@@ -257,7 +262,8 @@ void CMainFrame::OnTrackTimer()
     const bool over = QApplication::widgetAt(QCursor::pos()) != nullptr;
     if (over != m_pointerOver) {
         m_pointerOver = over;
-        CWindowBroadcast::SendToDescendants(this, CAppMessage::UWM_POINTER_OVER_APP, over ? 1 : 0);
+        CWindowNotice::CPointerOverApp notice(over);
+        CWindowBroadcast::SendToDescendants(this, notice);
     }
 }
 

@@ -12,6 +12,7 @@ class CCommandDispatcher;
 class CDocumentCommandTarget;
 class CPlexaAppState;
 class CPlexaDoc;
+class CShortcutFilter;
 class QSplitter;
 class QTimer;
 
@@ -28,6 +29,8 @@ class CMainFrame : public QMainWindow, public CCommandTarget
 public:
     static constexpr int kTrackTimerId = 2000;
     static constexpr int kTrackIntervalMs = 50;
+    // What the status bar shows when nothing else is said there.
+    static const QString kReadyText;
 
     CMainFrame(CPlexaAppState& app, CPlexaDoc& doc, QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -55,6 +58,9 @@ public:
     CFramePlacement CurrentPlacement() const;
     // Writes CurrentPlacement to the "Frame" section.
     void SavePlacement();
+    // Places the window as stored (or as the recovered drawing was), once,
+    // before it is first shown.
+    void RestorePlacement();
 
     // Asked before the window closes (unsaved changes); false keeps it open.
     void SetCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
@@ -66,7 +72,6 @@ public:
     bool UpdateCommandUI(int id, CCmdUI& ui) override;
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -74,7 +79,6 @@ protected:
 
 private:
     void BuildPanes();
-    void RestorePlacement();
     void ApplyPropertySize();
     void OnTrackTimer();
     void ReplacePane(QSplitter* splitter, int index, QWidget* widget);
@@ -86,6 +90,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QSplitter* m_propertySplitter = nullptr;
     QTimer* m_trackTimer = nullptr;
+    CShortcutFilter* m_editBoxKeys = nullptr;   // owned by the frame
     std::optional<CFramePlacement> m_recovered;
     std::function<bool()> m_closeGuard;
     int m_propertyWidth = -1;

@@ -27,7 +27,6 @@
 #include "panels/CLocationInfoDialog.h"
 #include "panels/CPropertyTextDialog.h"
 #include "panels/CSelectItemView.h"
-#include "platform/CAppMessage.h"
 #include "platform/CProfile.h"
 #include "platform/CSystemBeep.h"
 #include "platform/CUserMessage.h"
@@ -90,10 +89,6 @@ bool CPlexaApp::InitInstance()
     m_commands = std::make_unique<CAppCommands>(*m_state, *m_doc, *m_frame);
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::Application, m_commands.get());
     m_frame->SetCloseGuard([this] { return m_commands->SaveModified(); });
-    // The side panels keep their edit boxes' keys: only undo, redo and the
-    // file keys reach the drawing from there.
-    (new CShortcutFilter(CShortcutTables::Panel(), m_frame->Dispatcher(), m_frame.get()))
-        ->Watch(m_frame->PropertySplitter());
     CreateView();
     m_printTarget = std::make_unique<CPrintCommands>(*m_doc, m_state->PageSettings(), m_state->PrinterOptions(),
                                                      m_state->Profile(), m_frame.get());
@@ -117,6 +112,7 @@ bool CPlexaApp::InitInstance()
 
     m_state->Recovery().SetPlacementSource([this] { return m_frame->CurrentPlacement(); });
     m_doc->SetRecoveryHook(&m_state->Recovery());
+    m_snapshotTimer = std::make_unique<CRecoverySnapshotTimer>(*m_doc);
     m_doc->SetCommandResultHandler(ShowResult);
 
     // A recovery start begins with an empty drawing, which the handed-over
@@ -132,7 +128,7 @@ bool CPlexaApp::InitInstance()
                                                              m_frame->SetRecoveredPlacement(placement);
                                                          });
 
-    CAppMessage::Send(m_frame.get(), CAppMessage::UWM_RESTORE_PLACEMENT);
+    m_frame->RestorePlacement();
     m_frame->show();
     m_frame->Dispatcher().UpdateAll();
 
@@ -160,7 +156,6 @@ void CPlexaApp::CreateView()
 
     auto* view = new CPlexaView(*m_doc, background, settings.zoomInit);
     m_frame->SetCanvasPane(view);
-    view->Canvas().SetSnapshotInterval(CRecoverySnapshotTimer::IntervalMs());
     view->Canvas().SetPasteMaxPixels(settings.bitmapPasteMaxPixels);
 
     // The side panes: the item palette above the property view.
@@ -220,6 +215,7 @@ void CPlexaApp::ExitInstance()
     if (m_inputRouter)
         removeEventFilter(m_inputRouter.get());
     m_inputRouter.reset();
+    m_snapshotTimer.reset();
     // From here on the window is gone; exit deletes the snapshot.
     if (m_doc)
         m_doc->SetRecoveryHook(nullptr);

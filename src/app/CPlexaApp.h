@@ -12,6 +12,7 @@ class CInputRouter;
 class CMainFrame;
 class CPlexaAppState;
 class CPlexaDoc;
+class CRecoverySnapshotTimer;
 class QTranslator;
 
 // The editor's application object: it runs the start-up steps (settings,
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAppCommands> m_commands;
     std::unique_ptr<CInputRouter> m_inputRouter;
+    std::unique_ptr<CRecoverySnapshotTimer> m_snapshotTimer;   // the recovery snapshot's clock
     std::unique_ptr<CCommandTarget> m_canvasTarget;
     std::unique_ptr<CCommandTarget> m_printTarget;   // the print commands, at the view's stop
     std::unique_ptr<CCommandTarget> m_clipboardTarget;   // copy, cut and paste, beside the print commands

@@ -31,10 +31,9 @@ bool RecoverDocument(const QString& path, const CPlexaAppState& state, CPlexaDoc
 
 } // namespace CRecovery
 
-// The recovery snapshot's clock (timer 1002) for a process without a canvas
-// window (the editor's canvas window runs its own): every tick asks the
-// document for a snapshot, which it writes at once or when the running change
-// ends. The interval is five seconds; tests may shorten it through
+// The recovery snapshot's clock (timer 1002), run by the application for its
+// document: every tick asks the document for a snapshot, which it writes at
+// once or when the running edit ends. The interval is five seconds; tests may shorten it through
 // "PLEXA_RECOVERY_INTERVAL_MS".
 class CRecoverySnapshotTimer : public QObject
 {

@@ -1,13 +1,12 @@
 #include "CWindowBroadcast.h"
 
-#include "platform/CAppMessage.h"
-
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
 namespace CWindowBroadcast {
 
-void SendToDescendants(QWidget* root, int message, qintptr wParam, qintptr lParam)
+void SendToDescendants(QWidget* root, QEvent& notice)
 {
     if (!root)
         return;
@@ -17,7 +16,7 @@ void SendToDescendants(QWidget* root, int message, qintptr wParam, qintptr lPara
         receivers.append(widget);
     for (const QPointer<QWidget>& widget : receivers) {
         if (widget)
-            CAppMessage::Send(widget, message, wParam, lParam);
+            QCoreApplication::sendEvent(widget, &notice);
     }
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QtGlobal>
-
+class QEvent;
 class QWidget;
 
 namespace CWindowBroadcast {
 
-// Sends a private message (CAppMessage) to every descendant widget of `root`,
+// Sends `notice` (a CWindowNotice) to every descendant widget of `root`,
 // parents before their children, as a window sends to all its descendants.
 // `root` itself does not receive it.
-void SendToDescendants(QWidget* root, int message, qintptr wParam = 0, qintptr lParam = 0);
+void SendToDescendants(QWidget* root, QEvent& notice);
 
 } // namespace CWindowBroadcast

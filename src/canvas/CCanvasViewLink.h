@@ -1,14 +1,12 @@
 #pragma once
 
-// What the canvas window tells the view around it and asks of it: the view
-// keeps the zoom its bar shows and the bars that follow the selection.
+// What the canvas window tells the view around it: the zoom its bar shows and
+// the bars that follow the selection.
 class CCanvasViewLink
 {
 public:
     virtual ~CCanvasViewLink() = default;
 
-    // The zoom the view's bar holds (percent).
-    virtual double ViewZoom() const = 0;
     // The canvas zoomed by itself (the wheel): the bar shows the new value.
     virtual void CanvasZoomChanged(double zoom) = 0;
     // The selection changed: whether anything is selected and the rotation

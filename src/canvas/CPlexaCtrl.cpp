@@ -7,7 +7,7 @@
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
 #include "model/CCData.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -88,21 +87,12 @@ CPlexaCtrl::CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     m_quickDrawTimer = MakeTimer(kQuickDrawTimerId, kQuickDrawIntervalMs);
     m_quickDrawTimer->setSingleShot(true);
     connect(m_quickDrawTimer, &QTimer::timeout, this, &CPlexaCtrl::OnQuickDrawTimer);
-    m_snapshotTimer = MakeTimer(kSnapshotTimerId, kSnapshotIntervalMs);
-    // The document writes at once, or after a running change.
-    connect(m_snapshotTimer, &QTimer::timeout, this, [this] { m_doc.RequestRecoverySnapshot(); });
     m_drawAheadTimer = new QTimer(this);
     m_drawAheadTimer->setObjectName(QStringLiteral("drawAheadTimer"));
     m_drawAheadTimer->setSingleShot(true);
     connect(m_drawAheadTimer, &QTimer::timeout, this, &CPlexaCtrl::DrawAhead);
     // Every change, undo and selection change may move the text caret.
     connect(&m_doc, &CPlexaDoc::documentUpdated, this, [this] { SyncCaret(); });
-    m_snapshotTimer->start();
-}
-
-void CPlexaCtrl::SetSnapshotInterval(int ms)
-{
-    m_snapshotTimer->setInterval(ms > 0 ? ms : kSnapshotIntervalMs);
 }
 
 CPlexaCtrl::~CPlexaCtrl()
@@ -349,7 +339,7 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
         if (!Overlaps(item->GetRedrawRect(view, ctx.dragHit), visible))
             continue;
         ctx.selected = view.selected;
-        ctx.selectedWhilePlacing = view.selected && m_gesture.placing;
+        ctx.selectedWhilePlacing = view.selected && Gesture().As<CPlacementGesture>();
         item->Draw(g, ctx);
         ++m_itemsDrawn;
     }
@@ -435,9 +425,9 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
         data.items[size_t(m_textDropTarget.index)]->DrawDropCaret(g, view, m_textDropTarget.answer);
     data.DrawCanvasFrame(g, m_view.zoom, suppress);
 
-    if (m_gesture.rubberBandActive) {
+    if (const CRubberBandGesture* band = Gesture().As<CRubberBandGesture>(); band && band->Active()) {
         const double s = m_view.Scale();
-        const QRectF& r = m_gesture.rubberBandRect;
+        const QRectF& r = band->Rect();
         g.fillRect(QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s), resources.rubberBandBrush);
     }
 
@@ -677,7 +667,7 @@ void CPlexaCtrl::focusOutEvent(QFocusEvent* event)
     // Losing the focus to another window ends a drag as a release would; a
     // pop-up menu the gesture itself opens does not.
     if (event->reason() != Qt::PopupFocusReason)
-        InterruptGesture();
+        m_editor.Interrupt();
     m_focused = false;
     m_keyDown.Clear();
     m_caretTimer->stop();
@@ -693,46 +683,27 @@ void CPlexaCtrl::focusOutEvent(QFocusEvent* event)
 bool CPlexaCtrl::event(QEvent* event)
 {
     switch (int(event->type())) {
-    case CAppMessage::UWM_BACKGROUND_CHANGED:
+    case CWindowNotice::CBackgroundChanged::kType:
         RebuildCheckerBrush();
         InvalidateAll();
         return true;
-    case CAppMessage::UWM_ZOOM_CHANGED:
-        if (m_link)
-            SetZoomAt(m_link->ViewZoom(), QPointF(0, 0));
-        return true;
-    case CAppMessage::UWM_MODIFIERS_CHANGED: {
-        const auto* message = static_cast<CAppMessage::CAppMessageEvent*>(event);
-        OnModifiersChanged(int(message->wParam), message->lParam != 0);
+    case CWindowNotice::CModifiersChanged::kType: {
+        const auto* notice = static_cast<CWindowNotice::CModifiersChanged*>(event);
+        m_editor.ModifiersChanged(notice->virtualKey, notice->down);
         return true;
     }
-    case CAppMessage::UWM_POINTER_OVER_APP: {
-        const bool over = static_cast<CAppMessage::CAppMessageEvent*>(event)->wParam != 0;
+    case CWindowNotice::CPointerOverApp::kType: {
+        const bool over = static_cast<CWindowNotice::CPointerOverApp*>(event)->over;
         const bool changed = over != m_pointerOverApp;
         m_pointerOverApp = over;
         if (changed && QGuiApplication::mouseButtons() == Qt::NoButton)
             RepaintWindowRect(ClientRect(), false, false);
         return true;
     }
-    case CAppMessage::UWM_ROTATE_SELECTION:
-    case CAppMessage::UWM_SCALE_SELECTION: {
-        // wParam carries the 32-bit float; lParam 0 marks the last step.
-        const auto* message = static_cast<CAppMessage::CAppMessageEvent*>(event);
-        const float value = std::bit_cast<float>(quint32(message->wParam));
-        if (int(event->type()) == CAppMessage::UWM_ROTATE_SELECTION)
-            RotateSelection(value, message->lParam == 0);
-        else
-            ScaleSelection(value, message->lParam == 0);
-        return true;
-    }
     case QEvent::Hide:
         // A window that goes away mid-drag ends the gesture as a release.
-        InterruptGesture();
+        m_editor.Interrupt();
         return QAbstractScrollArea::event(event);
-    case CAppMessage::UWM_APPLY_PROPERTY:
-        if (const auto* record = reinterpret_cast<const CIPUP*>(static_cast<CAppMessage::CAppMessageEvent*>(event)->lParam))
-            m_propertyApply.Apply(*record);
-        return true;
     default:
         return QAbstractScrollArea::event(event);
     }

@@ -3,13 +3,14 @@
 #include "canvas/CCanvasContextMenus.h"
 #include "canvas/CCanvasCursors.h"
 #include "canvas/CCanvasDropData.h"
-#include "canvas/CCanvasGesture.h"
+#include "canvas/CCanvasEditor.h"
+#include "canvas/CCanvasEditorHost.h"
 #include "canvas/CCanvasHitTest.h"
 #include "canvas/CCanvasKeys.h"
 #include "canvas/CCanvasTextDrop.h"
 #include "canvas/CCanvasLayers.h"
 #include "canvas/CCanvasViewTransform.h"
-#include "canvas/CPropertyApply.h"
+#include "canvas/CSelectionSeries.h"
 #include "items/CCItemTypes.h"
 
 #include <QAbstractScrollArea>
@@ -31,6 +32,7 @@ class CKeyInputResultItem;
 class CLocationInfoDialog;
 class CPlexaDoc;
 class QDrag;
+class QDropEvent;
 class QTimer;
 
 // The window in which the drawing is shown: it maps window pixels to canvas
@@ -42,17 +44,15 @@ class QTimer;
 //
 // It never holds items: every operation looks up the document's current
 // drawing afresh, because an edit or an undo may replace it.
-class CPlexaCtrl : public QAbstractScrollArea
+class CPlexaCtrl : public QAbstractScrollArea, private CCanvasEditorHost
 {
     Q_OBJECT
 
 public:
     static constexpr int kCaretTimerId = 1000;
     static constexpr int kQuickDrawTimerId = 1001;
-    static constexpr int kSnapshotTimerId = 1002;
     static constexpr int kCaretIntervalMs = 500;
     static constexpr int kQuickDrawIntervalMs = 500;
-    static constexpr int kSnapshotIntervalMs = 5000;
     // How long the window waits after an edit before it draws ahead the rows
     // above and below the client area (so a drag does not pay for them on
     // every step); after a scroll it draws them as soon as it is idle.
@@ -63,14 +63,14 @@ public:
     CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> background, QWidget* parent = nullptr);
     ~CPlexaCtrl() override;
 
-    CPlexaDoc& Document() const { return m_doc; }
+    CPlexaDoc& Document() const override { return m_doc; }
     void SetViewLink(CCanvasViewLink* link) { m_link = link; }
 
     // ---- view transform ----------------------------------------------------
     const CCanvasViewTransform& Transform() const { return m_view; }
-    double Zoom() const { return m_view.zoom; }
+    double Zoom() const override { return m_view.zoom; }
     QPoint ScrollPos() const { return m_view.scrollPos; }
-    QPointF WindowToCanvas(const QPointF& w) const { return m_view.WindowToCanvas(w); }
+    QPointF WindowToCanvas(const QPointF& w) const override { return m_view.WindowToCanvas(w); }
     QPointF CanvasToWindow(const QPointF& c) const { return m_view.CanvasToWindow(c); }
     QRect CanvasRectToWindow(const QRectF& r) const { return m_view.CanvasRectToWindow(r); }
 
@@ -96,6 +96,11 @@ public:
     // Redraws the window pixels a canvas rectangle covers (items kept in the
     // cache stay as they are).
     void RepaintCanvasRect(const QRectF& canvasRect);
+    // Items that change in place outside a gesture (a property series): the
+    // window pixels they cover are recorded before and after the change, then
+    // repainted together.
+    void RecordItemsRect(const std::vector<std::shared_ptr<CCItem>>& items);
+    void RepaintRecorded() { FlushRepaint(false); }
     // Everything is drawn afresh at the next paint.
     void InvalidateAll();
     // The checker tile from the chosen preset.
@@ -104,18 +109,17 @@ public:
     // ---- selection, hit test, status -----------------------------------------
     // After every selection change: the cache split, a new undo step for the
     // next change, and the view bars.
-    void SelectionChanged();
-    // Period of the recovery snapshot timer (1002); five seconds unless the
-    // application sets another (tests shorten it).
-    void SetSnapshotInterval(int ms);
+    void SelectionChanged() override;
     // The pixel budget of pictures dropped onto the canvas ("BitmapPasteMaxPixels").
     void SetPasteMaxPixels(qint64 pixels) { m_pasteMaxPixels = pixels; }
     // What lies under a window point: all items, or the selected ones first.
-    CCanvasHitRecord HitTestAt(const QPoint& windowPoint, bool allItems);
+    CCanvasHitRecord HitTestAt(const QPoint& windowPoint, bool allItems) override;
     // Sets the status strip text; true when the strip must be repainted
     // (text or edge differ from what was last drawn).
-    bool SetStatusText(const QString& text);
+    bool SetStatusText(const QString& text) override;
     const QString& StatusText() const { return m_statusText; }
+    // The text the strip last drew (what the screen shows).
+    const QString& ShownStatusText() const { return m_lastStatusText; }
     bool StatusAtTop() const { return m_statusAtTop; }
     float StatusHeight() const { return m_statusHeight; }
     // The strip's window rectangle at its current edge.
@@ -148,7 +152,7 @@ public:
     // touched, so the views leave their repaint to it.
     static constexpr int kHintPaintedByCanvas = 0x20000;
     // The running gesture; idle (no button down) between gestures.
-    const CCanvasGesture& Gesture() const { return m_gesture; }
+    const CCanvasGesture& Gesture() const { return m_editor.Gesture(); }
     // Shows a context menu at a global point. The main window supplies it, so
     // that the entries are its command route's actions; without one no
     // context menu opens (a window on its own has no route to run them).
@@ -182,21 +186,18 @@ public:
     using LocationDialogRunner = std::function<int(CLocationInfoDialog& dialog)>;
     void SetLocationDialogRunner(LocationDialogRunner runner) { m_locationRunner = std::move(runner); }
 
-    // Property panels send UWM_APPLY_PROPERTY (lParam: the CIPUP record);
-    // this applies them.
-    CPropertyApply& PropertyApply() { return m_propertyApply; }
     // Rotates the selection by `step` (hundredths of a degree) or scales it
     // by `factor`. The first step of a series opens one undo step (kind 2
     // or 3) and fixes the pivot; `last` closes the series.
     void RotateSelection(float step, bool last);
     void ScaleSelection(float factor, bool last);
-    bool IsRotationSeriesOpen() const { return m_rotationSeries; }
-    bool IsScalingSeriesOpen() const { return m_scalingSeries; }
+    bool IsRotationSeriesOpen() const { return m_series.IsRotationOpen(); }
+    bool IsScalingSeriesOpen() const { return m_series.IsScalingOpen(); }
 
     // ---- keys and typing (CPlexaCtrlKeys.cpp) ----------------------------------------
     // Puts the caret (and the input method) where the single selected text
     // item that is being edited has it; hides it otherwise.
-    void SyncCaret();
+    void SyncCaret() override;
     // The composition the input method shows at the caret; empty when none.
     const QString& PreeditText() const { return m_preedit; }
 
@@ -222,39 +223,29 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // ---- gestures (CPlexaCtrlMouse.cpp) ----
-    void OnPress(const QPoint& p, int flags, bool doubleClick);
-    void OnMove(const QPoint& p, int flags);
-    void OnRelease(const QPoint& p, int flags, bool interrupted);
-    // Finishes a running gesture as a release at the last position (lost
-    // capture, focus loss, Escape): an opened change is always closed.
-    void InterruptGesture();
-    void OnModifiersChanged(int virtualKey, bool down);
-    // A key during a handle drag or a placement goes to the item (Ctrl adds
-    // a corner to a line); true when the gesture took it.
-    bool OnGestureKey(const CCKeyInput& key);
-    void PlacementStep(const QPointF& c, int flags, bool moved);
-    void HandleDragStep(const QPointF& c, int flags, int previousFlags, bool moved);
-    void RubberBandStep(const QPointF& c, bool moved);
-    void MoveStep(const QPointF& c, int flags, bool moved);
-    void ShowHoverCursor(const QPoint& p);
-    void SetGestureCursor(int cursor);
-    CHitTestParam MakeHitParam(const QPointF& canvasPoint) const;
-    // Adds an item's redraw rectangle (with its handles at this zoom) to the
-    // gesture's dirty rectangle.
-    void RecordItemRect(int index);
-    void RecordSelectedRects();
+    // ---- what the canvas editor asks of the window (CPlexaCtrlMouse.cpp) ----
+    CHitTestParam MakeHitParam(const QPointF& canvasPoint) const override;
+    void RecordItemRect(int index) override;
+    void RecordCanvasRect(const QRectF& rect) override;
+    void RequestFullRepaint() override { m_fullRepaint = true; }
+    void SetGestureCursor(int cursor) override;
+    void AnnounceChange(int hint) override;
+    void CanvasSizeChanged() override { UpdateScrollBars(); }
+    void FlushRepaint(bool whole) override;
+    void RepaintStatusNow() override;
+    void TakeFocus() override;
+    void ShowHoverCursor(const QPoint& p) override;
+    void ShowContextMenu(int index, const QPoint& windowPoint) override;
+    std::optional<bool> AskCopyOrMove(const QPoint& windowPoint) override;
     // The hit result handed to the item under a running handle drag.
     std::shared_ptr<CHitTestResultItem> DragHitFor(int index) const;
-    void AnnounceSelectionChange();
-    // The whole frame (cache kept) when the selection became empty or
-    // non-empty or the status strip changed; else the dirty rectangle.
-    void RepaintAfterGesture(bool hadSelection, bool statusChanged);
-    void ShowContextMenu(int index, const QPoint& windowPoint);
     // A move of the selection whose pointer (`global`, screen pixels) left
     // the top-level window ends here and a system drag carrying a copy of
-    // the selection starts; true when it did.
+    // the selection starts; true when it did (CPlexaCtrlDragOut.cpp).
     bool StartDragOutIfLeft(const QPoint& global);
+    // A drop of that drag back onto this canvas: the move it began as; false
+    // when the drop is not that drag's.
+    bool DropOwnDragOut(QDropEvent* event);
 
     // ---- commands, keys and typing ----
     // The single selected item and its index; null unless exactly one valid
@@ -279,7 +270,7 @@ private:
     // Drags the text in `data` (taken over) out of text item `index`, pressed
     // at window point `press`; after a move that landed elsewhere the dragged
     // selection leaves the item (an emptied item leaves the drawing).
-    CDragOutOutcome DragTextOut(int index, QMimeData* data, const QPoint& press);
+    CDragOutOutcome DragTextOut(int index, QMimeData* data, const QPoint& press) override;
     void RemoveDraggedText(int index, int changeKind);
     // Finds the text item under `windowPoint` that takes `data`; repaints
     // when the drop caret moves.
@@ -319,12 +310,6 @@ private:
     // Command 32938 for the single selected item: its coordinate dialog, and
     // on OK with a change the changed copy in its place as one undo step.
     bool EditSelectedLocation();
-    // A rotate or scale series: the first step opens one undo step with the
-    // selection cloned and the pivot fixed at the selected items' common
-    // centre; the last closes it; the steps between repaint.
-    void OpenSelectionSeries(bool& open, int changeKind);
-    void FinishSelectionSeriesStep(bool& open, bool last);
-    void CloseSelectionSeries(bool& open);
     bool CanEditSelectedLocation(CCmdUI& ui) const;
 
     CPlexaDoc& m_doc;
@@ -368,25 +353,25 @@ private:
 
     QTimer* m_caretTimer = nullptr;
     QTimer* m_quickDrawTimer = nullptr;
-    QTimer* m_snapshotTimer = nullptr;
     QTimer* m_drawAheadTimer = nullptr;
 
-    CCanvasGesture m_gesture;
-    QPoint m_lastPoint;            // last pointer position of the gesture
-    int m_placingIndex = -1;       // the placed item's index while placing
-    int m_modifierSnapshot = 0;    // Shift and Ctrl flags, Alt as 0x20
-    bool m_releasing = false;      // inside a release (its menus take focus)
+    CCanvasEditor m_editor{*this};
+    QRectF m_gestureDirty;         // canvas units touched since the last repaint
     bool m_fullRepaint = false;    // the gesture's step needs the whole frame
     ContextMenuHandler m_contextMenuHandler;
     DragOutRunner m_dragOutRunner;
+    // The system drag of items this window runs, while it runs.
+    struct COwnDragOut
+    {
+        const QMimeData* mime = nullptr;
+        QPointF pressCanvasPoint;
+    };
+    std::optional<COwnDragOut> m_ownDragOut;
 
     CKeyDownState m_keyDown;
     CTypedTextCollector m_typed;
     QString m_preedit;
-    bool m_rotationSeries = false;
-    bool m_scalingSeries = false;
-    QPointF m_pivot;               // canvas units, fixed while a series is open
-    QPoint m_lastHover{-1, -1};    // last pointer position with no button held
+    CSelectionSeries m_series{m_doc};
 
     CCanvasTextDragSource m_textDrag;
     CCanvasTextDropTarget m_textDropTarget;
@@ -394,6 +379,4 @@ private:
     CCanvasDropOffer m_dropOffer;  // what the running drag offers
     bool m_dropRightButton = false;
     qint64 m_pasteMaxPixels = 256000000;
-
-    CPropertyApply m_propertyApply{*this};
 };

@@ -10,7 +10,6 @@
 #include "lines/CCLineItemBase.h"
 #include "model/CCData.h"
 
-#include <cmath>
 
 namespace {
 
@@ -49,7 +48,7 @@ bool CPlexaCtrl::UpdateCommandUI(int id, CCmdUI& ui) const
 
 bool CPlexaCtrl::OnCommand(int id)
 {
-    if (m_gesture.buttonDown)
+    if (Gesture().IsActive())
         return false;
     if (id == kCoordinatesCommand)
         return EditSelectedLocation();
@@ -73,26 +72,25 @@ void CPlexaCtrl::RunItemCommand(int id, int index, const CCmdMsgResultItem& answ
         // refuses leaves no empty undo step behind.
         CCData trial = *m_doc.GetData();
         if (answer.action(trial, index)) {
-            m_doc.BeginItemChange(answer.changeKind, this);
-            CCData& data = *m_doc.GetData();
+            CEditTransaction edit = m_doc.OpenItemEdit(answer.changeKind);
+            CCData& data = edit.Data();
             data.items = std::move(trial.items);
             data.selection = std::move(trial.selection);
             data.SetFlagsFromSelection();
-            m_doc.EndChange(this, CPlexaDoc::HintReplaced);
+            edit.Commit(CPlexaDoc::HintReplaced);
             hint = CPlexaDoc::HintReplaced;
         }
     } else if (answer.replacement) {
-        m_doc.BeginItemChange(answer.changeKind, this);
-        CCData& data = *m_doc.GetData();
+        CEditTransaction edit = m_doc.OpenItemEdit(answer.changeKind);
+        CCData& data = edit.Data();
         answer.replacement->m_selected = data.items[size_t(index)]->m_selected;
         data.items[size_t(index)] = answer.replacement;
-        m_doc.EndChange(this, CPlexaDoc::HintItems);
+        edit.Commit(CPlexaDoc::HintItems);
         hint = CPlexaDoc::HintItems;
     } else if (answer.applyAsChange) {
-        m_doc.BeginItemChange(answer.changeKind, this);
-        m_doc.CloneSelectionForChange();
-        m_doc.GetData()->items[size_t(index)]->ExecuteCommand(id);
-        m_doc.EndChange(this, CPlexaDoc::HintItems);
+        CEditTransaction edit = m_doc.OpenItemEdit(answer.changeKind, CPlexaDoc::EditScope::Selection);
+        edit.Data().items[size_t(index)]->ExecuteCommand(id);
+        edit.Commit(CPlexaDoc::HintItems);
         hint = CPlexaDoc::HintItems;
     } else if (answer.setKindOnly) {
         m_doc.SetChangeKind(answer.changeKind);
@@ -109,68 +107,14 @@ void CPlexaCtrl::RunItemCommand(int id, int index, const CCmdMsgResultItem& answ
 
 // ---- rotate and scale series ------------------------------------------------------
 
-void CPlexaCtrl::OpenSelectionSeries(bool& open, int changeKind)
-{
-    if (open)
-        return;
-    m_doc.BeginChange(changeKind, this);
-    m_doc.CloneSelectionForChange();
-    QPointF sum;
-    const std::vector<std::shared_ptr<CCItem>> selected = m_doc.GetData()->GetSelectedItems();
-    for (const std::shared_ptr<CCItem>& item : selected)
-        sum += item->GetCenter();
-    m_pivot = selected.empty() ? QPointF() : sum / double(selected.size());
-    open = true;
-}
-
-void CPlexaCtrl::FinishSelectionSeriesStep(bool& open, bool last)
-{
-    if (last) {
-        CloseSelectionSeries(open);
-        return;
-    }
-    RepaintWindowRect(ClientRect(), false, true);
-}
-
-void CPlexaCtrl::CloseSelectionSeries(bool& open)
-{
-    if (!open)
-        return;
-    open = false;
-    m_doc.EndChange(this, CPlexaDoc::HintItems);
-}
-
 void CPlexaCtrl::RotateSelection(float step, bool last)
 {
-    const CCData* data = Data();
-    if (!data || !data->HasSelection() || m_scalingSeries || !std::isfinite(step)) {
-        if (last)
-            CloseSelectionSeries(m_rotationSeries);
-        return;
-    }
-    OpenSelectionSeries(m_rotationSeries, CCChangeKind::Rotation);
-    const std::vector<std::shared_ptr<CCItem>> selected = m_doc.GetData()->GetSelectedItems();
-    for (const std::shared_ptr<CCItem>& item : selected) {
-        if (selected.size() == 1)
-            item->Rotate(step);
-        else
-            item->RotateAbout(m_pivot, step);
-    }
-    FinishSelectionSeriesStep(m_rotationSeries, last);
+    if (m_series.Rotate(step, last))
+        RepaintWindowRect(ClientRect(), false, true);
 }
 
 void CPlexaCtrl::ScaleSelection(float factor, bool last)
 {
-    const CCData* data = Data();
-    // A factor that is not a positive finite number would collapse or mirror
-    // the items; the bar never sends one, and one from elsewhere is ignored.
-    if (!data || !data->HasSelection() || m_rotationSeries || !(factor > 0.0f) || !std::isfinite(factor)) {
-        if (last)
-            CloseSelectionSeries(m_scalingSeries);
-        return;
-    }
-    OpenSelectionSeries(m_scalingSeries, CCChangeKind::Scaling);
-    for (const std::shared_ptr<CCItem>& item : m_doc.GetData()->GetSelectedItems())
-        item->ScaleAbout(m_pivot, factor);
-    FinishSelectionSeriesStep(m_scalingSeries, last);
+    if (m_series.Scale(factor, last))
+        RepaintWindowRect(ClientRect(), false, true);
 }

@@ -1,6 +1,7 @@
 // The canvas window as a drag source: a move of the selection that leaves the
 // program's window turns into a system drag carrying a copy of the selected
-// items, which other programs and other instances can drop.
+// items, which other programs and other instances can drop. Dropped back onto
+// this canvas, it is the move (or with Ctrl the copy) it began as.
 
 #include "CPlexaCtrl.h"
 
@@ -9,29 +10,21 @@
 #include "model/CCData.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QPixmap>
 
 bool CPlexaCtrl::StartDragOutIfLeft(const QPoint& global)
 {
-    CCanvasGesture& g = m_gesture;
-    if (!g.buttonDown || m_releasing || g.rightButton || g.placing || g.handleDrag || g.hitRecord.index < 0
-        || !Data() || !Data()->HasSelection() || !CCanvasDragOut::HasLeftWindow(*this, global))
+    if (!m_editor.CanDragOut() || !CCanvasDragOut::HasLeftWindow(*this, global))
         return false;
 
-    // The items leave as a copy: the move inside the drawing so far is taken
-    // back whole, leaving no undo step.
-    if (g.changeBegun) {
-        g.changeBegun = false;
-        m_doc.AbandonChange(this);
-    }
+    const CCanvasEditor::CDragOutStart start = m_editor.BeginDragOut();
+    RepaintWindowRect(ClientRect(), true, true);
     CCanvasItemMimeData* mime =
         CCanvasDragOut::MakeMimeData(*Data(), &m_doc, CClipboardMimeData::PrivateFileFolder());
-    g.Reset();
-    SetStatusText(QString());
-    SelectionChanged();
-    RepaintWindowRect(ClientRect(), true, true);
     if (!mime)
         return true;
+    m_ownDragOut = COwnDragOut{mime, start.pressCanvasPoint};
 
     // Qt deletes the drag object once exec has finished.
     auto* drag = new QDrag(this);
@@ -51,5 +44,21 @@ bool CPlexaCtrl::StartDragOutIfLeft(const QPoint& global)
     } else {
         drag->exec(CCanvasDragOut::kActions, Qt::CopyAction);
     }
+    m_ownDragOut.reset();
+    return true;
+}
+
+bool CPlexaCtrl::DropOwnDragOut(QDropEvent* event)
+{
+    if (!m_ownDragOut || event->mimeData() != m_ownDragOut->mime)
+        return false;
+    const QPointF travel = WindowToCanvas(event->position()) - m_ownDragOut->pressCanvasPoint;
+    m_ownDragOut.reset();
+    m_dropOffer = CCanvasDropOffer();
+    m_dropRightButton = false;
+    CMoveGesture::MoveSelectionBy(*this, travel, CCanvasMouseFlags::From(Qt::LeftButton, event->modifiers()));
+    FlushRepaint(true);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     return true;
 }

@@ -58,6 +58,13 @@ void CPlexaCtrl::dragEnterEvent(QDragEnterEvent* event)
 void CPlexaCtrl::dragMoveEvent(QDragMoveEvent* event)
 {
     const CCData* data = Data();
+    // The items this window is dragging out may come back anywhere in it:
+    // released here, they move as the drag that began here would.
+    if (m_ownDragOut && event->mimeData() == m_ownDragOut->mime) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
     UpdateTextDropTarget(*event->mimeData(), event->position());
     if (m_textDropTarget.IsSet()) {
         const Qt::DropAction effect = m_textDropTarget.accepted
@@ -91,6 +98,8 @@ void CPlexaCtrl::dragLeaveEvent(QDragLeaveEvent* event)
 
 void CPlexaCtrl::dropEvent(QDropEvent* event)
 {
+    if (DropOwnDragOut(event))
+        return;
     const CCanvasDropOffer offer = m_dropOffer;
     m_dropOffer = CCanvasDropOffer();
     const CCData* data = Data();
@@ -121,7 +130,7 @@ void CPlexaCtrl::dropEvent(QDropEvent* event)
         return;
     }
 
-    CCDataGetter::InsertItems(m_doc, std::move(items), this);
+    CCDataGetter::InsertItems(m_doc, std::move(items));
     if (m_textDrag.item)
         m_textDrag.landedHere = true;   // text dragged out of one of this drawing's boxes
     SelectionChanged();

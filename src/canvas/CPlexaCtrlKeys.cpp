@@ -40,8 +40,8 @@ void CPlexaCtrl::keyPressEvent(QKeyEvent* event)
     const bool repeat = m_keyDown.Press(vk) || event->isAutoRepeat();
 
     if (event->key() == Qt::Key_Escape) {
-        if (m_gesture.buttonDown) {
-            InterruptGesture();
+        if (m_editor.Cancel()) {
+            // The gesture is taken back; the rest of the drag does nothing.
         } else if (m_doc.GetToolIndex() != CCTool::Select) {
             m_doc.SetTool(CCTool::Select, nullptr);
             ShowHoverCursor(viewport()->mapFromGlobal(QCursor::pos()));
@@ -58,9 +58,9 @@ void CPlexaCtrl::keyPressEvent(QKeyEvent* event)
 
     // While a button is held the keys belong to the gesture (a handle drag or
     // a placement) and nothing is nudged or typed.
-    if (m_gesture.buttonDown) {
+    if (Gesture().IsActive()) {
         if (vk != 0)
-            OnGestureKey(key);
+            m_editor.Key(key);
         event->accept();
         return;
     }
@@ -111,17 +111,21 @@ void CPlexaCtrl::RunKeyAnswer(int index, const CKeyInputResultItem& answer, cons
                               const QString* text)
 {
     if (answer.applyAsChange) {
-        m_doc.BeginItemChange(answer.changeKind, this);
-        m_doc.CloneSelectionForChange();
-        CCItem& item = *m_doc.GetData()->items[size_t(index)];
+        CEditTransaction edit = m_doc.OpenItemEdit(answer.changeKind, CPlexaDoc::EditScope::Selection);
+        CCItem& item = *edit.Data().items[size_t(index)];
         bool taken = true;
         if (key)
             item.ApplyKey(*key);
         else if (text)
             taken = item.ApplyText(*text);
-        m_doc.EndChange(this, CPlexaDoc::HintItems);
-        if (!taken)
-            CSystemBeep::Beep(CSystemBeep::Error);   // over the line or length limits
+        if (!taken) {
+            // Over the line or length limits: nothing changed, so no undo
+            // step is left behind.
+            edit.Abandon();
+            CSystemBeep::Beep(CSystemBeep::Error);
+            return;
+        }
+        edit.Commit(CPlexaDoc::HintItems);
         return;
     }
     if (answer.setKindOnly)
@@ -132,7 +136,7 @@ void CPlexaCtrl::RunKeyAnswer(int index, const CKeyInputResultItem& answer, cons
 
 bool CPlexaCtrl::TypeText(const QString& text)
 {
-    if (text.isEmpty() || m_gesture.buttonDown)
+    if (text.isEmpty() || Gesture().IsActive())
         return false;
     int index = -1;
     const std::shared_ptr<CCItem> item = SingleSelected(&index);
@@ -153,11 +157,10 @@ void CPlexaCtrl::NudgeSelection(const QPointF& offset)
 {
     // Kind 4: a run of nudges continues one undo step until anything else
     // (a selection change, a gesture, a pointer move) ends it.
-    m_doc.BeginChange(CCChangeKind::ArrowNudge, this);
-    m_doc.CloneSelectionForChange();
-    for (const std::shared_ptr<CCItem>& item : m_doc.GetData()->GetSelectedItems())
+    CEditTransaction edit = m_doc.OpenEdit(CCChangeKind::ArrowNudge, CPlexaDoc::EditScope::Selection);
+    for (const std::shared_ptr<CCItem>& item : edit.Data().GetSelectedItems())
         item->MoveBy(offset.x(), offset.y());
-    m_doc.EndChange(this, CPlexaDoc::HintItems);
+    edit.Commit(CPlexaDoc::HintItems);
 }
 
 // ---- caret and input method --------------------------------------------------------

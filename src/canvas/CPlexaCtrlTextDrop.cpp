@@ -71,8 +71,8 @@ void CPlexaCtrl::RemoveDraggedText(int index, int changeKind)
     const CCData* drawing = Data();
     if (!drawing || !ValidIndex(*drawing, index) || !IsKind<CCTextItem>(*drawing->items[size_t(index)]))
         return;
-    m_doc.BeginItemChange(changeKind, this);
-    CCData& data = *m_doc.GetData();
+    CEditTransaction edit = m_doc.OpenItemEdit(changeKind);
+    CCData& data = edit.Data();
     const std::shared_ptr<CCItem> copy = data.items[size_t(index)]->Clone();
     auto& text = static_cast<CCTextItem&>(*copy);
     text.DeleteSelection();
@@ -89,7 +89,7 @@ void CPlexaCtrl::RemoveDraggedText(int index, int changeKind)
     } else {
         data.items[size_t(index)] = copy;
     }
-    m_doc.EndChange(this, CPlexaDoc::HintReplaced);
+    edit.Commit(CPlexaDoc::HintReplaced);
     SelectionChanged();
     RepaintWindowRect(ClientRect(), true, true);
 }
@@ -139,12 +139,12 @@ bool CPlexaCtrl::DropIntoText(const QMimeData& mime, bool move)
     const std::shared_ptr<CCItem> copy = drawing->items[size_t(index)]->Clone();
     if (!copy->ApplyDrop(mime, target.answer))
         return false;
-    m_doc.BeginChange(CCChangeKind::NewStep, this);
-    CCData& data = *m_doc.GetData();
+    CEditTransaction edit = m_doc.OpenEdit(CCChangeKind::NewStep);
+    CCData& data = edit.Data();
     data.items[size_t(index)] = copy;
     data.selection = {index};
     data.SetFlagsFromSelection();
-    m_doc.EndChange(this, CPlexaDoc::HintReplaced);
+    edit.Commit(CPlexaDoc::HintReplaced);
     if (m_textDrag.item) {
         m_textDrag.landedHere = true;
         m_textDrag.landedOnSource = target.answer->fromSelf;

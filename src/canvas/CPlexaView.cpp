@@ -7,9 +7,10 @@
 #include "document/CPlexaDoc.h"
 #include "items/CCKind.h"
 #include "model/CCSavedViewState.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -23,9 +24,10 @@ CPlexaView::CPlexaView(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     m_topBar = new CPlexaViewBar(background, this);
     m_rightBar = new CPlexaViewBar2(this);
     m_canvas = new CPlexaCtrl(doc, std::move(background), this);
-    m_topBar->SetCanvas(m_canvas);
-    m_topBar->SetBroadcast([this](int message, qintptr wParam) { Broadcast(message, wParam); });
-    m_rightBar->SetCanvas(m_canvas);
+    connect(m_topBar, &CPlexaViewBar::zoomChosen, m_canvas, [this](double zoom) { m_canvas->SetZoomAt(zoom, QPointF(0, 0)); });
+    connect(m_topBar, &CPlexaViewBar::rotationStepped, m_canvas, &CPlexaCtrl::RotateSelection);
+    connect(m_rightBar, &CPlexaViewBar2::scaleStepped, m_canvas, &CPlexaCtrl::ScaleSelection);
+    connect(m_topBar, &CPlexaViewBar::backgroundChosen, this, &CPlexaView::BroadcastBackground);
 
     // The top bar spans the width; the right bar sits under it at the right
     // edge; the canvas takes the rest.
@@ -81,16 +83,16 @@ void CPlexaView::focusInEvent(QFocusEvent* event)
         m_canvas->setFocus(event->reason());
 }
 
-void CPlexaView::Broadcast(int message, qintptr wParam)
+void CPlexaView::BroadcastBackground()
 {
     // Every window of the main window hears it, this view's own included.
-    QWidget* root = window();
+    CWindowNotice::CBackgroundChanged notice(false);
     QList<QPointer<QWidget>> receivers;
-    for (QWidget* widget : root->findChildren<QWidget*>())
+    for (QWidget* widget : window()->findChildren<QWidget*>())
         receivers.append(widget);
     for (const QPointer<QWidget>& widget : receivers) {
         if (widget)
-            CAppMessage::Send(widget, message, wParam);
+            QCoreApplication::sendEvent(widget, &notice);
     }
 }
 
@@ -108,6 +110,17 @@ void CPlexaView::OnDocumentUpdate(int hint)
         m_canvas->UpdateScrollBars();   // the canvas may have changed size
     m_canvas->RepaintWindowRect(m_canvas->viewport()->rect(), kind == CPlexaDoc::HintReplaced,
                                 kind == CPlexaDoc::HintReplaced || kind == CPlexaDoc::HintItems);
+}
+
+void CPlexaView::OnItemsChanging(const std::vector<std::shared_ptr<CCItem>>& items)
+{
+    m_canvas->RecordItemsRect(items);
+}
+
+void CPlexaView::OnItemsChanged(const std::vector<std::shared_ptr<CCItem>>& items)
+{
+    m_canvas->RecordItemsRect(items);
+    m_canvas->RepaintRecorded();
 }
 
 std::shared_ptr<CCSavedViewState> CPlexaView::SaveViewState()
@@ -136,11 +149,6 @@ void CPlexaView::RestoreViewState(const CCSavedViewState& saved)
 }
 
 // ---- the canvas' link ------------------------------------------------------------------
-
-double CPlexaView::ViewZoom() const
-{
-    return m_topBar->ZoomValue();
-}
 
 void CPlexaView::CanvasZoomChanged(double zoom)
 {

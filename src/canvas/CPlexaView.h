@@ -36,9 +36,10 @@ public:
     void OnDocumentUpdate(int hint) override;
     std::shared_ptr<CCSavedViewState> SaveViewState() override;
     void RestoreViewState(const CCSavedViewState& state) override;
+    void OnItemsChanging(const std::vector<std::shared_ptr<CCItem>>& items) override;
+    void OnItemsChanged(const std::vector<std::shared_ptr<CCItem>>& items) override;
 
     // CCanvasViewLink
-    double ViewZoom() const override;
     void CanvasZoomChanged(double zoom) override;
     void CanvasSelectionChanged(bool hasSelection, float commonRotation) override;
 
@@ -47,7 +48,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void Broadcast(int message, qintptr wParam);
+    // Tells every window of the main window that the checker changed.
+    void BroadcastBackground();
     void WatchFocus(QWidget* child);
 
     CPlexaDoc& m_doc;

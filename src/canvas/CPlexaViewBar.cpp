@@ -2,7 +2,7 @@
 
 #include "canvas/CCheckerBackground.h"
 #include "canvas/CViewBarValues.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <bit>
 
 namespace {
 // Cell size of the checker samples in the background list, in pixels.
@@ -70,18 +69,22 @@ CPlexaViewBar::CPlexaViewBar(std::shared_ptr<CCheckerBackground> background, QWi
     layout->addWidget(m_rotationBar, 1);
 
     connect(m_zoomCombo->lineEdit(), &QLineEdit::textEdited, this, &CPlexaViewBar::OnZoomTyped);
+    // Once typing ends the box shows the zoom in force (a typed value
+    // beyond the limits zooms to the limit).
+    connect(m_zoomCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { SetZoomValue(m_zoom); });
     connect(m_zoomCombo, &QComboBox::activated, this, [this](int index) {
-        ApplyZoom(CViewBarValues::ZoomFromText(m_zoomCombo->itemText(index)), true);
+        const double zoom = CViewBarValues::ZoomFromText(m_zoomCombo->itemText(index));
+        m_zoomCombo->setEditText(CViewBarValues::ZoomText(zoom));
+        ApplyZoom(zoom);
     });
     connect(m_zoomSpin, &CZoomSpin::stepped, this, [this](int steps) {
-        m_zoom = CViewBarValues::ZoomAfterSpin(m_zoom, steps);
-        m_zoomCombo->setEditText(CViewBarValues::ZoomText(m_zoom));
-        CAppMessage::Send(m_canvas, CAppMessage::UWM_ZOOM_CHANGED);
+        const double zoom = CViewBarValues::ZoomAfterSpin(m_zoom, steps);
+        m_zoomCombo->setEditText(CViewBarValues::ZoomText(zoom));
+        ApplyZoom(zoom);
     });
     connect(m_backgroundCombo, &QComboBox::activated, this, [this](int index) {
         m_background->Choose(index);
-        if (m_broadcast)
-            m_broadcast(CAppMessage::UWM_BACKGROUND_CHANGED, 0);
+        Q_EMIT backgroundChosen();
     });
     connect(m_rotationEdit, &QLineEdit::textEdited, this, &CPlexaViewBar::OnRotationTyped);
     connect(m_rotationBar, &QScrollBar::valueChanged, this, &CPlexaViewBar::OnRotationBar);
@@ -99,21 +102,16 @@ void CPlexaViewBar::SetZoomValue(double zoom)
     m_zoomCombo->setEditText(CViewBarValues::ZoomText(zoom));
 }
 
-void CPlexaViewBar::ApplyZoom(double zoom, bool toAllWindows)
+void CPlexaViewBar::ApplyZoom(double zoom)
 {
     m_zoom = zoom;
-    if (toAllWindows && m_broadcast) {
-        m_zoomCombo->setEditText(CViewBarValues::ZoomText(zoom));
-        m_broadcast(CAppMessage::UWM_ZOOM_CHANGED, 0);
-    } else {
-        CAppMessage::Send(m_canvas, CAppMessage::UWM_ZOOM_CHANGED);
-    }
+    Q_EMIT zoomChosen(zoom);
 }
 
 void CPlexaViewBar::OnZoomTyped(const QString& text)
 {
-    // The typed text stays as typed; only the value is limited.
-    ApplyZoom(CViewBarValues::ZoomFromText(text), false);
+    // While typing the text stays as typed; only the value is limited.
+    ApplyZoom(CViewBarValues::ZoomFromText(text));
 }
 
 void CPlexaViewBar::RefillBackgrounds()
@@ -149,8 +147,7 @@ void CPlexaViewBar::SendRotation(float newValue, bool tracking)
 {
     const float step = newValue - m_rotation;
     m_rotation = newValue;
-    CAppMessage::Send(m_canvas, CAppMessage::UWM_ROTATE_SELECTION, qintptr(std::bit_cast<quint32>(step)),
-                      tracking ? 1 : 0);
+    Q_EMIT rotationStepped(step, !tracking);
 }
 
 void CPlexaViewBar::OnRotationTyped(const QString& text)
@@ -179,8 +176,8 @@ void CPlexaViewBar::OnRotationBar(int position)
 
 bool CPlexaViewBar::event(QEvent* event)
 {
-    if (int(event->type()) == CAppMessage::UWM_BACKGROUND_CHANGED) {
-        if (static_cast<CAppMessage::CAppMessageEvent*>(event)->wParam != 0)
+    if (event->type() == CWindowNotice::CBackgroundChanged::kType) {
+        if (static_cast<CWindowNotice::CBackgroundChanged*>(event)->presetsChanged)
             RefillBackgrounds();
         return true;
     }

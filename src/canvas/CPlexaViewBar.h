@@ -34,12 +34,7 @@ class CPlexaViewBar : public QWidget
     Q_OBJECT
 
 public:
-    // `canvas` receives the zoom and rotation messages; `broadcast` sends a
-    // message to every window of the main window.
     CPlexaViewBar(std::shared_ptr<CCheckerBackground> background, QWidget* parent = nullptr);
-
-    void SetCanvas(QObject* canvas) { m_canvas = canvas; }
-    void SetBroadcast(std::function<void(int message, qintptr wParam)> broadcast) { m_broadcast = std::move(broadcast); }
 
     double ZoomValue() const { return m_zoom; }
     // Shows a zoom the canvas chose (wheel, restored state).
@@ -56,11 +51,20 @@ public:
     QLineEdit* RotationEdit() const { return m_rotationEdit; }
     QScrollBar* RotationBar() const { return m_rotationBar; }
 
+Q_SIGNALS:
+    // The user chose a zoom (percent, within the limits).
+    void zoomChosen(double zoom);
+    // The user chose another background preset.
+    void backgroundChosen();
+    // The rotation of the selection moves by `step` (hundredths of a
+    // degree); `last` ends the series of steps.
+    void rotationStepped(float step, bool last);
+
 protected:
     bool event(QEvent* event) override;
 
 private:
-    void ApplyZoom(double zoom, bool toAllWindows);
+    void ApplyZoom(double zoom);
     void OnZoomTyped(const QString& text);
     void OnRotationTyped(const QString& text);
     void OnRotationBar(int position);
@@ -68,8 +72,6 @@ private:
     void SendRotation(float newValue, bool tracking);
 
     std::shared_ptr<CCheckerBackground> m_background;
-    QObject* m_canvas = nullptr;
-    std::function<void(int, qintptr)> m_broadcast;
     double m_zoom = 100.0;
     bool m_hasSelection = false;
     float m_rotation = 0.0f;

@@ -1,13 +1,11 @@
 #include "CPlexaViewBar2.h"
 
 #include "canvas/CViewBarValues.h"
-#include "platform/CAppMessage.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <bit>
 
 CPlexaViewBar2::CPlexaViewBar2(QWidget* parent) : QWidget(parent)
 {
@@ -62,8 +60,7 @@ void CPlexaViewBar2::SendScale(float newValue, bool tracking)
 {
     const float factor = newValue / m_value;
     m_value = newValue;
-    CAppMessage::Send(m_canvas, CAppMessage::UWM_SCALE_SELECTION, qintptr(std::bit_cast<quint32>(factor)),
-                      tracking ? 1 : 0);
+    Q_EMIT scaleStepped(factor, !tracking);
 }
 
 void CPlexaViewBar2::OnTyped(const QString& text)

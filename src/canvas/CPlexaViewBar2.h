@@ -15,7 +15,6 @@ class CPlexaViewBar2 : public QWidget
 public:
     explicit CPlexaViewBar2(QWidget* parent = nullptr);
 
-    void SetCanvas(QObject* canvas) { m_canvas = canvas; }
     bool HasSelection() const { return m_hasSelection; }
     float ResizeValue() const { return m_value; }   // hundredths of a percent
     // A new selection (or none): the value starts again at 100 %.
@@ -25,13 +24,17 @@ public:
     QLineEdit* ResizeEdit() const { return m_edit; }
     QScrollBar* ResizeBar() const { return m_bar; }
 
+Q_SIGNALS:
+    // The selection's size changes by `factor` (> 0); `last` ends the series
+    // of steps.
+    void scaleStepped(float factor, bool last);
+
 private:
     void OnTyped(const QString& text);
     void OnBar(int position);
     void Refresh();
     void SendScale(float newValue, bool tracking);
 
-    QObject* m_canvas = nullptr;
     bool m_hasSelection = false;
     float m_value = 10000.0f;
     int m_internalUpdate = 0;

@@ -1,7 +1,7 @@
 #include "CXColorSampleCtrl.h"
 
 #include "canvas/CCheckerBackground.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QPainter>
 
@@ -48,7 +48,7 @@ bool CXColorSampleCtrl::HasTransparency(const CCColorSpec& spec)
 
 bool CXColorSampleCtrl::event(QEvent* event)
 {
-    if (int(event->type()) == CAppMessage::UWM_BACKGROUND_CHANGED) {
+    if (event->type() == CWindowNotice::CBackgroundChanged::kType) {
         update();
         return true;
     }

@@ -10,7 +10,7 @@
 #include "colour/CGradientEdit.h"
 #include "colour/CLightnessPickerCtrl.h"
 #include "colour/CXColorSampleCtrl.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 #include "platform/CProfile.h"
 
 #include <QCloseEvent>
@@ -385,7 +385,7 @@ void CXSelectColorDialog::reject()
 
 bool CXSelectColorDialog::event(QEvent* event)
 {
-    if (int(event->type()) == CAppMessage::UWM_COLOR_DIALOG_REFRESH) {
+    if (event->type() == CWindowNotice::CPaletteChanged::kType) {
         RefreshPaletteCells();
         Q_EMIT paletteRefreshed();
         return true;

@@ -370,19 +370,19 @@ void CCDataGetter::Place(CGetCItemsResult& result, const QPointF& point, const C
     }
 }
 
-void CCDataGetter::InsertItems(CPlexaDoc& doc, std::vector<std::shared_ptr<CCItem>> items, QObject* notify)
+void CCDataGetter::InsertItems(CPlexaDoc& doc, std::vector<std::shared_ptr<CCItem>> items)
 {
     if (items.empty() || !doc.GetData())
         return;
-    doc.BeginChange(CCChangeKind::NewStep, notify);
-    CCData& target = *doc.GetData();
+    CEditTransaction edit = doc.OpenEdit(CCChangeKind::NewStep);
+    CCData& target = edit.Data();
     target.ClearSelection();
     for (std::shared_ptr<CCItem>& item : items) {
         target.selection.push_back(static_cast<int>(target.items.size()));
         target.items.push_back(std::move(item));
     }
     target.SetFlagsFromSelection();
-    doc.EndChange(notify, CPlexaDoc::HintReplaced);
+    edit.Commit(CPlexaDoc::HintReplaced);
 }
 
 bool CCDataGetter::IsAcceptedImageName(const QString& name)

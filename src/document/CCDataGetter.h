@@ -87,9 +87,8 @@ public:
 
     // Paste and drop as one undoable change: clears the selection, appends
     // `items` on top of the z-order and selects exactly them. Nothing happens
-    // for an empty list. `notify` receives the change messages.
-    static void InsertItems(CPlexaDoc& doc, std::vector<std::shared_ptr<CCItem>> items,
-                            QObject* notify = nullptr);
+    // for an empty list.
+    static void InsertItems(CPlexaDoc& doc, std::vector<std::shared_ptr<CCItem>> items);
 
     // True for names ending in an accepted picture extension or in
     // ".PlexaProject" (case ignored).

@@ -6,13 +6,13 @@
 #include "document/CDefaultFolders.h"
 #include "document/CDocRecoveryHook.h"
 #include "document/CPlexaDocView.h"
+#include "document/CPropertyEdit.h"
 #include "document/CUndoBuffer.h"
 #include "items/CNBMSMan.h"
 #include "model/CCData.h"
 #include "model/CCImageItemTools.h"
 #include "model/CCSavedViewState.h"
 #include "model/CProjectData.h"
-#include "platform/CAppMessage.h"
 #include "platform/CInputFile.h"
 #include "platform/CProfile.h"
 #include "platform/CSafeFile.h"
@@ -62,7 +62,8 @@ CPathParts SplitPath(const QString& path)
 } // namespace
 
 CPlexaDoc::CPlexaDoc(QObject* parent)
-    : QObject(parent), m_undo(std::make_shared<CUndoBuffer>(std::make_shared<CCData>()))
+    : QObject(parent), m_undo(std::make_shared<CUndoBuffer>(std::make_shared<CCData>())),
+      m_propertyEdit(std::make_unique<CPropertyEdit>(*this))
 {
     // Pictures that leave the drawing shown release their decoded bitmaps.
     SetPicturesInUseHandler(&CNBMSMan::ReportInUse);
@@ -154,6 +155,8 @@ void CPlexaDoc::DeleteContents()
     m_changeKind = CCChangeKind::NewStep;
     m_continuing = false;
     m_inChange = false;
+    m_savepoint.reset();
+    m_propertyEdit->Reset();
     m_snapshotPending = false;
     m_toolIndex = -1;
     m_prototype.reset();
@@ -479,8 +482,10 @@ CActionResult CPlexaDoc::OnFileSaveAs()
     return DoSave(QString(), true);
 }
 
-bool CPlexaDoc::CanUndo() const { return m_undo->CanUndo(); }
-bool CPlexaDoc::CanRedo() const { return m_undo->CanRedo(); }
+// Moving through the history while an edit is open would close a step the
+// edit's holder still writes to.
+bool CPlexaDoc::CanUndo() const { return !m_inChange && m_undo->CanUndo(); }
+bool CPlexaDoc::CanRedo() const { return !m_inChange && m_undo->CanRedo(); }
 
 void CPlexaDoc::OnEditUndo()
 {
@@ -536,35 +541,51 @@ void CPlexaDoc::OnSendToBack()
         RunOneShotChange([](CCData& data) { data.SendToBack(); });
 }
 
-// ---- change protocol -----------------------------------------------------------------
+// ---- edits ----------------------------------------------------------------------------
 
-void CPlexaDoc::StartChange(int kind, bool continues, QObject* notify)
+CEditTransaction CPlexaDoc::StartEdit(int kind, bool continues, EditScope scope)
 {
+    // An edit left open by a holder that went away without closing it would
+    // leave every later edit without an undo step of its own.
+    Q_ASSERT(!m_inChange);
+    m_kindBeforeEdit = m_changeKind;
     m_changeKind = kind;
     m_continuing = continues;
-    if (!continues) {
+    if (continues) {
+        m_savepoint = GetData()->ShallowCopy();
+        if (scope == EditScope::Selection)
+            m_savepoint->CloneSelectedItems();
+    } else {
         RecordViewStates();
         m_undo->Push();
-        CAppMessage::Send(notify, CAppMessage::UWM_CHANGE_BEGUN);
+        if (scope == EditScope::Selection)
+            GetData()->CloneSelectedItems();
     }
     m_inChange = true;
+    ++m_editSerial;
+    return CEditTransaction(*this, m_editSerial);
 }
 
-void CPlexaDoc::BeginChange(int kind, QObject* notify)
+CEditTransaction CPlexaDoc::OpenEdit(int kind, EditScope scope)
 {
-    StartChange(kind, kind != CCChangeKind::NewStep && kind == m_changeKind, notify);
+    return StartEdit(kind, kind != CCChangeKind::NewStep && kind == m_changeKind, scope);
 }
 
-void CPlexaDoc::BeginItemChange(int kind, QObject* notify)
+CEditTransaction CPlexaDoc::OpenItemEdit(int kind, EditScope scope)
 {
-    StartChange(kind, kind == CCChangeKind::ContinueAny
-                          || (kind != CCChangeKind::NewStep && kind == m_changeKind),
-                notify);
+    return StartEdit(kind,
+                     kind == CCChangeKind::ContinueAny || (kind != CCChangeKind::NewStep && kind == m_changeKind),
+                     scope);
 }
 
-void CPlexaDoc::EndChange(QObject* notify, int hint)
+bool CPlexaDoc::HoldsEdit(quint64 serial) const
 {
-    CAppMessage::Send(notify, CAppMessage::UWM_CHANGE_ENDED);
+    return m_inChange && serial == m_editSerial;
+}
+
+void CPlexaDoc::CloseEdit(int hint)
+{
+    m_savepoint.reset();
     UpdateAllViews(hint);
     UpdateModifiedState();
     Q_EMIT titleChanged();
@@ -573,50 +594,54 @@ void CPlexaDoc::EndChange(QObject* notify, int hint)
     WritePendingSnapshot();
 }
 
-void CPlexaDoc::AbandonChange(QObject* notify)
+void CPlexaDoc::TakeBackEdit()
 {
-    if (!m_inChange)
-        return;
-    if (m_continuing || !m_undo->TakeBackPush()) {
-        EndChange(notify);
+    if (m_continuing) {
+        // The step stays open for the next edit of its kind, as it was.
+        *GetData() = *m_savepoint;
+    } else if (!m_undo->TakeBackPush()) {
+        // Nothing moved through the history while the edit was open, so this
+        // cannot happen; if it did, the edit is kept rather than lost.
+        CloseEdit(HintReplaced);
         return;
     }
-    CAppMessage::Send(notify, CAppMessage::UWM_CHANGE_ENDED);
+    // The next edit continues what the dropped one found open, if anything.
+    m_changeKind = m_kindBeforeEdit;
+    const bool restoreViews = !m_continuing;
+    m_savepoint.reset();
     m_inChange = false;
-    m_changeKind = CCChangeKind::NewStep;
+    // Items are shared between snapshots: their selected flags follow the
+    // selection of the drawing shown again.
+    GetData()->SetFlagsFromSelection();
     UpdateAllViews(HintReplaced);
     UpdateModifiedState();
     Q_EMIT titleChanged();
-    RestoreViewStates();
+    if (restoreViews)
+        RestoreViewStates();
     WritePendingSnapshot();
-}
-
-void CPlexaDoc::CloneSelectionForChange()
-{
-    if (!m_continuing)
-        GetData()->CloneSelectedItems();
 }
 
 void CPlexaDoc::RunOneShotChange(const std::function<void(CCData&)>& edit, int hint)
 {
-    m_inChange = true;
-    m_continuing = false;
-    m_changeKind = CCChangeKind::NewStep;
-    RecordViewStates();
-    m_undo->Push();
-    edit(*GetData());
-    UpdateAllViews(hint);
-    UpdateModifiedState();
-    Q_EMIT titleChanged();
-    m_inChange = false;
-    ++m_changeCount;
-    WritePendingSnapshot();
+    CEditTransaction change = OpenEdit(CCChangeKind::NewStep);
+    edit(change.Data());
+    change.Commit(hint);
+}
+
+void CPlexaDoc::ApplyPropertyUpdate(const CIPUP& record)
+{
+    m_propertyEdit->Apply(record);
+}
+
+bool CPlexaDoc::IsPropertySeriesOpen() const
+{
+    return m_propertyEdit->IsSeriesOpen();
 }
 
 void CPlexaDoc::RequestRecoverySnapshot()
 {
     if (m_inChange) {
-        // Never snapshot a half-finished change; EndChange writes it.
+        // Never snapshot a half-finished edit; closing it writes the snapshot.
         m_snapshotPending = true;
         return;
     }
@@ -661,8 +686,11 @@ void CPlexaDoc::RestoreViewStates()
 
 void CPlexaDoc::SetTool(int toolIndex, std::shared_ptr<CCItem> prototype)
 {
+    const bool changed = toolIndex != m_toolIndex || prototype != m_prototype;
     m_toolIndex = toolIndex;
     m_prototype = toolIndex >= 0 ? std::move(prototype) : nullptr;
+    if (changed)
+        Q_EMIT toolChanged(m_toolIndex);
 }
 
 std::vector<std::shared_ptr<CCItem>> CPlexaDoc::GetItemsForPropertyPanels() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/CEditTransaction.h"
 #include "items/CCItem.h"
 #include "platform/CActionResult.h"
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 class CArchive;
+class CIPUP;
+class CPropertyEdit;
 class CCData;
 class CDocRecoveryHook;
 class CPlexaDocView;
@@ -140,34 +143,36 @@ public:
     void OnSendToBack();
     bool HasSelection() const;
 
-    // ---- change protocol ----------------------------------------------------
-    // Opens a change of `kind`. A non-zero kind equal to the current one
-    // continues the current undo step; anything else pushes a new snapshot
-    // (after recording the views' states) and sends UWM_CHANGE_BEGUN to
-    // `notify`.
-    void BeginChange(int kind, QObject* notify = nullptr);
+    // ---- edits -----------------------------------------------------------------
+    // What an edit may change in place: the drawing's own fields and its item
+    // list, or also the selected items, which are then cloned first so that
+    // earlier snapshots keep theirs.
+    enum class EditScope { Drawing, Selection };
+    // Opens an edit of change kind `kind`. A non-zero kind equal to the
+    // current one continues the current undo step; anything else pushes a
+    // new snapshot (after recording the views' states). The edit is closed
+    // by committing the answer; dropping it takes it back.
+    [[nodiscard]] CEditTransaction OpenEdit(int kind, EditScope scope = EditScope::Drawing);
     // The same for carrying out an item's answer (keys, typing, item
     // commands, drops), where kind 1 always continues the current step.
-    void BeginItemChange(int kind, QObject* notify = nullptr);
-    // Closes the change: UWM_CHANGE_ENDED to `notify`, views refreshed with
-    // `hint`, modified state and title updated, a snapshot that fell due
-    // during the change written.
-    void EndChange(QObject* notify = nullptr, int hint = HintItems);
-    // Closes the change by taking it back whole: the drawing is again the
-    // one before BeginChange and no undo step is left (a change that
-    // continued a step is closed as EndChange closes it).
-    void AbandonChange(QObject* notify = nullptr);
-    // Clone before change: replaces the selected items of the current drawing
-    // by clones unless the change continues a step (they were cloned then).
-    void CloneSelectionForChange();
+    [[nodiscard]] CEditTransaction OpenItemEdit(int kind, EditScope scope = EditScope::Drawing);
     // A one-shot command: exactly one undo step around `edit`.
     void RunOneShotChange(const std::function<void(CCData&)>& edit, int hint = HintItems);
+    // Applies a property panel's update record: to the item waiting to be
+    // placed (no undo step), to the drawing's own settings when nothing is
+    // selected, or to every selected item. Records of one control share a
+    // change kind, so a run of edits through that control is one undo step;
+    // a series of records with `continuing` set stays one open edit until
+    // the record that ends it.
+    void ApplyPropertyUpdate(const CIPUP& record);
+    bool IsPropertySeriesOpen() const;
 
     int GetChangeKind() const { return m_changeKind; }
     // Sets the change kind without changing anything (a property update
     // that only marks the start of a series).
     void SetChangeKind(int kind) { m_changeKind = kind; }
     bool IsContinuing() const { return m_continuing; }
+    // An edit is open (held by a transaction).
     bool IsInChange() const { return m_inChange; }
     bool IsSnapshotPending() const { return m_snapshotPending; }
     // Counts ended changes; a change that continues an undo step edits the
@@ -217,6 +222,8 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
     // Every refresh of the views, for listeners that are not views.
     void documentUpdated(int hint);
+    // The armed tool changed (armed, used up by a placement, disarmed).
+    void toolChanged(int toolIndex);
 
 private:
     void InstallBuffer(std::shared_ptr<CUndoBuffer> buffer);
@@ -224,7 +231,12 @@ private:
     void StepThroughHistory(const std::function<void()>& step);
     void SetModifiedFlag(bool modified);
     void UpdateModifiedState();
-    void StartChange(int kind, bool continues, QObject* notify);
+    friend class CEditTransaction;
+    CEditTransaction StartEdit(int kind, bool continues, EditScope scope);
+    // Called by the transaction that holds the open edit.
+    bool HoldsEdit(quint64 serial) const;
+    void CloseEdit(int hint);
+    void TakeBackEdit();
     void WritePendingSnapshot();
     void ReportCommandResult(const CActionResult& result);
     CActionResult ReadFile(const QString& path);
@@ -247,6 +259,15 @@ private:
     bool m_continuing = false;
     bool m_inChange = false;
     bool m_snapshotPending = false;
+    // The drawing as it was before an edit that continues an undo step (the
+    // selected items cloned when the edit may change them), so that such an
+    // edit can be taken back too; null otherwise.
+    std::shared_ptr<CCData> m_savepoint;
+    // Numbers the edits, so that a transaction whose edit was ended by a
+    // reset of the document never closes a later one.
+    quint64 m_editSerial = 0;
+    int m_kindBeforeEdit = 0;      // the change kind when the open edit began
+    std::unique_ptr<CPropertyEdit> m_propertyEdit;
     quint64 m_changeCount = 0;
 
     int m_toolIndex = -1;

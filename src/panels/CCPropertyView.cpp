@@ -36,6 +36,9 @@ CCPropertyView::CCPropertyView(CPlexaDoc& doc, QWidget* parent) : QScrollArea(pa
     setWidget(m_container);
 
     connect(&doc, &CPlexaDoc::documentUpdated, this, &CCPropertyView::OnDocumentUpdate);
+    // The panel of the armed tool's item gives way when the tool is used up
+    // or disarmed (to the canvas panel when nothing is selected).
+    connect(&doc, &CPlexaDoc::toolChanged, this, [this] { OnDocumentUpdate(CPlexaDoc::HintSelection); });
     OnDocumentUpdate(CPlexaDoc::HintReplaced);
 }
 
@@ -55,7 +58,7 @@ QSize CCPropertyView::sizeHint() const
     return LargestPanelSize() + QSize(bar + 2 * frameWidth(), 2 * frameWidth());
 }
 
-void CCPropertyView::SetCanvasWindow(QObject* canvas)
+void CCPropertyView::SetCanvasWindow(QWidget* canvas)
 {
     for (CPropertyBaseDialog* panel : m_panels)
         panel->SetCanvasWindow(canvas);

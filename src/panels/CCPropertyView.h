@@ -33,7 +33,7 @@ public:
     QSize sizeHint() const override;
 
     // Connections handed to every panel (see CPropertyBaseDialog).
-    void SetCanvasWindow(QObject* canvas);
+    void SetCanvasWindow(QWidget* canvas);
     void SetColorDialogOpener(CColorDialogOpener* opener);
     void SetCheckerSource(const std::function<CCheckerPreset()>& source);
 

@@ -2,7 +2,7 @@
 
 #include "canvas/CCheckerBackground.h"
 #include "colour/CXSelectColorDialog.h"
-#include "platform/CAppMessage.h"
+#include "panels/CColorDialogLink.h"
 
 CColorDialogBridge::CColorDialogBridge(CColorPaletteHost& palette, BackgroundSource background)
     : m_palette(palette), m_background(std::move(background))
@@ -38,8 +38,8 @@ void CColorDialogBridge::OnColorDialogNotify(CXSelectColorDialog& dialog, const 
     out.code = notice.state;
     out.phase = PhaseFor(notice.change);
     out.color = notice.spec;
-    CAppMessage::Send(owner, CAppMessage::UWM_COLOR_DIALOG_NOTIFY, reinterpret_cast<qintptr>(static_cast<QWidget*>(&dialog)),
-                      reinterpret_cast<qintptr>(&out));
+    if (auto* sink = dynamic_cast<CColorDialogNoticeSink*>(owner.data()))
+        sink->OnColorNotice(&dialog, out);
 }
 
 int CColorDialogBridge::PhaseFor(int change)

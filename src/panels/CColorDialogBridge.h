@@ -15,7 +15,7 @@ class CColorPaletteHost;
 // Opens the live colour dialog for the property panels and turns the
 // dialog's reports into the panels' notices: each dialog reports to the
 // bridge, which passes the notice to the panel that opened it
-// (UWM_COLOR_DIALOG_NOTIFY) for as long as that panel exists. The dialog is
+// (CColorDialogNoticeSink) for as long as that panel exists. The dialog is
 // a child of its panel, so the main frame's palette broadcast reaches it.
 class CColorDialogBridge : public QObject, public CColorDialogOpener, public CXColorDialogOwner
 {

@@ -13,11 +13,9 @@ class QWidget;
 // without linking the panels.
 //
 // A panel opens one modeless dialog per colour slot through the opener; the
-// dialog then reports to the panel that owns it by sending
-// UWM_COLOR_DIALOG_NOTIFY (wParam: the dialog widget, lParam: a pointer to a
-// CColorDialogNotice that lives for the call). The dialogs are children of
-// their panel, so the main frame's UWM_COLOR_DIALOG_REFRESH reaches them
-// directly when the shared palette changed.
+// dialog then reports to the panel that owns it (CColorDialogNoticeSink). The
+// dialogs are children of their panel, so the main frame's notice that the
+// shared palette changed reaches them directly.
 
 // What a colour dialog reports.
 struct CColorDialogNotice
@@ -52,6 +50,16 @@ struct CColorDialogNotice
             return CCChangeKind::NewStep;
         }
     }
+};
+
+// Implemented by the window that owns colour dialogs (a property panel): each
+// report of one of its dialogs, synchronously, in the order of the edits.
+class CColorDialogNoticeSink
+{
+public:
+    virtual ~CColorDialogNoticeSink() = default;
+
+    virtual void OnColorNotice(QWidget* dialog, const CColorDialogNotice& notice) = 0;
 };
 
 // What a panel asks of the colour dialog's side.

@@ -1,7 +1,6 @@
 #include "CFloatingSlider.h"
 
 #include "panels/CPanelNumbers.h"
-#include "platform/CAppMessage.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -10,8 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-CFloatingSliderDialog::CFloatingSliderDialog(QLineEdit* edit, QWidget* panel, QWidget* parent)
-    : QWidget(parent, Qt::Popup), m_edit(edit), m_panel(panel)
+CFloatingSliderDialog::CFloatingSliderDialog(QLineEdit* edit, TrackingHandler tracking, QWidget* parent)
+    : QWidget(parent, Qt::Popup), m_edit(edit), m_tracking(std::move(tracking))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("324"));
@@ -30,7 +29,8 @@ CFloatingSliderDialog::CFloatingSliderDialog(QLineEdit* edit, QWidget* panel, QW
     connect(m_slider, &QSlider::sliderPressed, this, [this] {
         if (!m_dragging) {
             m_dragging = true;
-            CAppMessage::Send(m_panel, CAppMessage::UWM_SLIDER_TRACKING, 0);
+            if (m_tracking)
+                m_tracking(false);
         }
     });
     connect(m_slider, &QSlider::sliderReleased, this, &CFloatingSliderDialog::EndDrag);
@@ -61,7 +61,8 @@ void CFloatingSliderDialog::EndDrag()
     if (!m_dragging)
         return;
     m_dragging = false;
-    CAppMessage::Send(m_panel, CAppMessage::UWM_SLIDER_TRACKING, 1);
+    if (m_tracking)
+        m_tracking(true);
 }
 
 void CFloatingSliderDialog::closeEvent(QCloseEvent* event)
@@ -77,8 +78,10 @@ void CFloatingSliderDialog::OnCloseTimer()
         close();
 }
 
-CFloatingSliderTriggerCtrl::CFloatingSliderTriggerCtrl(QLineEdit* edit, QWidget* panel, QWidget* parent)
-    : QToolButton(parent), m_edit(edit), m_panel(panel)
+CFloatingSliderTriggerCtrl::CFloatingSliderTriggerCtrl(QLineEdit* edit,
+                                                       CFloatingSliderDialog::TrackingHandler tracking,
+                                                       QWidget* parent)
+    : QToolButton(parent), m_edit(edit), m_tracking(std::move(tracking))
 {
     setObjectName(QString::number(kId));
     setText(QStringLiteral("▼"));
@@ -92,7 +95,7 @@ CFloatingSliderDialog* CFloatingSliderTriggerCtrl::ShowSlider()
 {
     if (m_slider)
         return m_slider;
-    m_slider = new CFloatingSliderDialog(m_edit, m_panel, this);
+    m_slider = new CFloatingSliderDialog(m_edit, m_tracking, this);
     m_slider->adjustSize();
     m_slider->move(mapToGlobal(QPoint(0, 0)));
     m_slider->show();

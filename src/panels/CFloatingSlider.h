@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QSlider;
@@ -11,18 +12,20 @@ class QTimer;
 // A pop-up vertical slider for a percentage typed in an edit box: the top
 // means 100. Moving the thumb writes the value into the box (which makes the
 // panel send its normal update); the panel that owns the box hears the start
-// and the end of a drag (UWM_SLIDER_TRACKING, wParam 0 and 1), so that one
-// drag becomes one undo step.
+// and the end of a drag, so that one drag becomes one undo step.
 class CFloatingSliderDialog : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Told when a drag of the thumb starts (false) and ends (true).
+    using TrackingHandler = std::function<void(bool ends)>;
+
     static constexpr int kCloseTimerId = 100;
     static constexpr int kCloseIntervalMs = 100;
 
-    // `edit` is the box the slider writes into; `panel` hears the drags.
-    CFloatingSliderDialog(QLineEdit* edit, QWidget* panel, QWidget* parent = nullptr);
+    // `edit` is the box the slider writes into; `tracking` hears the drags.
+    CFloatingSliderDialog(QLineEdit* edit, TrackingHandler tracking, QWidget* parent = nullptr);
     ~CFloatingSliderDialog() override;
 
     QSlider* Slider() const { return m_slider; }
@@ -37,7 +40,7 @@ private:
     void OnCloseTimer();
 
     QPointer<QLineEdit> m_edit;
-    QPointer<QWidget> m_panel;
+    TrackingHandler m_tracking;
     QSlider* m_slider = nullptr;
     QTimer* m_closeTimer = nullptr;
     bool m_dragging = false;
@@ -51,7 +54,8 @@ class CFloatingSliderTriggerCtrl : public QToolButton
 public:
     static constexpr int kId = 5000;
 
-    CFloatingSliderTriggerCtrl(QLineEdit* edit, QWidget* panel, QWidget* parent = nullptr);
+    CFloatingSliderTriggerCtrl(QLineEdit* edit, CFloatingSliderDialog::TrackingHandler tracking,
+                               QWidget* parent = nullptr);
 
     // The open slider, or null.
     CFloatingSliderDialog* OpenSlider() const { return m_slider; }
@@ -60,6 +64,6 @@ public:
 
 private:
     QPointer<QLineEdit> m_edit;
-    QPointer<QWidget> m_panel;
+    CFloatingSliderDialog::TrackingHandler m_tracking;
     QPointer<CFloatingSliderDialog> m_slider;
 };

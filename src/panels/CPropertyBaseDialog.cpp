@@ -1,10 +1,11 @@
 #include "CPropertyBaseDialog.h"
 
 #include "canvas/CCheckerBackground.h"
+#include "document/CPlexaDoc.h"
 #include "items/CIPUP.h"
 #include "panels/CColorDialogLink.h"
 #include "panels/CPanelControls.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,21 +32,10 @@ bool CPropertyBaseDialog::AcceptsItems(const CCData&, const ItemList& items) con
     return true;
 }
 
-QObject* CPropertyBaseDialog::CanvasWindow()
-{
-    if (!m_canvas) {
-        // The main frame answers by writing the canvas window into the slot;
-        // a panel not yet inside the frame asks again next time.
-        QObject* answer = nullptr;
-        CAppMessage::Send(window(), CAppMessage::UWM_GET_CANVAS_WINDOW, 0, reinterpret_cast<qintptr>(&answer));
-        m_canvas = answer;
-    }
-    return m_canvas;
-}
-
 void CPropertyBaseDialog::SendUpdate(CIPUP& record)
 {
-    CAppMessage::Send(CanvasWindow(), CAppMessage::UWM_APPLY_PROPERTY, 0, reinterpret_cast<qintptr>(&record));
+    Q_EMIT updateSending(record);
+    m_doc.ApplyPropertyUpdate(record);
 }
 
 void CPropertyBaseDialog::SetColorDialogOpener(CColorDialogOpener* opener)
@@ -68,7 +58,7 @@ QLineEdit* CPropertyBaseDialog::MakeEdit(int id)
     edit->setMaximumWidth(72);
     // Enter hands the keyboard to the canvas.
     connect(edit, &QLineEdit::returnPressed, this, [this] {
-        if (auto* canvas = qobject_cast<QWidget*>(CanvasWindow()))
+        if (QWidget* canvas = m_canvas)
             canvas->setFocus();
     });
     return edit;
@@ -131,18 +121,19 @@ void CPropertyBaseDialog::OpenColorDialog(int index)
     slot.dialog = m_opener->OpenColorDialog(this, slot.caption, slot.sample->Color(), slot.solidOnly);
 }
 
-void CPropertyBaseDialog::OnColorNotice(QWidget* dialog, int code, int phase, const CCColorSpec& color)
+void CPropertyBaseDialog::OnColorNotice(QWidget* dialog, const CColorDialogNotice& notice)
 {
+    const CCColorSpec& color = notice.color;
     for (CColorSlot& slot : m_colorSlots) {
         if (!dialog || slot.dialog != dialog)
             continue;
-        switch (code) {
+        switch (notice.code) {
         case CColorDialogNotice::Closed:
             slot.dialog = nullptr;
             break;
         case CColorDialogNotice::ColorChanged:
             slot.sample->SetColor(color, true);
-            slot.send(color, CColorDialogNotice::ChangeKindForPhase(phase));
+            slot.send(color, CColorDialogNotice::ChangeKindForPhase(notice.phase));
             break;
         case CColorDialogNotice::GestureEnded: {
             // The next colour change starts a new undo step.
@@ -162,14 +153,7 @@ void CPropertyBaseDialog::OnColorNotice(QWidget* dialog, int code, int phase, co
 bool CPropertyBaseDialog::event(QEvent* event)
 {
     switch (int(event->type())) {
-    case CAppMessage::UWM_COLOR_DIALOG_NOTIFY: {
-        auto* message = static_cast<CAppMessage::CAppMessageEvent*>(event);
-        const auto* notice = reinterpret_cast<const CColorDialogNotice*>(message->lParam);
-        if (notice)
-            OnColorNotice(reinterpret_cast<QWidget*>(message->wParam), notice->code, notice->phase, notice->color);
-        return true;
-    }
-    case CAppMessage::UWM_BACKGROUND_CHANGED:
+    case CWindowNotice::CBackgroundChanged::kType:
         for (CColorSlot& slot : m_colorSlots)
             slot.sample->update();
         return true;

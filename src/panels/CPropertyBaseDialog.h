@@ -2,6 +2,7 @@
 
 #include "items/CCColorSpec.h"
 #include "items/CCItem.h"
+#include "panels/CColorDialogLink.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,12 +22,12 @@ struct CCheckerPreset;
 
 // Base of the five property panels. A panel says which items it can edit,
 // fills its controls from a list of items, and turns every control change
-// into a property-update record that it sends to the canvas window
-// (UWM_APPLY_PROPERTY), which applies it inside an undoable change.
+// into a property-update record that the document applies inside an undoable
+// edit (CPlexaDoc::ApplyPropertyUpdate).
 //
 // Controls carry their numeric id as object name, so the keys of the panel's
 // layout stay stable for tests and for the colour dialogs' owners.
-class CPropertyBaseDialog : public QWidget
+class CPropertyBaseDialog : public QWidget, public CColorDialogNoticeSink
 {
     Q_OBJECT
 
@@ -49,10 +50,8 @@ public:
     // notifications are ignored then.
     int InternalUpdateDepth() const { return internalUpdateDepth; }
 
-    // The window records go to. Without one set, the panel asks its
-    // top-level window (UWM_GET_CANVAS_WINDOW) and keeps the answer.
-    void SetCanvasWindow(QObject* canvas) { m_canvas = canvas; }
-    QObject* CanvasWindow();
+    // The window Enter in a box hands the keyboard to (the canvas window).
+    void SetCanvasWindow(QWidget* canvas) { m_canvas = canvas; }
     // Where colour samples take their checker colours.
     void SetCheckerSource(std::function<CCheckerPreset()> source) { m_checker = std::move(source); }
     // Colour dialogs open only with an opener; without one the "..."
@@ -61,6 +60,12 @@ public:
     // Puts every control of the panel under the panel's shortcut table
     // (CPropertyShortcuts); called once the controls exist.
     void InstallShortcutFilter();
+    // CColorDialogNoticeSink: a report of one of this panel's colour dialogs.
+    void OnColorNotice(QWidget* dialog, const CColorDialogNotice& notice) override;
+
+Q_SIGNALS:
+    // A record the panel hands to the document, just before it is applied.
+    void updateSending(const CIPUP& record);
 
 protected:
     friend class CInternalUpdateAnchor;
@@ -102,11 +107,10 @@ protected:
 
 private:
     void OpenColorDialog(int slot);
-    void OnColorNotice(QWidget* dialog, int code, int phase, const CCColorSpec& color);
 
     CPlexaDoc& m_doc;
     int m_templateId;
-    QPointer<QObject> m_canvas;
+    QPointer<QWidget> m_canvas;
     std::function<CCheckerPreset()> m_checker;
     CColorDialogOpener* m_opener = nullptr;
     std::vector<CColorSlot> m_colorSlots;

@@ -7,7 +7,6 @@
 #include "panels/CPanelControls.h"
 #include "panels/CPanelNumbers.h"
 #include "panels/CPropertyPanelUtil.h"
-#include "platform/CAppMessage.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,7 +20,13 @@ CPropertyImageDialog::CPropertyImageDialog(CPlexaDoc& doc, QWidget* parent)
     auto* grid = new QGridLayout(this);
     int row = 0;
     m_opacity = MakeEdit(1055);
-    m_trigger = new CFloatingSliderTriggerCtrl(m_opacity, this, this);
+    // The panel may go before a slider it opened, which ends its drag.
+    m_trigger = new CFloatingSliderTriggerCtrl(
+        m_opacity, [panel = QPointer<CPropertyImageDialog>(this)](bool ends) {
+            if (panel)
+                panel->OnSliderTracking(ends);
+        },
+        this);
     grid->addWidget(new QLabel(QStringLiteral("不透過率"), this), row, 0);
     grid->addWidget(m_opacity, row, 1);
     grid->addWidget(m_trigger, row, 2);
@@ -88,19 +93,14 @@ void CPropertyImageDialog::Send(int bit, int kind, bool refresh, bool continuing
     SendUpdate(record);
 }
 
-bool CPropertyImageDialog::event(QEvent* event)
+void CPropertyImageDialog::OnSliderTracking(bool ends)
 {
-    if (int(event->type()) == CAppMessage::UWM_SLIDER_TRACKING) {
-        const bool ends = static_cast<CAppMessage::CAppMessageEvent*>(event)->wParam != 0;
-        // The drag's records keep one change open from its start to its end.
-        if (!ends && !m_sliderDrag) {
-            m_sliderDrag = true;
-            Send(CIPUP_Image::SliderStart, CCChangeKind::ImageOpacity, false, true, [](CIPUP_Image&) {});
-        } else if (ends && m_sliderDrag) {
-            m_sliderDrag = false;
-            Send(CIPUP_Image::SliderEnd, CCChangeKind::ImageOpacity, false, false, [](CIPUP_Image&) {});
-        }
-        return true;
+    // The drag's records keep one edit open from its start to its end.
+    if (!ends && !m_sliderDrag) {
+        m_sliderDrag = true;
+        Send(CIPUP_Image::SliderStart, CCChangeKind::ImageOpacity, false, true, [](CIPUP_Image&) {});
+    } else if (ends && m_sliderDrag) {
+        m_sliderDrag = false;
+        Send(CIPUP_Image::SliderEnd, CCChangeKind::ImageOpacity, false, false, [](CIPUP_Image&) {});
     }
-    return CPropertyBaseDialog::event(event);
 }

@@ -24,8 +24,9 @@ public:
 
     CFloatingSliderTriggerCtrl* SliderTrigger() const { return m_trigger; }
 
-protected:
-    bool event(QEvent* event) override;
+private:
+    // A drag of the opacity slider starts (false) or ends (true).
+    void OnSliderTracking(bool ends);
 
 private:
     void Send(int bit, int kind, bool refresh, bool continuing, const std::function<void(CIPUP_Image&)>& fill);

@@ -110,6 +110,7 @@ CSelectItemView::CSelectItemView(CPlexaDoc& doc, QWidget* parent)
     setWidget(m_form);
     SetFileDialog({});
     connect(&doc, &CPlexaDoc::documentUpdated, this, &CSelectItemView::OnDocumentUpdate);
+    connect(&doc, &CPlexaDoc::toolChanged, this, [this] { OnDocumentUpdate(CPlexaDoc::HintSelection); });
     OnDocumentUpdate(CPlexaDoc::HintReplaced);
     Relayout();
 }

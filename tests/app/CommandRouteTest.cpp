@@ -81,10 +81,9 @@ void RunOnModel(CPlexaDoc& doc, int index, int id)
         doc.RunOneShotChange([&](CCData& data) { data.items[size_t(index)] = answer->replacement; });
     } else {
         ASSERT_TRUE(answer->applyAsChange);
-        doc.BeginItemChange(answer->changeKind);
-        doc.CloneSelectionForChange();
-        doc.GetData()->items[size_t(index)]->ExecuteCommand(id);
-        doc.EndChange();
+        CEditTransaction edit = doc.OpenItemEdit(answer->changeKind, CPlexaDoc::EditScope::Selection);
+        edit.Data().items[size_t(index)]->ExecuteCommand(id);
+        edit.Commit();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "MessageProbe.h"
+#include "NoticeProbe.h"
 #include "app/CAppCommands.h"
 #include "app/CCommandDispatcher.h"
 #include "platform/CCommandIds.h"
@@ -8,7 +8,9 @@
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
 #include "canvas/CCheckerBackground.h"
+#include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
+#include "canvas/CPlexaViewBar.h"
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
@@ -16,7 +18,7 @@
 #include "model/CProjectData.h"
 #include "panels/CCPropertyView.h"
 #include "panels/CPropertyBaseDialog.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,13 +32,16 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QAbstractItemView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace CCommandIds;
-using plexa::test::MessageProbe;
+using plexa::test::NoticeProbe;
 
 namespace {
 
@@ -55,7 +60,7 @@ struct Editor
 
     void Start()
     {
-        CAppMessage::Send(&frame, CAppMessage::UWM_RESTORE_PLACEMENT);
+        frame.RestorePlacement();
         frame.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
         frame.Dispatcher().UpdateAll();
@@ -64,7 +69,7 @@ struct Editor
     CPlexaDoc doc;
     CMainFrame frame;
     CAppCommands commands;
-    MessageProbe probe;
+    NoticeProbe probe;
 };
 
 class MainFrameTest : public ::testing::Test
@@ -202,7 +207,6 @@ TEST_F(MainFrameTest, GridCommandFlipsTheSwitchStoresItAndTellsTheWindows)
     EXPECT_FALSE(app.Grid().gridOn);
     EXPECT_FALSE(grid->isChecked());
     EXPECT_EQ(app.Profile().GetInt(QStringLiteral("Settings"), QStringLiteral("Grid"), -1), 0);
-    EXPECT_EQ(editor.probe.Of(CAppMessage::UWM_GRID_CHANGED).size(), 1);
 
     grid->trigger();
     EXPECT_TRUE(app.Grid().gridOn);
@@ -232,7 +236,6 @@ TEST_F(MainFrameTest, GridDialogShowsTheStateAndOkStoresTheEditedPresets)
     EXPECT_FALSE(app.Grid().gridOn);
     EXPECT_EQ(app.Grid().currentPreset, 2);
     EXPECT_EQ(app.Grid().presets[2], (CGridPreset{12.5f, 0.0f, -3.0f, 0.0f}));
-    EXPECT_EQ(editor.probe.Of(CAppMessage::UWM_GRID_CHANGED).size(), 1);
 
     CGridSettings stored;
     stored.Load(app.Profile());
@@ -240,7 +243,7 @@ TEST_F(MainFrameTest, GridDialogShowsTheStateAndOkStoresTheEditedPresets)
     EXPECT_EQ(stored.currentPreset, 2);
     EXPECT_FALSE(stored.gridOn);
 
-    // Cancel changes nothing and tells nobody.
+    // Cancel changes nothing.
     const CGridSettings before = app.Grid();
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<CGridSettingDialog*>(QApplication::activeModalWidget());
@@ -250,7 +253,6 @@ TEST_F(MainFrameTest, GridDialogShowsTheStateAndOkStoresTheEditedPresets)
     });
     editor.frame.Dispatcher().Execute(ID_GRID_SETTINGS);
     EXPECT_EQ(app.Grid().presets, before.presets);
-    EXPECT_EQ(editor.probe.Of(CAppMessage::UWM_GRID_CHANGED).size(), 1);
 }
 
 // The editor here has only the application's commands: the clipboard, print,
@@ -291,12 +293,12 @@ TEST_F(MainFrameTest, ModifierKeysAreToldToEveryWindowAndAltInvertsSnapping)
     QTest::keyPress(window, Qt::Key_A);   // not a modifier: nothing to tell
     qApp->removeEventFilter(&router);
 
-    const auto told = editor.probe.Of(CAppMessage::UWM_MODIFIERS_CHANGED);
+    const auto told = editor.probe.Of(CWindowNotice::CModifiersChanged::kType);
     ASSERT_EQ(told.size(), 3);
-    EXPECT_EQ(told[0].wParam, CInputRouter::VK_MENU);
-    EXPECT_EQ(told[0].lParam, 1);
-    EXPECT_EQ(told[1].lParam, 0);
-    EXPECT_EQ(told[2].wParam, CInputRouter::VK_SHIFT);
+    EXPECT_EQ(told[0].virtualKey, CInputRouter::VK_MENU);
+    EXPECT_TRUE(told[0].flag);
+    EXPECT_FALSE(told[1].flag);
+    EXPECT_EQ(told[2].virtualKey, CInputRouter::VK_SHIFT);
 }
 
 TEST_F(MainFrameTest, DeleteSettingsOnExitLeavesNothingSoTheNextStartMeasuresAgain)
@@ -324,11 +326,11 @@ TEST_F(MainFrameTest, DeleteSettingsOnExitLeavesNothingSoTheNextStartMeasuresAga
     next.ExitInstance();
 }
 
-TEST_F(MainFrameTest, ThePropertyPanelsFindTheCanvasWindowThroughTheFrame)
+TEST_F(MainFrameTest, ThePropertyPanelsEditTheDrawingWithoutACanvasWindow)
 {
     Editor editor(app);
     editor.frame.SetCanvasPane(new CPlexaView(editor.doc, std::make_shared<CCheckerBackground>(), 100.0));
-    // No canvas window handed over: the panel asks the frame (UWM_GET_CANVAS_WINDOW).
+    // No canvas window handed over: the panel's edits go to the document.
     auto* properties = new CCPropertyView(editor.doc);
     editor.frame.SetPropertyPane(properties);
     editor.Start();
@@ -339,6 +341,51 @@ TEST_F(MainFrameTest, ThePropertyPanelsFindTheCanvasWindowThroughTheFrame)
     QTest::keyClicks(width, QStringLiteral("640"));
     EXPECT_EQ(editor.doc.GetData()->width, 640);
     EXPECT_TRUE(editor.doc.CanUndo());
+}
+
+// The zoom box after a zoom was chosen from its list: the main keys reach the
+// drawing from there as they do from the rotation box, and a typed zoom
+// beyond the limit shows the zoom in force once typing ends.
+TEST_F(MainFrameTest, TheViewBarsBoxesPassUndoToTheDrawingAndShowTheZoomInForce)
+{
+    Editor editor(app);
+    auto* view = new CPlexaView(editor.doc, std::make_shared<CCheckerBackground>(), 100.0);
+    editor.frame.SetCanvasPane(view);
+    editor.Start();
+    editor.frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor.frame)) << "the shortcuts need an active window";
+    const int width = editor.doc.GetData()->width;
+    editor.doc.RunOneShotChange([](CCData& data) { data.width = 640; });
+
+    QComboBox* zoom = view->TopBar().ZoomCombo();
+    zoom->setFocus();
+    zoom->showPopup();
+    QTest::keyClick(zoom->view(), Qt::Key_Down);
+    QTest::keyClick(zoom->view(), Qt::Key_Return);
+    ASSERT_TRUE(zoom->hasFocus() || zoom->lineEdit()->hasFocus());
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor.doc.GetData()->width, width) << "Ctrl+Z undid the drawing's change";
+    QTest::keyClick(view->TopBar().RotationEdit(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(editor.doc.GetData()->width, 640) << "Ctrl+Y redid it";
+
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), QStringLiteral("1000"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(view->Canvas().Zoom(), 800.0);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("800"));
+}
+
+TEST_F(MainFrameTest, TheStatusBarReturnsToReadyAfterAMenuEntrysTip)
+{
+    Editor editor(app);
+    editor.Start();
+    EXPECT_EQ(editor.frame.statusBar()->currentMessage(), CMainFrame::kReadyText);
+    QStatusTipEvent tip(QStringLiteral("開く"));
+    QApplication::sendEvent(&editor.frame, &tip);
+    EXPECT_EQ(editor.frame.statusBar()->currentMessage(), QStringLiteral("開く"));
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(&editor.frame, &none);
+    EXPECT_EQ(editor.frame.statusBar()->currentMessage(), CMainFrame::kReadyText);
 }
 
 TEST_F(MainFrameTest, ImageExportFromTheFileMenuAsksTheScaleAndPaintsAtIt)

@@ -151,9 +151,9 @@ TEST_F(RecoveryStoreTest, RewritesOnlyWhenTheDrawingChanged)
     // A change that continues its undo step edits the same drawing object
     // (typing, for one): it still needs a new snapshot.
     for (int i = 0; i < 2; ++i) {
-        doc.BeginChange(13);
-        doc.GetData()->width += 1;
-        doc.EndChange();
+        CEditTransaction edit = doc.OpenEdit(13);
+        edit.Data().width += 1;
+        edit.Commit();
     }
     doc.RequestRecoverySnapshot();
     CRecoverySnapshot read;
@@ -163,12 +163,12 @@ TEST_F(RecoveryStoreTest, RewritesOnlyWhenTheDrawingChanged)
 
 TEST_F(RecoveryStoreTest, ATickDuringAChangeWritesWhenTheChangeEnds)
 {
-    doc.BeginChange(0);
-    doc.GetData()->items.push_back(std::make_shared<CCRectItem>());
+    CEditTransaction edit = doc.OpenEdit(0);
+    edit.Data().items.push_back(std::make_shared<CCRectItem>());
     doc.RequestRecoverySnapshot();
     EXPECT_TRUE(doc.IsSnapshotPending());
     EXPECT_FALSE(HasSnapshot());
-    doc.EndChange();
+    edit.Commit();
     EXPECT_FALSE(doc.IsSnapshotPending());
     EXPECT_TRUE(HasSnapshot());
 }

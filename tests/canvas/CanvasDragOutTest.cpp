@@ -162,7 +162,7 @@ TEST_F(CanvasDragOut, MovingTheSelectionOutOfTheWindowDragsACopyAndLeavesTheDraw
         // The drawing and its history are as before the press; the release
         // that follows belongs to no gesture.
         EXPECT_FALSE(doc.IsInChange());
-        EXPECT_FALSE(Canvas().Gesture().buttonDown);
+        EXPECT_FALSE(Canvas().Gesture().IsActive());
         EXPECT_EQ(Bytes(), before);
         EXPECT_EQ(Steps(), steps);
         EXPECT_TRUE(doc.CanRedo());
@@ -172,6 +172,53 @@ TEST_F(CanvasDragOut, MovingTheSelectionOutOfTheWindowDragsACopyAndLeavesTheDraw
     }
     doc.OnEditRedo();
     EXPECT_EQ(Bytes(), nudged);
+}
+
+// A move that left the window and came back: released over its own canvas it
+// is the move (with Ctrl the copy) it began as, one undo step, nothing dropped
+// as a new item.
+TEST_F(CanvasDragOut, ADragThatComesBackToItsCanvasIsThePlainMoveItBeganAs)
+{
+    struct Case
+    {
+        Qt::KeyboardModifiers mods;
+        size_t items;
+    };
+    for (const Case& c : {Case{Qt::NoModifier, 2}, Case{Qt::ControlModifier, 3}}) {
+        SCOPED_TRACE(c.mods.toInt());
+        Data().items = {FilledRect(QRectF(40, 40, 60, 40)), FilledRect(QRectF(200, 100, 50, 50))};
+        Data().selection = {0};
+        Data().SetFlagsFromSelection();
+        doc.UpdateAllViews(CPlexaDoc::HintReplaced);
+        const QByteArray before = Bytes();
+        const int steps = Steps();
+        // The runner plays the system's drag loop: the pointer comes back
+        // and is released over the canvas, 60 and 50 pixels from the press.
+        Canvas().SetDragOutRunner([&](QDrag& drag, Qt::DropActions actions) {
+            const QPointF at = At(130, 110);
+            QDragEnterEvent enter(at.toPoint(), actions, drag.mimeData(), Qt::LeftButton, c.mods);
+            QApplication::sendEvent(Port(), &enter);
+            EXPECT_TRUE(enter.isAccepted());
+            QDropEvent drop(at, actions, drag.mimeData(), Qt::NoButton, c.mods);
+            QApplication::sendEvent(Port(), &drop);
+            EXPECT_TRUE(drop.isAccepted());
+            return drop.dropAction();
+        });
+        QTest::mousePress(Port(), Qt::LeftButton, c.mods, At(70, 60));
+        QTest::mouseMove(Port(), At(110, 90));
+        MoveToGlobal(OutsideWindow(), c.mods);
+        QTest::mouseRelease(Port(), Qt::LeftButton, c.mods, At(130, 110));
+
+        EXPECT_FALSE(doc.IsInChange());
+        ASSERT_EQ(Data().items.size(), c.items);
+        const auto frame = [this](size_t i) { return static_cast<const CCRectItem&>(*Data().items[i]).GetFrame(); };
+        EXPECT_EQ(frame(Data().items.size() - 1), QRectF(100, 90, 60, 40)) << "moved by the pointer's travel";
+        if (c.items == 3)
+            EXPECT_EQ(frame(0), QRectF(40, 40, 60, 40)) << "the copy's original stays";
+        EXPECT_EQ(Steps(), steps + 1);
+        doc.OnEditUndo();
+        EXPECT_EQ(Bytes(), before);
+    }
 }
 
 TEST_F(CanvasDragOut, OnlyAMoveOfTheSelectionLeavesAsADrag)
@@ -195,7 +242,7 @@ TEST_F(CanvasDragOut, OnlyAMoveOfTheSelectionLeavesAsADrag)
                           QPointF(OutsideWindow()), Qt::NoButton, c.button, Qt::NoModifier);
         QApplication::sendEvent(Port(), &event);
         EXPECT_EQ(seen.count, 0);
-        EXPECT_TRUE(Canvas().Gesture().buttonDown);
+        EXPECT_TRUE(Canvas().Gesture().IsActive());
         // Leave the right-button drag by Escape: its menu would wait for an answer.
         QTest::keyClick(&Canvas(), Qt::Key_Escape);
         QTest::mouseRelease(Port(), c.button, {}, c.press);

@@ -18,7 +18,6 @@
 #include "items/CKeyInputResultItem.h"
 #include "model/CCData.h"
 #include "model/CCItemFactory.h"
-#include "platform/CAppMessage.h"
 #include "platform/CCommandIds.h"
 #include "platform/CSystemBeep.h"
 #include "text/CCTextItem.h"
@@ -88,13 +87,11 @@ protected:
     }
     void Rotate(float step, bool last)
     {
-        CAppMessage::Send(&Canvas(), CAppMessage::UWM_ROTATE_SELECTION, qintptr(std::bit_cast<quint32>(step)),
-                          last ? 0 : 1);
+        Canvas().RotateSelection(step, last);
     }
     void Scale(float factor, bool last)
     {
-        CAppMessage::Send(&Canvas(), CAppMessage::UWM_SCALE_SELECTION, qintptr(std::bit_cast<quint32>(factor)),
-                          last ? 0 : 1);
+        Canvas().ScaleSelection(factor, last);
     }
     // Places an empty text box with the text tool, as the user does.
     std::shared_ptr<CCTextItem> PlaceText(double x, double y)

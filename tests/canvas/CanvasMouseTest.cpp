@@ -25,7 +25,7 @@
 #include "items/CGridSettings.h"
 #include "model/CCData.h"
 #include "model/CCItemFactory.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace plexa::test;
@@ -118,7 +119,8 @@ protected:
     {
         if (virtualKey == 0x12)
             CGridSettings::Application().altHeld = down;
-        CAppMessage::Send(&Canvas(), CAppMessage::UWM_MODIFIERS_CHANGED, virtualKey, down ? 1 : 0);
+        CWindowNotice::CModifiersChanged notice(virtualKey, down);
+        QApplication::sendEvent(&Canvas(), &notice);
     }
 
     // A 400 × 300 canvas, so the window shows room beside and below it.
@@ -190,7 +192,7 @@ TEST_F(CanvasMouse, RubberBandTogglesRelativeToTheSelectionAtThePress)
     Drag(At(20, 20), At(200, 120), Qt::ControlModifier);
     EXPECT_EQ(Data().selection, std::vector<int>({1}));
     EXPECT_EQ(Steps(), steps);
-    EXPECT_FALSE(Canvas().Gesture().rubberBandActive);
+    EXPECT_FALSE(Canvas().Gesture().IsActive());
 
     // Without a modifier the band starts from an empty selection.
     Drag(At(200, 200), At(400, 400));
@@ -330,16 +332,18 @@ TEST_F(CanvasMouse, DraggingPastTheWindowEdgeDoesNotScroll)
 
 // Picks the entry with `text` of the pop-up menu that opens next, or closes
 // the menu when text is empty.
-void AnswerNextMenu(const QString& text, bool* seen)
+void AnswerNextMenu(const QString& text, bool* seen, const std::function<void()>& whileOpen = {})
 {
-    QTimer::singleShot(0, [text, seen] {
+    QTimer::singleShot(0, [text, seen, whileOpen] {
         QWidget* popup = QApplication::activePopupWidget();
         auto* menu = qobject_cast<QMenu*>(popup);
         if (!menu) {
-            AnswerNextMenu(text, seen);   // not open yet
+            AnswerNextMenu(text, seen, whileOpen);   // not open yet
             return;
         }
         *seen = true;
+        if (whileOpen)
+            whileOpen();
         for (QAction* action : menu->actions()) {
             if (!text.isEmpty() && action->text() == text) {
                 menu->setActiveAction(action);
@@ -374,9 +378,10 @@ TEST_F(CanvasMouse, RightDragMenuCopiesMovesOrTakesTheDragBack)
         const QByteArray before = Bytes();
         const int steps = Steps();
         bool seen = false;
-        AnswerNextMenu(c.choice, &seen);
+        QString shownWhileOpen = QStringLiteral("?");
+        AnswerNextMenu(c.choice, &seen, [&] { shownWhileOpen = Canvas().ShownStatusText(); });
         Drag(At(120, 120), At(160, 150), {}, Qt::RightButton);
-        QApplication::processEvents();   // the posted undo
+        EXPECT_TRUE(shownWhileOpen.isEmpty()) << "the strip no longer says the drag runs while the menu is open";
         EXPECT_TRUE(seen);
         EXPECT_FALSE(doc.IsInChange());
         EXPECT_EQ(Data().items.size(), c.items);
@@ -461,7 +466,7 @@ TEST_F(CanvasMouse, AnImmediateActionRunsAtThePressAndStartsNoGesture)
     });
     const int steps = Steps();
     Press(At(130, 130), Qt::ShiftModifier);
-    EXPECT_FALSE(Canvas().Gesture().buttonDown) << "no gesture follows the action";
+    EXPECT_FALSE(Canvas().Gesture().IsActive()) << "no gesture follows the action";
     EXPECT_EQ(acting->seen.itemIndex, 1);
     EXPECT_EQ(acting->seen.doc, &doc);
     EXPECT_EQ(acting->seen.keys & 0x5, 0x5) << "left button and Shift";
@@ -644,35 +649,82 @@ TEST_F(CanvasMouse, PlacementByDragSpansTheFrameAndADegenerateOneIsDiscarded)
 
 // ---- interrupted gestures ----------------------------------------------------------------------
 
-TEST_F(CanvasMouse, AnInterruptedGestureClosesItsStep)
+TEST_F(CanvasMouse, LosingTheFocusMidDragClosesTheStepAsARelease)
 {
     CGridGuard grid(false, 1);
-    enum class Interrupt { Escape, FocusLoss };
-    for (const Interrupt how : {Interrupt::Escape, Interrupt::FocusLoss}) {
-        SCOPED_TRACE(int(how));
+    Add(FilledRect(QRectF(100, 100, 40, 40)));
+    Select({0});
+    const QByteArray before = Bytes();
+    const int steps = Steps();
+    Press(At(120, 120));
+    Move(At(150, 150));
+    ASSERT_TRUE(doc.IsInChange());
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&Canvas(), &out);
+    EXPECT_FALSE(doc.IsInChange());
+    EXPECT_FALSE(Canvas().Gesture().IsActive());
+    EXPECT_EQ(FrameOf(0), QRectF(130, 130, 40, 40));
+    EXPECT_EQ(Steps(), steps + 1);
+    Release(At(150, 150));   // the late release belongs to no gesture
+    EXPECT_EQ(Steps(), steps + 1);
+    doc.OnEditUndo();
+    EXPECT_EQ(Bytes(), before);
+}
+
+// Escape while the button is held takes every kind of gesture back whole:
+// the drawing's bytes, the undo history and the modified mark are as before
+// the press, and the rest of the drag does nothing until the release.
+TEST_F(CanvasMouse, EscapeDuringADragCancelsTheWholeGesture)
+{
+    CGridGuard grid(false, 1);
+    struct Case
+    {
+        const char* name;
+        int tool;                 // armed before the press (-1: none)
+        std::vector<int> selection;
+        QPointF press;            // canvas units
+        bool changeOpens;         // the drag opens an edit before Escape
+    };
+    const Case cases[] = {
+        {"move", -1, {0}, {120, 120}, true},
+        {"copy with Ctrl", -1, {0}, {120, 120}, true},
+        {"resize by a handle", -1, {0}, {140, 120}, true},
+        {"placement", CCTool::Rect, {}, {250, 200}, true},
+        {"rubber band", -1, {}, {90, 90}, false},
+        {"canvas border", -1, {}, {399.5, 299.5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSmallCanvas();
         Data().items.clear();
         Add(FilledRect(QRectF(100, 100, 40, 40)));
-        Select({0});
-        Canvas().setFocus();
+        Select(c.selection);
+        doc.SetTool(CCTool::Select, nullptr);
+        if (c.tool >= 0)
+            ChooseTool(c.tool);
         const QByteArray before = Bytes();
         const int steps = Steps();
-        Press(At(120, 120));
-        Move(At(150, 150));
-        ASSERT_TRUE(doc.IsInChange());
-        if (how == Interrupt::Escape) {
-            QTest::keyClick(&Canvas(), Qt::Key_Escape);
-        } else {
-            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-            QApplication::sendEvent(&Canvas(), &out);
-        }
+        const bool modified = doc.IsModified();
+        const Qt::KeyboardModifiers mods = std::string(c.name) == "copy with Ctrl" ? Qt::ControlModifier
+                                                                                  : Qt::NoModifier;
+        const QPoint press = At(c.press.x(), c.press.y());
+        Press(press, mods);
+        Move(press + QPoint(10, 10), mods);
+        Move(press + QPoint(60, 60), mods);
+        EXPECT_EQ(doc.IsInChange(), c.changeOpens);
+        EXPECT_NE(Bytes(), before) << "the drag changed something";
+        QTest::keyClick(&Canvas(), Qt::Key_Escape);
         EXPECT_FALSE(doc.IsInChange());
-        EXPECT_FALSE(Canvas().Gesture().buttonDown);
-        EXPECT_EQ(FrameOf(0), QRectF(130, 130, 40, 40));
-        EXPECT_EQ(Steps(), steps + 1);
-        Release(At(150, 150));   // the late release belongs to no gesture
-        EXPECT_EQ(Steps(), steps + 1);
-        doc.OnEditUndo();
+        EXPECT_EQ(Bytes(), before) << "taken back at once";
+        Move(press + QPoint(90, 90), mods);
+        Release(press + QPoint(90, 90), mods);
+        EXPECT_FALSE(Canvas().Gesture().IsActive());
         EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(Steps(), steps);
+        EXPECT_EQ(doc.IsModified(), modified);
+        EXPECT_EQ(doc.GetToolIndex(), int(CCTool::Select));
+        EXPECT_TRUE(Canvas().StatusText().isEmpty());
+        EXPECT_FALSE(Data().resizeActive);
     }
 }
 

@@ -3,7 +3,6 @@
 // bars move it, what a partial repaint redraws, undo bringing back the view,
 // and drawings that must not break painting.
 
-#include "MessageProbe.h"
 #include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
@@ -20,7 +19,7 @@
 #include "lines/CCLineItem.h"
 #include "model/CCData.h"
 #include "output/CImageExport.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,7 +94,8 @@ protected:
 
     void SetPointerOverApp(bool over)
     {
-        CAppMessage::Send(&Canvas(), CAppMessage::UWM_POINTER_OVER_APP, over ? 1 : 0);
+        CWindowNotice::CPointerOverApp notice(over);
+        QApplication::sendEvent(&Canvas(), &notice);
     }
 
     CScopedStore store;
@@ -497,8 +497,12 @@ TEST_F(CanvasWindow, RotationAndResizeBarsSendTheirSteps)
 {
     Data().items.push_back(FilledRect(QRectF(10, 10, 50, 50), 0xFF000000u));
     Show();
-    MessageProbe probe;
-    Canvas().installEventFilter(&probe);
+    std::vector<std::pair<float, bool>> rotations;
+    std::vector<std::pair<float, bool>> scales;
+    QObject::connect(&view->TopBar(), &CPlexaViewBar::rotationStepped, view.get(),
+                     [&](float step, bool last) { rotations.emplace_back(step, last); });
+    QObject::connect(&view->RightBar(), &CPlexaViewBar2::scaleStepped, view.get(),
+                     [&](float factor, bool last) { scales.emplace_back(factor, last); });
     EXPECT_FALSE(view->TopBar().RotationEdit()->isEnabled());
     EXPECT_EQ(view->RightBar().ResizeBar()->value(), 70000);
 
@@ -513,17 +517,17 @@ TEST_F(CanvasWindow, RotationAndResizeBarsSendTheirSteps)
     EXPECT_EQ(view->TopBar().RotationValue(), -17000.0f);
     EXPECT_EQ(view->TopBar().RotationBar()->value(), 1000);
     float total = 0.0f;
-    for (const MessageProbe::Message& m : probe.Of(CAppMessage::UWM_ROTATE_SELECTION)) {
-        total += std::bit_cast<float>(quint32(m.wParam));
-        EXPECT_EQ(m.lParam, 0);
+    for (const auto& [step, last] : rotations) {
+        total += step;
+        EXPECT_TRUE(last);
     }
     EXPECT_EQ(total, -17000.0f);
 
     view->RightBar().ResizeEdit()->clear();
     QTest::keyClicks(view->RightBar().ResizeEdit(), QStringLiteral("50"));
     float factor = 1.0f;
-    for (const MessageProbe::Message& m : probe.Of(CAppMessage::UWM_SCALE_SELECTION))
-        factor *= std::bit_cast<float>(quint32(m.wParam));
+    for (const auto& [step, last] : scales)
+        factor *= step;
     EXPECT_FLOAT_EQ(factor, 0.5f);
     EXPECT_EQ(view->RightBar().ResizeBar()->value(), 75000);
 }
@@ -554,9 +558,9 @@ TEST_F(CanvasWindow, UndoAndRedoRestoreZoomAndScroll)
 {
     Show(QSize(400, 300));
     const auto edit = [&] {
-        doc.BeginChange(0);
-        Data().items.push_back(FilledRect(QRectF(10, 10, 5, 5), 0xFF000000u));
-        doc.EndChange();
+        CEditTransaction change = doc.OpenEdit(0);
+        change.Data().items.push_back(FilledRect(QRectF(10, 10, 5, 5), 0xFF000000u));
+        change.Commit();
     };
     edit();                                  // recorded: zoom 100, scroll (0, 0)
     Canvas().SetZoomAt(200.0, QPointF(0, 0));

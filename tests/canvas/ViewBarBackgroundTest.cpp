@@ -1,6 +1,6 @@
 #include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaViewBar.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -32,6 +32,7 @@ TEST(PlexaViewBarBackground, EachPresetShowsItsCheckerAndARefillRedrawsIt)
     EXPECT_EQ(dark.pixel(5, 0), qRgb(0x36, 0x36, 0x36));
 
     background->presets[1].first = QColor(0x80, 0x00, 0x00);
-    CAppMessage::Send(&bar, CAppMessage::UWM_BACKGROUND_CHANGED, 1);
+    CWindowNotice::CBackgroundChanged notice(true);
+    QCoreApplication::sendEvent(&bar, &notice);
     EXPECT_EQ(Sample(combo, 1).pixel(0, 0), qRgb(0x80, 0x00, 0x00));
 }

@@ -103,7 +103,8 @@ TEST(XColorSampleCtrl, CheckerShowsBehindHalfTransparentColoursOnly)
 
     // A new preset reaches the sample through the background message.
     background->Choose(1);
-    CWindowBroadcast::SendToDescendants(&root, CAppMessage::UWM_BACKGROUND_CHANGED);
+    CWindowNotice::CBackgroundChanged notice(false);
+    CWindowBroadcast::SendToDescendants(&root, notice);
     image = sample->grab().toImage();
     EXPECT_LT(qGreen(image.pixel(first)), 40);
     EXPECT_NE(image.pixel(first), image.pixel(second));

@@ -44,11 +44,10 @@ public:
         std::vector<std::shared_ptr<CCItem>> items = m_doc.GetData()->GetSelectedItems();
         if (items.empty())
             return;
-        m_doc.BeginChange(update.changeKind);
-        m_doc.CloneSelectionForChange();
-        for (const std::shared_ptr<CCItem>& item : m_doc.GetData()->GetSelectedItems())
+        CEditTransaction edit = m_doc.OpenEdit(update.changeKind, CPlexaDoc::EditScope::Selection);
+        for (const std::shared_ptr<CCItem>& item : edit.Data().GetSelectedItems())
             item->ApplyPropertyUpdate(update);
-        m_doc.EndChange();
+        edit.Commit();
     }
 
 private:

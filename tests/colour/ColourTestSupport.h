@@ -7,7 +7,7 @@
 #include "colour/CColorPalette.h"
 #include "colour/CColorPaletteHost.h"
 #include "colour/CXColorDialogOwner.h"
-#include "platform/CAppMessage.h"
+#include "platform/CWindowNotice.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -25,7 +25,8 @@ public:
     void PaletteEdited() override
     {
         ++edits;
-        CWindowBroadcast::SendToDescendants(root, CAppMessage::UWM_COLOR_DIALOG_REFRESH);
+        CWindowNotice::CPaletteChanged notice;
+        CWindowBroadcast::SendToDescendants(root, notice);
     }
 
     CColorPalette palette;

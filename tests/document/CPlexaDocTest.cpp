@@ -1,13 +1,13 @@
 #include "DocTestItems.h"
 
 #include "TestSupport.h"
+#include "archive/CArchive.h"
 #include "document/CDefaultCanvas.h"
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
-#include "platform/CAppMessage.h"
 #include "platform/CProfile.h"
 #include "platform/CUserMessage.h"
 
@@ -38,22 +38,21 @@ protected:
     std::shared_ptr<CTestItem> AddItem(float x = 10, float y = 10)
     {
         auto item = CTestItem::Make(x, y, 20, 20);
-        doc.BeginChange(0);
-        CCData& data = *doc.GetData();
+        CEditTransaction edit = doc.OpenEdit(0);
+        CCData& data = edit.Data();
         data.items.push_back(item);
         data.selection = {static_cast<int>(data.items.size()) - 1};
-        doc.EndChange();
+        edit.Commit();
         return item;
     }
 
     // An edit of the selected items' fill colour through one property control.
     void ChangeFill(int kind, quint32 color)
     {
-        doc.BeginChange(kind);
-        doc.CloneSelectionForChange();
-        for (const auto& item : doc.GetData()->GetSelectedItems())
+        CEditTransaction edit = doc.OpenEdit(kind, CPlexaDoc::EditScope::Selection);
+        for (const auto& item : edit.Data().GetSelectedItems())
             std::static_pointer_cast<CTestItem>(item)->fill.color = color;
-        doc.EndChange();
+        edit.Commit();
     }
 
     QString PathIn(const QString& name) const { return dir.filePath(name); }
@@ -157,24 +156,78 @@ TEST_F(CPlexaDocTest, SameNonZeroKindContinuesTheStepOtherKindsStartOne)
     EXPECT_EQ(doc.GetUndoBuffer()->GetCount(), start + 5);
 }
 
+// An edit dropped without a commit, whether it opened a step or continued
+// one, leaves the drawing, the history (redo steps included) and the
+// modified mark exactly as they were; the step it continued stays open.
+TEST_F(CPlexaDocTest, AnEditDroppedUncommittedLeavesEverythingAsBefore)
+{
+    AddItem();
+    AddItem(40, 40);
+    doc.OnEditUndo();   // a redo step to keep
+    ChangeFill(6, 0xFF000001u);
+    doc.OnEditUndo();
+    ChangeFill(6, 0xFF000002u);   // opens the kind-6 step
+
+    for (const int kind : {0, 6}) {
+        SCOPED_TRACE(kind);
+        const QByteArray before = plexa::test::StoreToBytes([this](CArchive& ar) { doc.Serialize(ar); });
+        const int count = doc.GetUndoBuffer()->GetCount();
+        const int position = doc.GetUndoBuffer()->GetCurrentPosition();
+        const bool modified = doc.IsModified();
+        {
+            CEditTransaction edit = doc.OpenEdit(kind, CPlexaDoc::EditScope::Selection);
+            EXPECT_EQ(edit.Continues(), kind == 6);
+            for (const auto& item : edit.Data().GetSelectedItems())
+                std::static_pointer_cast<CTestItem>(item)->fill.color = 0xFFABCDEFu;
+            edit.Data().items.push_back(CTestItem::Make(70, 70, 5, 5));
+            edit.Data().width = 123;
+            EXPECT_TRUE(doc.IsInChange());
+        }
+        EXPECT_FALSE(doc.IsInChange());
+        EXPECT_EQ(plexa::test::StoreToBytes([this](CArchive& ar) { doc.Serialize(ar); }), before);
+        EXPECT_EQ(doc.GetUndoBuffer()->GetCount(), count);
+        EXPECT_EQ(doc.GetUndoBuffer()->GetCurrentPosition(), position);
+        EXPECT_EQ(doc.IsModified(), modified);
+    }
+    // The kind-6 step is still open for the same control.
+    const int count = doc.GetUndoBuffer()->GetCount();
+    ChangeFill(6, 0xFF000003u);
+    EXPECT_EQ(doc.GetUndoBuffer()->GetCount(), count);
+}
+
+TEST_F(CPlexaDocTest, AnEditEndedByAResetClosesNothingLater)
+{
+    CEditTransaction stale = doc.OpenEdit(0);
+    stale.Data().width = 321;
+    doc.OnNewDocument();
+    EXPECT_FALSE(stale.IsOpen());
+    CEditTransaction edit = doc.OpenEdit(0);
+    stale.Commit();
+    stale.Abandon();
+    EXPECT_TRUE(doc.IsInChange()) << "the new edit stays open";
+    edit.Data().width = 500;
+    edit.Commit();
+    EXPECT_EQ(doc.GetData()->width, 500);
+    EXPECT_TRUE(doc.CanUndo());
+}
+
 TEST_F(CPlexaDocTest, ItemAnswerOfKindOneContinuesWhateverCameBefore)
 {
     AddItem();
     const int count = doc.GetUndoBuffer()->GetCount();
-    doc.BeginItemChange(1);
-    EXPECT_TRUE(doc.IsContinuing());
-    doc.EndChange();
+    {
+        CEditTransaction edit = doc.OpenItemEdit(1);
+        EXPECT_TRUE(edit.Continues());
+        edit.Commit();
+    }
     EXPECT_EQ(doc.GetUndoBuffer()->GetCount(), count);
     EXPECT_EQ(doc.GetChangeKind(), 1);
 
-    doc.BeginItemChange(13);
-    doc.EndChange();
-    doc.BeginItemChange(13);
-    doc.EndChange();
+    doc.OpenItemEdit(13).Commit();
+    doc.OpenItemEdit(13).Commit();
     EXPECT_EQ(doc.GetUndoBuffer()->GetCount(), count + 1);
 
-    doc.BeginChange(1);   // outside item answers kind 1 is an ordinary kind
-    doc.EndChange();
+    doc.OpenEdit(1).Commit();   // outside item answers kind 1 is an ordinary kind
     EXPECT_EQ(doc.GetUndoBuffer()->GetCount(), count + 2);
 }
 
@@ -241,27 +294,22 @@ TEST_F(CPlexaDocTest, UndoBringsTheViewBackToWhereTheChangeBegan)
     EXPECT_EQ(other.restores, 0);
 }
 
-TEST_F(CPlexaDocTest, ChangesNotifyTheWindowAndRefreshViewsWithTheHint)
+TEST_F(CPlexaDocTest, CommittedEditsRefreshViewsWithTheHint)
 {
-    plexa::test::CMessageRecorder window;
     view.hints.clear();
-    doc.BeginChange(6, &window);
-    doc.EndChange(&window, CPlexaDoc::HintItems | CPlexaDoc::HintKeepPanel);
-    doc.BeginChange(6, &window);   // continued: no new step, no "begun"
-    doc.EndChange(&window, CPlexaDoc::HintSelection);
-    EXPECT_EQ(window.messages, (std::vector<int>{CAppMessage::UWM_CHANGE_BEGUN, CAppMessage::UWM_CHANGE_ENDED,
-                                                 CAppMessage::UWM_CHANGE_ENDED}));
+    doc.OpenEdit(6).Commit(CPlexaDoc::HintItems | CPlexaDoc::HintKeepPanel);
+    doc.OpenEdit(6).Commit(CPlexaDoc::HintSelection);
     EXPECT_EQ(view.hints, (std::vector<int>{0x10002, 1}));
 }
 
 TEST_F(CPlexaDocTest, RecoverySnapshotWaitsForTheEndOfAChange)
 {
     const int writes = recovery.writes;
-    doc.BeginChange(0);
+    CEditTransaction edit = doc.OpenEdit(0);
     doc.RequestRecoverySnapshot();
     EXPECT_TRUE(doc.IsSnapshotPending());
     EXPECT_EQ(recovery.writes, writes);
-    doc.EndChange();
+    edit.Commit();
     EXPECT_FALSE(doc.IsSnapshotPending());
     EXPECT_EQ(recovery.writes, writes + 1);
     doc.RequestRecoverySnapshot();

@@ -128,8 +128,7 @@ TEST_P(SharedItemsUntouched, LiveDrawingAndUndoSnapshotKeepTheirBytes)
     doc.RunOneShotChange([&](CCData& d) { selection.build(d); });
     // A second step: the drawing before it shares the unselected items with
     // the live one, and the selected ones become clones of its items.
-    doc.BeginChange(0);
-    doc.EndChange();
+    doc.OpenEdit(0).Commit();
     const std::shared_ptr<CUndoBuffer>& undo = doc.GetUndoBuffer();
     ASSERT_EQ(undo->GetCount(), 3);
     const CCData& live = *doc.GetData();

@@ -39,7 +39,6 @@
 #include "panels/CPropertyLineDialog.h"
 #include "panels/CPropertyTextDialog.h"
 #include "panels/CSelectItemView.h"
-#include "platform/CAppMessage.h"
 #include "platform/CProfile.h"
 #include "platform/CUserMessage.h"
 #include "text/CCTextDeco.h"
@@ -61,18 +60,21 @@ using namespace plexa::test;
 
 namespace {
 
-// Copies every record the canvas window receives, before it applies it.
-class RecordTap : public QObject
+// Copies every record a panel hands to the document, before it is applied.
+class RecordTap
 {
 public:
     std::vector<std::shared_ptr<CIPUP>> records;
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    void Watch(CCPropertyView& view)
     {
-        if (int(event->type()) != CAppMessage::UWM_APPLY_PROPERTY)
-            return false;
-        const auto* record = reinterpret_cast<const CIPUP*>(static_cast<CAppMessage::CAppMessageEvent*>(event)->lParam);
+        for (CPropertyBaseDialog* panel : view.Panels())
+            QObject::connect(panel, &CPropertyBaseDialog::updateSending, panel, [this](const CIPUP& record) { Copy(&record); });
+    }
+
+private:
+    void Copy(const CIPUP* record)
+    {
         if (auto* r = KindCast<const CIPUP_Canvas>(record))
             records.push_back(std::make_shared<CIPUP_Canvas>(*r));
         else if (auto* r = KindCast<const CIPUP_ClosedShapeBase>(record))
@@ -85,7 +87,6 @@ protected:
             records.push_back(std::make_shared<CIPUP_Image>(*r));
         else
             records.push_back(std::make_shared<CIPUP>(*record));
-        return false;
     }
 };
 
@@ -185,7 +186,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << "the panels need a display";
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the panels' shortcuts need an active window";
-        view->Canvas().installEventFilter(&tap);
+        tap.Watch(*properties);
     }
 
     void TearDown() override { ClearDefaults(); }
@@ -370,9 +371,9 @@ TEST_F(PropertyPanels, SliderDragFromOneHundredToFortyIsOneUndoStep)
     slider = static_cast<CPropertyImageDialog*>(Panel())->SliderTrigger()->ShowSlider();
     Q_EMIT slider->Slider()->sliderPressed();
     slider->Slider()->setValue(9000);
-    EXPECT_TRUE(view->Canvas().PropertyApply().IsSeriesOpen());
+    EXPECT_TRUE(doc.IsPropertySeriesOpen());
     slider->close();
-    EXPECT_FALSE(view->Canvas().PropertyApply().IsSeriesOpen());
+    EXPECT_FALSE(doc.IsPropertySeriesOpen());
     EXPECT_FALSE(doc.IsInChange());
     EXPECT_EQ(box->text(), QStringLiteral("10.00"));
     doc.OnEditUndo();
@@ -392,8 +393,7 @@ TEST_F(PropertyPanels, ColourReportsOfOnePhaseShareAStepUntilTheGestureEnds)
         notice.code = code;
         notice.phase = phase;
         notice.color = CCColorSpec::SolidColor(argb);
-        CAppMessage::Send(Panel(), CAppMessage::UWM_COLOR_DIALOG_NOTIFY, reinterpret_cast<qintptr>(dialog),
-                          reinterpret_cast<qintptr>(&notice));
+        Panel()->OnColorNotice(dialog, notice);
     };
     report(CColorDialogNotice::ColorChanged, 1, 0xFF112233u);
     report(CColorDialogNotice::ColorChanged, 1, 0xFF445566u);
@@ -613,8 +613,7 @@ TEST_F(PropertyPanels, CanvasSizeAndBackgroundChangeTheDrawing)
     CColorDialogNotice notice;
     notice.phase = 3;
     notice.color = CCColorSpec::SolidColor(0xFF202020u);
-    CAppMessage::Send(Panel(), CAppMessage::UWM_COLOR_DIALOG_NOTIFY, reinterpret_cast<qintptr>(opener.last),
-                      reinterpret_cast<qintptr>(&notice));
+    Panel()->OnColorNotice(opener.last, notice);
     EXPECT_EQ(doc.GetData()->background.color, 0xFF202020u);
     EXPECT_EQ(tap.records.back()->changeKind, CCChangeKind::ColorDialogThird);
 }
@@ -629,8 +628,7 @@ TEST_F(PropertyPanels, OutlineColourFromAGradientTakesItsFirstStop)
     notice.phase = 1;
     notice.color.kind = CCColorSpec::LinearGradient;
     notice.color.points = {{0.0f, 0xFF0000FFu}, {1.0f, 0xFFFF0000u}};
-    CAppMessage::Send(Panel(), CAppMessage::UWM_COLOR_DIALOG_NOTIFY, reinterpret_cast<qintptr>(opener.last),
-                      reinterpret_cast<qintptr>(&notice));
+    Panel()->OnColorNotice(opener.last, notice);
     EXPECT_EQ(KindCast<CCRectItem>(&Item(0))->lineColor, 0xFF0000FFu);
     EXPECT_EQ(tap.records.back()->changeKind, CCChangeKind::OutlineColor);
 }
@@ -800,6 +798,31 @@ TEST_F(PropertyPanels, ThePaletteArmsToolsAndFollowsTheDocumentsTool)
     EXPECT_TRUE(dynamic_cast<CPropertyLineDialog*>(Panel()));
     doc.SetTool(CCTool::Select, nullptr);
     doc.UpdateAllViews(CPlexaDoc::HintSelection);
+    EXPECT_EQ(palette->HighlightedButton(), 1023);
+    EXPECT_TRUE(dynamic_cast<CPropertyCanvasDialog*>(Panel()));
+}
+
+// The same in the real canvas window: a placement uses the tool up and
+// Escape disarms it; the palette frames plain selection at once, and with
+// nothing selected the panel is the canvas's, not the used tool's.
+TEST_F(PropertyPanels, ThePaletteAndThePanelFollowAPlacementAndEscapeInTheCanvas)
+{
+    Load({}, {});
+    CPlexaCtrl& canvas = view->Canvas();
+    palette->ChooseButton(1028);
+    ASSERT_TRUE(palette->Button(1028)->IsHighlighted());
+    const QPoint at = canvas.CanvasToWindow(QPointF(100, 100)).toPoint();
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(doc.GetData()->items.size(), 1u);
+    EXPECT_EQ(palette->HighlightedButton(), 1023);
+    EXPECT_TRUE(dynamic_cast<CPropertyClosedShapeDialog*>(Panel())) << "the placed item is selected";
+
+    palette->ChooseButton(1061);
+    ASSERT_TRUE(dynamic_cast<CPropertyLineDialog*>(Panel()));
+    ASSERT_FALSE(doc.GetData()->HasSelection());
+    canvas.setFocus();
+    QTest::keyClick(&canvas, Qt::Key_Escape);
+    EXPECT_EQ(doc.GetToolIndex(), int(CCTool::Select));
     EXPECT_EQ(palette->HighlightedButton(), 1023);
     EXPECT_TRUE(dynamic_cast<CPropertyCanvasDialog*>(Panel()));
 }

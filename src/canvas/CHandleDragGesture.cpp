@@ -1,0 +1,88 @@
+#include "CHandleDragGesture.h"
+
+#include "canvas/CCanvasGestureHost.h"
+#include "document/CPlexaDoc.h"
+#include "items/COnDragResultItem.h"
+#include "model/CCData.h"
+
+namespace {
+
+// The dragged item: the single selected item the press was on.
+std::shared_ptr<CCItem> DraggedItem(const CCData& data, int index)
+{
+    if (index < 0 || index >= static_cast<int>(data.items.size()) || data.selection.size() != 1
+        || data.selection.front() != index)
+        return nullptr;
+    return data.items[size_t(index)];
+}
+
+} // namespace
+
+bool CHandleDragGesture::OpenEdit(CCanvasGestureHost& host)
+{
+    if (m_edit.IsOpen())
+        return true;
+    if (!m_undoOnFirstMove)
+        return false;
+    m_edit = host.Document().OpenEdit(CCChangeKind::NewStep, CPlexaDoc::EditScope::Selection);
+    return true;
+}
+
+void CHandleDragGesture::Step(CCanvasGestureHost& host, const QPointF& p, int flags, int previousFlags, bool moved)
+{
+    const int index = m_hit.index;
+    std::shared_ptr<CCItem> item = DraggedItem(*host.Document().GetData(), index);
+    if (!item)
+        return;
+    if (!m_started && moved && item->WouldHandleDragChange(p, flags, m_hit.result))
+        m_started = true;
+    if (!m_started) {
+        if (flags != previousFlags && item->OnDragKeyStateChanged(flags, m_hit.result))
+            host.RecordItemRect(index);
+        return;
+    }
+    if (OpenEdit(host))
+        item = DraggedItem(m_edit.Data(), index);   // the clone the edit made
+    host.RecordItemRect(index);
+    const std::shared_ptr<COnDragResultItem> answer = item->TrackHandleDrag(p, flags, m_hit.result);
+    if (!answer)
+        return;
+    if (answer->changed || answer->displayChanged)
+        host.RecordItemRect(index);
+    if (answer->notify)
+        host.AnnounceChange(answer->hint);
+    if (answer->cursorKind != 0)
+        host.SetGestureCursor(answer->cursorKind);
+}
+
+bool CHandleDragGesture::Key(CCanvasGestureHost& host, const CCKeyInput& key)
+{
+    const int index = m_hit.index;
+    std::shared_ptr<CCItem> item = DraggedItem(*host.Document().GetData(), index);
+    if (!item || !m_undoOnFirstMove)
+        return false;
+    if (!m_edit.IsOpen()) {
+        if (!item->WantsDragKey(key, m_hit.result))
+            return false;
+        OpenEdit(host);
+        m_started = true;
+        item = DraggedItem(m_edit.Data(), index);
+    }
+    host.RecordItemRect(index);
+    const std::shared_ptr<COnDragResultItem> answer = item->OnDragKey(key, m_hit.result);
+    if (answer && (answer->changed || answer->displayChanged))
+        host.RecordItemRect(index);
+    return true;
+}
+
+void CHandleDragGesture::Release(CCanvasGestureHost& host)
+{
+    const int index = m_hit.index;
+    if (const std::shared_ptr<CCItem> item = DraggedItem(*host.Document().GetData(), index)) {
+        host.RecordItemRect(index);
+        const std::shared_ptr<COnDragResultItem> answer = item->ApplyHandleDrag(m_hit.result);
+        if (answer && (answer->changed || answer->displayChanged))
+            host.RecordItemRect(index);
+    }
+    m_edit.Commit();
+}
