@@ -112,7 +112,7 @@ void CCanvasEditor::Press(const QPoint& p, int flags, bool doubleClick)
     m_host.SyncCaret();   // a press into a text moves its caret
 }
 
-void CCanvasEditor::StartPlacement(const std::shared_ptr<CCItem>& item, bool& statusChanged)
+void CCanvasEditor::StartPlacement(std::shared_ptr<CCItem> item, bool& statusChanged)
 {
     // The palette's item joins the drawing at once, in an edit that the
     // release closes; the tool is used up by this placement.

@@ -65,7 +65,8 @@ public:
     CDragOutStart BeginDragOut();
 
 private:
-    void StartPlacement(const std::shared_ptr<CCItem>& item, bool& statusChanged);
+    // Takes the item by value: using the tool up drops the document's hold.
+    void StartPlacement(std::shared_ptr<CCItem> item, bool& statusChanged);
     // What an item does at once for a press on it, instead of a gesture.
     struct CItemAction
     {

@@ -212,7 +212,8 @@ TEST_F(CanvasDragOut, ADragThatComesBackToItsCanvasIsThePlainMoveItBeganAs)
         EXPECT_FALSE(doc.IsInChange());
         ASSERT_EQ(Data().items.size(), c.items);
         const auto frame = [this](size_t i) { return static_cast<const CCRectItem&>(*Data().items[i]).GetFrame(); };
-        EXPECT_EQ(frame(Data().items.size() - 1), QRectF(100, 90, 60, 40)) << "moved by the pointer's travel";
+        ASSERT_EQ(Data().selection.size(), 1u);
+        EXPECT_EQ(frame(size_t(Data().selection.front())), QRectF(100, 90, 60, 40)) << "moved by the pointer's travel";
         if (c.items == 3)
             EXPECT_EQ(frame(0), QRectF(40, 40, 60, 40)) << "the copy's original stays";
         EXPECT_EQ(Steps(), steps + 1);

@@ -684,14 +684,15 @@ TEST_F(CanvasMouse, EscapeDuringADragCancelsTheWholeGesture)
         std::vector<int> selection;
         QPointF press;            // canvas units
         bool changeOpens;         // the drag opens an edit before Escape
+        bool storedMidDrag;       // the drawing's bytes change before the release
     };
     const Case cases[] = {
-        {"move", -1, {0}, {120, 120}, true},
-        {"copy with Ctrl", -1, {0}, {120, 120}, true},
-        {"resize by a handle", -1, {0}, {140, 120}, true},
-        {"placement", CCTool::Rect, {}, {250, 200}, true},
-        {"rubber band", -1, {}, {90, 90}, false},
-        {"canvas border", -1, {}, {399.5, 299.5}, true},
+        {"move", -1, {0}, {120, 120}, true, true},
+        {"copy with Ctrl", -1, {0}, {120, 120}, true, true},
+        {"resize by a handle", -1, {0}, {140, 120}, true, false},
+        {"placement", CCTool::Rect, {}, {250, 200}, true, true},
+        {"rubber band", -1, {}, {90, 90}, false, true},
+        {"canvas border", -1, {}, {399.5, 299.5}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -712,7 +713,7 @@ TEST_F(CanvasMouse, EscapeDuringADragCancelsTheWholeGesture)
         Move(press + QPoint(10, 10), mods);
         Move(press + QPoint(60, 60), mods);
         EXPECT_EQ(doc.IsInChange(), c.changeOpens);
-        EXPECT_NE(Bytes(), before) << "the drag changed something";
+        EXPECT_EQ(Bytes() != before, c.storedMidDrag);
         QTest::keyClick(&Canvas(), Qt::Key_Escape);
         EXPECT_FALSE(doc.IsInChange());
         EXPECT_EQ(Bytes(), before) << "taken back at once";

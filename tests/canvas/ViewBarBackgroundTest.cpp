@@ -3,6 +3,7 @@
 #include "platform/CWindowNotice.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QIcon>
 #include <gtest/gtest.h>
 

@@ -38,17 +38,17 @@ protected:
         switch (int(event->type())) {
         case CModifiersChanged::kType: {
             const auto* n = static_cast<CModifiersChanged*>(event);
-            notices.append({event->type(), n->virtualKey, n->down});
+            notices.append(Notice{event->type(), n->virtualKey, n->down});
             break;
         }
         case CPointerOverApp::kType:
-            notices.append({event->type(), 0, static_cast<CPointerOverApp*>(event)->over});
+            notices.append(Notice{event->type(), 0, static_cast<CPointerOverApp*>(event)->over});
             break;
         case CBackgroundChanged::kType:
-            notices.append({event->type(), 0, static_cast<CBackgroundChanged*>(event)->presetsChanged});
+            notices.append(Notice{event->type(), 0, static_cast<CBackgroundChanged*>(event)->presetsChanged});
             break;
         case CPaletteChanged::kType:
-            notices.append({event->type()});
+            notices.append(Notice{event->type()});
             break;
         default:
             break;
