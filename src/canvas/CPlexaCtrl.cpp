@@ -7,6 +7,7 @@
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
 #include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 #include "platform/CAppMessage.h"
 
 #include <QFontMetricsF>
@@ -433,7 +434,7 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
     }
     if (m_textDropTarget.accepted && m_textDropTarget.index < count)
         data.items[size_t(m_textDropTarget.index)]->DrawDropCaret(g, view, m_textDropTarget.answer);
-    data.DrawCanvasFrame(g, m_view.zoom, suppress);
+    CCanvasRenderer(data).DrawCanvasFrame(g, m_view.zoom, suppress);
 
     if (m_gesture.rubberBandActive) {
         const double s = m_view.Scale();
