@@ -1,7 +1,7 @@
 #include "CPlexaCtrl.h"
 
 #include "canvas/CCanvasViewLink.h"
-#include "canvas/CCheckerBackground.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "items/CDrawResources.h"
