@@ -3,9 +3,9 @@
 // 100. Each iteration sends the key event to the canvas window and returns
 // when the window has repainted (the view repaints at once, the items below
 // the text come from the cache). The goal is a median under 5 ms.
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCRectItemBase.h"
 #include "model/CCData.h"

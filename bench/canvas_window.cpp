@@ -8,9 +8,9 @@
 // a hit test at a point of the drawing. The wheel scroll is measured also
 // one way with no idle time and with idle time between notches, and the
 // drawing ahead that the idle time does.
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCRectItemBase.h"
 #include "lines/CCLinearLineElement.h"

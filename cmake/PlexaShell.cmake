@@ -61,10 +61,10 @@ if(RSVG_CONVERT)
     add_custom_target(plexa_icon_pngs ALL DEPENDS ${PLEXA_ICON_PNGS})
 endif()
 
-# The canvas window's own cursor pictures, compiled into the window layer.
+# The canvas window's own cursor pictures, compiled into the canvas layer.
 file(GLOB PLEXA_CURSOR_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/cursors/*.svg)
-qt_add_resources(plexa_windows plexa_cursors PREFIX / BASE ${CMAKE_SOURCE_DIR}/resources FILES ${PLEXA_CURSOR_FILES})
+qt_add_resources(plexa_canvas plexa_cursors PREFIX / BASE ${CMAKE_SOURCE_DIR}/resources FILES ${PLEXA_CURSOR_FILES})
 
 # The item palette's pictures, compiled into the panels layer.
-qt_add_resources(plexa_windows plexa_palette PREFIX / BASE ${CMAKE_SOURCE_DIR}/resources
+qt_add_resources(plexa_panels plexa_palette PREFIX / BASE ${CMAKE_SOURCE_DIR}/resources
                  FILES ${CMAKE_SOURCE_DIR}/resources/palette/palette.svg)

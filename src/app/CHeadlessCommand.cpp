@@ -5,6 +5,7 @@
 #include "model/CCData.h"
 #include "model/CProjectData.h"
 #include "model/CProjectInfo.h"
+#include "output/CCanvasRenderer.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "output/CVectorExport.h"
@@ -205,7 +206,7 @@ int RunThumbnail(const QString& sizeText, const QStringList& files)
         g.setRenderHint(QPainter::SmoothPixmapTransform);
         g.scale(scale, scale);
         g.translate(0.5, 0.5);
-        data.PaintContents(g, QRectF(-0.5, -0.5, data.width, data.height), true, false);
+        CCanvasRenderer(data).PaintContents(g, QRectF(-0.5, -0.5, data.width, data.height), true, false);
     }
     QByteArray png;
     QBuffer buffer(&png);

@@ -1,6 +1,6 @@
 #include "CImageScaleDialog.h"
 
-#include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 #include "platform/CProfile.h"
 
 #include <QComboBox>
@@ -46,7 +46,7 @@ int CImageScaleDialog::Percent() const
 
 void CImageScaleDialog::ShowSize()
 {
-    const QSize size = CCData::ScaledSize(m_canvas, Percent() / 100.0);
+    const QSize size = CCanvasRenderer::ScaledSize(m_canvas, Percent() / 100.0);
     m_size->setText(QStringLiteral("%1 × %2 ピクセル").arg(size.width()).arg(size.height()));
 }
 

@@ -1,12 +1,13 @@
 #include "CPlexaCtrl.h"
 
 #include "canvas/CCanvasViewLink.h"
-#include "canvas/CCheckerBackground.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
 #include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 #include "platform/CWindowNotice.h"
 
 #include <QFontMetricsF>
@@ -423,7 +424,7 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
     }
     if (m_textDropTarget.accepted && m_textDropTarget.index < count)
         data.items[size_t(m_textDropTarget.index)]->DrawDropCaret(g, view, m_textDropTarget.answer);
-    data.DrawCanvasFrame(g, m_view.zoom, suppress);
+    CCanvasRenderer(data).DrawCanvasFrame(g, m_view.zoom, suppress);
 
     if (const CRubberBandGesture* band = Gesture().As<CRubberBandGesture>(); band && band->Active()) {
         const double s = m_view.Scale();

@@ -8,6 +8,7 @@
 #include "canvas/CCanvasDragOut.h"
 #include "document/CPlexaDoc.h"
 #include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -29,7 +30,7 @@ bool CPlexaCtrl::StartDragOutIfLeft(const QPoint& global)
     // Qt deletes the drag object once exec has finished.
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
-    const QImage picture = mime->Drawing()->RenderToBitmap(false, false);
+    const QImage picture = CCanvasRenderer(*mime->Drawing()).RenderToBitmap(false, false);
     if (!picture.isNull()) {
         const int side = CCanvasDragOut::kPreviewSide;
         const QImage preview = picture.width() > side || picture.height() > side

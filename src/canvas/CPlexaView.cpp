@@ -1,9 +1,9 @@
 #include "CPlexaView.h"
 
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaViewBar.h"
 #include "canvas/CPlexaViewBar2.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCKind.h"
 #include "model/CCSavedViewState.h"

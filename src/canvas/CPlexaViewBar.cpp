@@ -1,7 +1,7 @@
 #include "CPlexaViewBar.h"
 
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CViewBarValues.h"
+#include "colour/CCheckerBackground.h"
 #include "platform/CWindowNotice.h"
 
 #include <QComboBox>

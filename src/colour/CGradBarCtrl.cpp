@@ -1,6 +1,6 @@
 #include "CGradBarCtrl.h"
 
-#include "canvas/CCheckerBackground.h"
+#include "colour/CCheckerBackground.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

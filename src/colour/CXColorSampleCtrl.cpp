@@ -1,6 +1,6 @@
 #include "CXColorSampleCtrl.h"
 
-#include "canvas/CCheckerBackground.h"
+#include "colour/CCheckerBackground.h"
 #include "platform/CWindowNotice.h"
 
 #include <QPainter>

@@ -5,9 +5,7 @@
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
 #include "model/CCItemFactory.h"
-#include "model/CItemDrawLocks.h"
 
-#include <QPainter>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -127,32 +125,6 @@ QPointF CCData::CanvasHandlePoint(int handle) const
     case HandleBottomLeft: return QPointF(left, bottom);
     default: return QPointF();
     }
-}
-
-void CCData::DrawCanvasFrame(QPainter& g, double zoom, bool suppress) const
-{
-    if (!selection.empty() || suppress)
-        return;
-    const CDrawResources& resources = CDrawResources::Get();
-    const double scale = zoom / 100.0;
-    const QRectF r = GetCanvasRect();
-    const QRectF frame(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
-
-    g.save();
-    g.setBrush(Qt::NoBrush);
-    g.setPen(resources.selectionBlackPen);
-    g.drawRect(frame);
-    g.setPen(resources.selectionWhitePen);
-    g.drawRect(frame);
-
-    const double size = resources.handleSize;
-    g.setPen(resources.handlePen);
-    g.setBrush(resources.handleBrush);
-    for (int handle = HandleLeft; handle <= HandleBottomLeft; ++handle) {
-        const QPointF p = CanvasHandlePoint(handle) * scale;
-        g.drawRect(QRectF(p.x() - size / 2.0, p.y() - size / 2.0, size, size));
-    }
-    g.restore();
 }
 
 std::optional<CCanvasHandleHit> CCData::HitTestCanvasHandles(const QPointF& p, double zoom) const
@@ -415,29 +387,7 @@ void CCData::SendToBack()
     SetSelectionFromFlags();
 }
 
-// ---- saving and output -------------------------------------------------------------
-
-namespace {
-
-// The surface item bounds are measured on: what text layout needs to measure
-// fonts, at 100 %.
-class CMeasuringSurface
-{
-public:
-    CMeasuringSurface() : m_image(100, 100, QImage::Format_RGB32), m_painter(&m_image)
-    {
-        m_painter.setRenderHint(QPainter::Antialiasing);
-        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        m_painter.setRenderHint(QPainter::TextAntialiasing);
-    }
-    QPainter& Painter() { return m_painter; }
-
-private:
-    QImage m_image;
-    QPainter m_painter;
-};
-
-} // namespace
+// ---- saving and background -------------------------------------------------------
 
 void CCData::SaveCleanup()
 {
@@ -510,150 +460,6 @@ bool CCData::IsBackgroundTransparent() const
         return true;
     }
     return true;
-}
-
-QRect CCData::RenderRegion(bool whole) const
-{
-    if (whole || selection.empty())
-        return QRect(0, 0, width, height);
-
-    QRectF bounds;
-    bool first = true;
-    for (const std::shared_ptr<CCItem>& item : GetSelectedItems()) {
-        const QRectF b = item->GetBounds();
-        bounds = first ? b : bounds.united(b);
-        first = false;
-    }
-    int left = static_cast<int>(std::lround(bounds.x()));
-    int top = static_cast<int>(std::lround(bounds.y()));
-    const int right = static_cast<int>(std::lround(bounds.x() + bounds.width()));
-    const int bottom = static_cast<int>(std::lround(bounds.y() + bounds.height()));
-    if (left < 1)
-        left = 0;
-    if (top < 1)
-        top = 0;
-    return QRect(left, top, std::min(right, width) - left, std::min(bottom, height) - top);
-}
-
-namespace {
-
-// An item's Draw and paint bounds, holding its lock when bands of the drawing
-// are painted on several threads (both may build the item's caches).
-void DrawItem(const CCItem& item, QPainter& g, const CCDrawContext& ctx, const CItemDrawLocks* locks)
-{
-    if (!locks) {
-        item.Draw(g, ctx);
-        return;
-    }
-    const std::lock_guard lock(locks->For(&item));
-    item.Draw(g, ctx);
-}
-
-QRectF PaintBoundsOf(const CCItem& item, const CItemDrawLocks* locks)
-{
-    if (!locks)
-        return item.GetPaintBounds();
-    const std::lock_guard lock(locks->For(&item));
-    return item.GetPaintBounds();
-}
-
-} // namespace
-
-void CCData::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
-                           bool onlySelected, const QRectF* onlyWithin, double scale,
-                           const CItemDrawLocks* locks) const
-{
-    if (drawBackground && !IsBackgroundTransparent())
-        g.fillRect(backgroundRect, background.CreateBrush(GetCanvasRect(), 0.0f));
-
-    CMeasuringSurface surface;
-    CCDrawContext ctx;
-    ctx.zoom = 100.0 * scale;
-    ctx.fullQuality = true;   // exported pixels never come from previews or caches
-    ctx.measuring = &surface.Painter();
-    ctx.multipleSelected = selection.size() > 1;
-    if (onlySelected) {
-        // Selected items keep their z-order, whatever order they were picked in.
-        std::vector<int> order;
-        for (int index : selection) {
-            if (index >= 0 && index < static_cast<int>(items.size()))
-                order.push_back(index);
-        }
-        std::sort(order.begin(), order.end());
-        order.erase(std::unique(order.begin(), order.end()), order.end());
-        for (int index : order)
-            DrawItem(*items[static_cast<size_t>(index)], g, ctx, locks);
-    } else if (onlyWithin) {
-        // The paint bounds cover everything an item paints; one more pixel
-        // allows for antialiasing.
-        for (const std::shared_ptr<CCItem>& item : items) {
-            if (PaintBoundsOf(*item, locks).adjusted(-1, -1, 1, 1).intersects(*onlyWithin))
-                DrawItem(*item, g, ctx, locks);
-        }
-    } else {
-        for (const std::shared_ptr<CCItem>& item : items)
-            DrawItem(*item, g, ctx, locks);
-    }
-}
-
-QImage CCData::RenderToBitmap(bool whole, bool opaque) const
-{
-    QImage image = RenderPremultiplied(whole, opaque);
-    if (!opaque && !image.isNull())
-        image.convertTo(QImage::Format_ARGB32);
-    return image;
-}
-
-QSize CCData::ScaledSize(const QSize& region, double scale)
-{
-    if (region.width() <= 0 || region.height() <= 0)
-        return QSize();
-    const auto side = [scale](int pixels) {
-        return static_cast<int>(std::max<qint64>(1, std::llround(pixels * scale)));
-    };
-    return QSize(side(region.width()), side(region.height()));
-}
-
-QImage CCData::RenderPremultiplied(bool whole, bool opaque, double scale) const
-{
-    const QRect region = RenderRegion(whole);
-    if (region.width() <= 0 || region.height() <= 0)
-        return QImage();
-
-    QImage image(ScaledSize(region.size(), scale),
-                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return QImage();   // too large to allocate
-    PaintRows(image, region, 0, whole, opaque, scale);
-    return image;
-}
-
-void CCData::PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque,
-                       double scale, const CItemDrawLocks* locks) const
-{
-    // A not fully opaque background over opaque output shows over white; an
-    // opaque background covers the white anyway.
-    target.fill(opaque ? Qt::white : Qt::transparent);
-    QPainter g(&target);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setRenderHint(QPainter::SmoothPixmapTransform);
-    g.setRenderHint(QPainter::TextAntialiasing);
-    // Canvas pixel centres lie on integers, device pixel centres on halves:
-    // the canvas corner (left - 0.5, top - 0.5) lands on the image's corner,
-    // scaled, and the band starts firstRow image rows further down.
-    g.translate(0, -firstRow);
-    g.scale(scale, scale);
-    g.translate(-region.left() + 0.5, -region.top() + 0.5);
-    const QRectF regionRect(region.left() - 0.5, region.top() - 0.5, region.width(), region.height());
-    const bool onlySelected = !whole && !selection.empty();
-    if (firstRow == 0 && target.height() == ScaledSize(region.size(), scale).height()) {
-        PaintContents(g, regionRect, opaque || whole, onlySelected, nullptr, scale, locks);
-        return;
-    }
-    // A band of the image: only the items that reach into its rows.
-    const QRectF rows(region.left() - 0.5, region.top() - 0.5 + firstRow / scale, region.width(),
-                      target.height() / scale);
-    PaintContents(g, regionRect, opaque || whole, onlySelected, &rows, scale, locks);
 }
 
 // ---- undo bookkeeping -----------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "items/CCItem.h"
 #include "items/CCItemList.h"
 
-#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <memory>
@@ -28,8 +27,6 @@ struct CCanvasHandleHit
 // item indices in selection order, and the bookkeeping undo snapshots need.
 // Copies are shallow: they share item objects, which are cloned before change.
 // The item list and the selection come from CCItemList.
-class CItemDrawLocks;
-
 class CCData : public CCItemList
 {
 public:
@@ -78,10 +75,6 @@ public:
     // (x, y, w, h) of the canvas in canvas coordinates: the proposed
     // rectangle while a resize drag runs, else (-0.5, -0.5, width, height).
     QRectF GetCanvasRect() const;
-    // Black-and-white dashed canvas outline and its eight handles, in window
-    // pixels (the canvas scaled by zoom/100). Nothing when items are selected
-    // or the caller suppresses it.
-    void DrawCanvasFrame(QPainter& g, double zoom, bool suppress) const;
     // The resize handle at p (canvas coordinates) at this zoom (percent).
     // Handles exist only while nothing is selected.
     std::optional<CCanvasHandleHit> HitTestCanvasHandles(const QPointF& p, double zoom) const;
@@ -124,45 +117,12 @@ public:
     void BringToFront();
     void SendToBack();
 
-    // ---- saving and output --------------------------------------------------
+    // ---- saving and background --------------------------------------------
     // Drops items that draw nothing, degenerate items and items wholly
     // outside the canvas; selected survivors stay selected, with their
     // points and segments unselected. Run on a copy: items shared with other
     // drawings are cloned before anything on them changes.
     void SaveCleanup();
-    // The whole canvas, or (when whole is false and something is selected)
-    // the selected items cut to the canvas, as a 32-bit image: ARGB32 with
-    // alpha, or opaque RGB32. A null image when the region has no area or
-    // cannot be allocated.
-    QImage RenderToBitmap(bool whole, bool opaque) const;
-    // The same painting kept in the painter's own format: RGB32 when opaque,
-    // else ARGB32_Premultiplied (no conversion pass over a large image).
-    // With `scale` every canvas pixel becomes scale × scale image pixels,
-    // painted at that size (never resampled); see ScaledSize.
-    QImage RenderPremultiplied(bool whole, bool opaque, double scale = 1.0) const;
-    // Paints rows firstRow .. firstRow + target.height() - 1 of that image
-    // into `target` (RGB32 or ARGB32_Premultiplied, the scaled region's
-    // width), the same pixels RenderPremultiplied gives those rows. `region`
-    // is RenderRegion(whole); firstRow counts image rows. Threads painting
-    // bands of one drawing at once pass the same `locks`.
-    void PaintRows(QImage& target, const QRect& region, int firstRow, bool whole, bool opaque,
-                   double scale = 1.0, const CItemDrawLocks* locks = nullptr) const;
-    // The image size of `region` painted at `scale`: each side rounded, at
-    // least one pixel (empty for an empty region).
-    static QSize ScaledSize(const QSize& region, double scale);
-    // The pixel region RenderToBitmap covers, in canvas pixels (may be empty).
-    QRect RenderRegion(bool whole) const;
-    // Paints background and items as the renderer does, onto a painter whose
-    // transform maps canvas pixel centres to device pixel centres.
-    // With `onlyWithin` (canvas coordinates) items whose redraw rectangle
-    // misses it are skipped: a band of a larger image need not stroke them.
-    // `scale` is how many device pixels one canvas pixel covers, so that
-    // items choose the detail they draw with (pictures, previews) for it.
-    // With `locks` each item draws holding its lock (see CItemDrawLocks).
-    void PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
-                       bool onlySelected, const QRectF* onlyWithin = nullptr, double scale = 1.0,
-                       const CItemDrawLocks* locks = nullptr) const;
-
     // True when the background covers everything below it / paints nothing.
     bool IsBackgroundOpaque() const;
     bool IsBackgroundTransparent() const;

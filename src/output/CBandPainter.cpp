@@ -3,7 +3,8 @@
 #include "items/CCImageItem.h"
 #include "items/CCKind.h"
 #include "model/CCData.h"
-#include "model/CItemDrawLocks.h"
+#include "output/CCanvasRenderer.h"
+#include "output/CItemDrawLocks.h"
 #include "text/CCTextItem.h"
 
 #include <QSemaphore>
@@ -102,8 +103,8 @@ CBandPainter::CBandPainter(const CCData& drawing, const QRect& region, double sc
             for (int b = run->firstBand; b < run->endBand; ++b) {
                 const int top = bandStarts[b];
                 QImage rows = shared->Rows(top, bandStarts[b + 1]);
-                run->drawing->PaintRows(rows, paintRegion, top, true, false, scale,
-                                        severalThreads ? &shared->locks : nullptr);
+                CCanvasRenderer(*run->drawing).PaintRows(rows, paintRegion, top, true, false, scale,
+                                                         severalThreads ? &shared->locks : nullptr);
                 if (bandWork)
                     bandWork(b, rows);
                 const std::lock_guard lock(shared->mutex);

@@ -23,8 +23,8 @@ class CCItem;
 // pictures or inset drawings paint on one thread: those items share state
 // that the locks do not cover.
 //
-// The pixels are those of CCData::PaintRows for each band: every band is
-// painted with the same transform, shifted by whole image rows.
+// The pixels are those of CCanvasRenderer::PaintRows for each band: every
+// band is painted with the same transform, shifted by whole image rows.
 class CBandPainter
 {
 public:

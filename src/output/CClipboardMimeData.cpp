@@ -3,6 +3,7 @@
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
 #include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 #include "output/CPngWriter.h"
 #include "output/CVectorExport.h"
 #include "platform/CClipboardFormats.h"
@@ -112,7 +113,7 @@ void CClipboardMimeData::RenderAll() const
 
 QImage CClipboardMimeData::Picture(bool opaque) const
 {
-    return m_drawing->RenderToBitmap(m_drawing->wholeCanvas, opaque);
+    return CCanvasRenderer(*m_drawing).RenderToBitmap(m_drawing->wholeCanvas, opaque);
 }
 
 QVariant CClipboardMimeData::Render(const QString& mimeType) const
@@ -157,7 +158,7 @@ QVariant CClipboardMimeData::Render(const QString& mimeType) const
         // region, moved to the origin.
         std::shared_ptr<CCData> copy = m_drawing->ShallowCopy();
         if (!m_drawing->wholeCanvas) {
-            const QRect region = m_drawing->RenderRegion(false);
+            const QRect region = CCanvasRenderer(*m_drawing).RenderRegion(false);
             if (region.isEmpty())
                 return QVariant();
             copy->width = region.width();

@@ -3,6 +3,7 @@
 #include "archive/CPngProjectChunk.h"
 #include "document/CDefaultFolders.h"
 #include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 #include "output/CBandPainter.h"
 #include "output/CPngWriter.h"
 #include "platform/CSafeFile.h"
@@ -115,7 +116,7 @@ int DotsPerMeter(double scale)
 
 QString CheckRenderSize(const CCData& drawing, double scale)
 {
-    const QRect region = drawing.RenderRegion(true);
+    const QRect region = CCanvasRenderer(drawing).RenderRegion(true);
     if (region.width() <= 0 || region.height() <= 0)
         return kCannotRenderMessage;
     if (!IsValidScale(scale))
@@ -134,8 +135,8 @@ QImage Render(const CCData& drawing, double scale)
         return QImage();
     // Kept premultiplied: the checks and the encoders read it as it is, which
     // spares a conversion pass over what may be a very large image.
-    const QRect region = drawing.RenderRegion(true);
-    QImage image(CCData::ScaledSize(region.size(), scale), QImage::Format_ARGB32_Premultiplied);
+    const QRect region = CCanvasRenderer(drawing).RenderRegion(true);
+    QImage image(CCanvasRenderer::ScaledSize(region.size(), scale), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return QImage();   // too large to allocate
     image.setDotsPerMeterX(DotsPerMeter(scale));
@@ -263,10 +264,11 @@ enum class StreamResult { Written, SaveFailed, NoImage, Transparent };
 
 StreamResult StreamOpaquePng(const CCData& drawing, const QString& path, const COptions& options, QImage& image)
 {
-    const QRect region = drawing.RenderRegion(true);
+    const QRect region = CCanvasRenderer(drawing).RenderRegion(true);
     if (region.width() <= 0 || region.height() <= 0)
         return StreamResult::NoImage;
-    QImage canvas(CCData::ScaledSize(region.size(), options.scale), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(CCanvasRenderer::ScaledSize(region.size(), options.scale),
+                  QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return StreamResult::NoImage;
     const int dotsPerMeter = DotsPerMeter(options.scale);

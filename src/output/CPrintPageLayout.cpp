@@ -1,6 +1,7 @@
 #include "CPrintPageLayout.h"
 
 #include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 #include "output/CPrintPageSettings.h"
 
 #include <QPageLayout>
@@ -187,6 +188,6 @@ void CPrintPageLayout::DrawPrintPage(QPainter& g, const CCData& drawing, int pag
     g.scale(m_scaleX, m_scaleY);
     const QRectF canvas(-0.5, -0.5, m_canvasWidth, m_canvasHeight);
     g.setClipRect(canvas, Qt::IntersectClip);
-    drawing.PaintContents(g, canvas, true, false);
+    CCanvasRenderer(drawing).PaintContents(g, canvas, true, false);
     g.restore();
 }

@@ -3,6 +3,7 @@
 #include "document/CDefaultFolders.h"
 #include "htmlwriter/CHtmlFontMapping.h"
 #include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 #include "output/CPdfPaintDevice.h"
 #include "platform/CActionResult.h"
 #include "platform/CProfile.h"
@@ -33,7 +34,7 @@ void PaintDrawing(QPainter& g, const CCData& drawing)
     g.setRenderHint(QPainter::Antialiasing, true);
     g.setRenderHint(QPainter::SmoothPixmapTransform, true);
     g.translate(0.5, 0.5);
-    drawing.PaintContents(g, drawing.GetCanvasRect(), true, false);
+    CCanvasRenderer(drawing).PaintContents(g, drawing.GetCanvasRect(), true, false);
 }
 
 bool HasArea(const CCData& drawing)

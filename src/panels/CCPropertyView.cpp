@@ -1,6 +1,6 @@
 #include "CCPropertyView.h"
 
-#include "canvas/CCheckerBackground.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "model/CCData.h"
 #include "panels/CPropertyCanvasDialog.h"

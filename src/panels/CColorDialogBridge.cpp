@@ -1,6 +1,6 @@
 #include "CColorDialogBridge.h"
 
-#include "canvas/CCheckerBackground.h"
+#include "colour/CCheckerBackground.h"
 #include "colour/CXSelectColorDialog.h"
 #include "panels/CColorDialogLink.h"
 

@@ -1,6 +1,6 @@
 #include "CPanelControls.h"
 
-#include "canvas/CCheckerBackground.h"
+#include "colour/CCheckerBackground.h"
 #include "items/CCStylePen.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "CPropertyBaseDialog.h"
 
-#include "canvas/CCheckerBackground.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "items/CIPUP.h"
 #include "panels/CColorDialogLink.h"

@@ -8,9 +8,9 @@
 
 #include "archive/CArchive.h"
 #include "canvas/CCanvasDropData.h"
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CCDataGetter.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"

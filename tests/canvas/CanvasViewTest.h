@@ -8,9 +8,9 @@
 #include "TestSupport.h"
 
 #include "archive/CArchive.h"
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "items/CCKind.h"

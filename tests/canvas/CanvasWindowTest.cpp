@@ -6,11 +6,11 @@
 #include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
 #include "canvas/CPlexaViewBar.h"
 #include "canvas/CPlexaViewBar2.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "items/CCRectItem.h"

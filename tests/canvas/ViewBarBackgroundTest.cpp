@@ -1,5 +1,5 @@
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaViewBar.h"
+#include "colour/CCheckerBackground.h"
 #include "platform/CWindowNotice.h"
 
 #include <QComboBox>

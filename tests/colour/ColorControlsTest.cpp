@@ -1,6 +1,6 @@
 #include "ColourTestSupport.h"
 
-#include "canvas/CCheckerBackground.h"
+#include "colour/CCheckerBackground.h"
 #include "colour/CClickableColorSampleCtrl.h"
 #include "colour/CColorPickerCtrl.h"
 #include "colour/CGradBarCtrl.h"

@@ -11,6 +11,7 @@
 #include "model/CCData.h"
 #include "model/CProjectData.h"
 #include "output/CBandPainter.h"
+#include "output/CCanvasRenderer.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -49,8 +50,8 @@ struct CBands
 
 CBands PaintInBands(const CCData& drawing, double scale, std::vector<int> starts)
 {
-    const QRect region = drawing.RenderRegion(true);
-    QImage image(CCData::ScaledSize(region.size(), scale), QImage::Format_ARGB32_Premultiplied);
+    const QRect region = CCanvasRenderer(drawing).RenderRegion(true);
+    QImage image(CCanvasRenderer::ScaledSize(region.size(), scale), QImage::Format_ARGB32_Premultiplied);
     // Each band's count is written by the one thread that painted it.
     auto seen = std::make_shared<std::vector<int>>(starts.size() - 1);
     CBandPainter painter(drawing, region, scale, image, std::move(starts),
@@ -71,14 +72,14 @@ CBands PaintInBands(const CCData& drawing, double scale, std::vector<int> starts
 // is cut and threaded like the export.)
 QImage PaintOneAfterTheOther(const CCData& drawing, double scale, const std::vector<int>& starts)
 {
-    const QRect region = drawing.RenderRegion(true);
-    QImage image(CCData::ScaledSize(region.size(), scale), QImage::Format_ARGB32_Premultiplied);
+    const QRect region = CCanvasRenderer(drawing).RenderRegion(true);
+    QImage image(CCanvasRenderer::ScaledSize(region.size(), scale), QImage::Format_ARGB32_Premultiplied);
     QSemaphore done;
     QThreadPool::globalInstance()->start([&] {
         for (size_t b = 0; b + 1 < starts.size(); ++b) {
             QImage rows(image.bits() + starts[b] * image.bytesPerLine(), image.width(), starts[b + 1] - starts[b],
                         image.bytesPerLine(), image.format());
-            drawing.PaintRows(rows, region, starts[b], true, false, scale);
+            CCanvasRenderer(drawing).PaintRows(rows, region, starts[b], true, false, scale);
         }
         done.release();
     });
@@ -96,7 +97,8 @@ TEST(BandPainter, BandsOnSeveralThreadsMatchTheBandsPaintedOnOne)
         const std::shared_ptr<CCData> drawing = Mixed(everyKind);
         ASSERT_GT(drawing->items.size(), 200u);
         for (const double scale : {1.0, 1.5}) {
-            const int height = CCData::ScaledSize(drawing->RenderRegion(true).size(), scale).height();
+            const QSize region = CCanvasRenderer(*drawing).RenderRegion(true).size();
+            const int height = CCanvasRenderer::ScaledSize(region, scale).height();
             const std::vector<std::vector<int>> cuts = {
                 CBandPainter::EvenBands(height, 128, 16),
                 CBandPainter::EvenBands(height, 5, 64),   // thin bands: most items cross several
@@ -122,7 +124,8 @@ TEST(BandPainter, PaintsOnAPoolThreadWithoutWaitingForThePool)
 {
     const CScopedStore store;
     const std::shared_ptr<CCData> drawing = Mixed(false);
-    const std::vector<int> starts = CBandPainter::EvenBands(drawing->RenderRegion(true).height(), 64, 8);
+    const int height = CCanvasRenderer(*drawing).RenderRegion(true).height();
+    const std::vector<int> starts = CBandPainter::EvenBands(height, 64, 8);
     QImage fromPool;
     QSemaphore done;
     QThreadPool::globalInstance()->start([&] {

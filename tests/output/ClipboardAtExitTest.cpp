@@ -11,6 +11,7 @@
 #include "items/CCKind.h"
 #include "items/CNBMSItem.h"
 #include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 #include "output/CClipboardMimeData.h"
 #include "platform/CClipboardFormats.h"
 
@@ -40,7 +41,7 @@ TEST(ClipboardAtExit, FormatsRenderedBeforeThePictureStoreGoesStayComplete)
         ASSERT_TRUE(std::any_of(copy->items.begin(), copy->items.end(),
                                 [](const auto& item) { return KindCast<CCBitmapItem>(item.get()); }))
             << "the drawing needs a picture item";
-        expected = copy->RenderToBitmap(false, true).convertToFormat(QImage::Format_ARGB32);
+        expected = CCanvasRenderer(*copy).RenderToBitmap(false, true).convertToFormat(QImage::Format_ARGB32);
         offered = std::make_unique<CClipboardMimeData>(copy, folder.path());
         offered->RenderAll();
     }

@@ -8,9 +8,9 @@
 #include "../lines/LineTestSupport.h"
 
 #include "archive/CArchive.h"
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "items/CCBitmapItem.h"

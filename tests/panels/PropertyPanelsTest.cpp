@@ -8,9 +8,9 @@
 #include "TestSupport.h"
 
 #include "archive/CArchive.h"
-#include "canvas/CCheckerBackground.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
+#include "colour/CCheckerBackground.h"
 #include "document/CDefaultCanvas.h"
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"

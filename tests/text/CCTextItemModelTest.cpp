@@ -10,6 +10,7 @@
 #include "model/CCData.h"
 #include "model/CCItemFactory.h"
 #include "model/CProjectData.h"
+#include "output/CCanvasRenderer.h"
 #include "platform/CProfile.h"
 #include "text/CCTextElement.h"
 #include "text/CCTextItem.h"
@@ -496,7 +497,7 @@ TEST(TextItemDrawingTest, DrawingWithTextSavesLoadsAndRenders)
     const auto& back = static_cast<const CCTextItem&>(*loaded.items[0]);
     EXPECT_EQ(back.GetText(), text->GetText());
 
-    const QImage image = loaded.RenderToBitmap(true, true);
+    const QImage image = CCanvasRenderer(loaded).RenderToBitmap(true, true);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(InkInside(image.convertToFormat(QImage::Format_RGB32), back.TextBox().toAlignedRect()), 100);
 }
