@@ -18,6 +18,19 @@ void CFramePlacement::SetNormalRect(const QRect& rect)
     bottom = rect.top() + rect.height();
 }
 
+CFramePlacement CFramePlacement::Bounded() const
+{
+    const auto bound = [](int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); };
+    CFramePlacement p = *this;
+    p.left = bound(left);
+    p.top = bound(top);
+    p.right = bound(right);
+    p.bottom = bound(bottom);
+    p.propertyWidth = std::clamp(propertyWidth, -1, kCoordinateLimit);
+    p.propertyHeight = std::clamp(propertyHeight, -1, kCoordinateLimit);
+    return p;
+}
+
 std::optional<CFramePlacement> CFramePlacement::Load(const CProfile& profile)
 {
     if (profile.GetInt(kSection, QStringLiteral("Initialized"), 0) == 0)
@@ -31,7 +44,7 @@ std::optional<CFramePlacement> CFramePlacement::Load(const CProfile& profile)
     p.maximized = profile.GetInt(kSection, QStringLiteral("Maximized"), -1) > 0;
     p.propertyWidth = profile.GetInt(kSection, QStringLiteral("PropertyWidth"), -1);
     p.propertyHeight = profile.GetInt(kSection, QStringLiteral("PropertyHeight"), -1);
-    return p;
+    return p.Bounded();
 }
 
 void CFramePlacement::Save(CProfile& profile) const
@@ -69,11 +82,36 @@ int NearestScreen(const QRect& window, const QList<QRect>& screens)
     return best;
 }
 
-QRect KeepCaptionReachable(const QRect& window, const QRect& screen, int allowance)
+QRect KeepCaptionOnScreen(const QRect& window, const QList<QRect>& screens, int captionHeight, int allowance)
 {
-    if (screen.top() - window.top() <= allowance)
+    if (screens.isEmpty() || window.isEmpty())
         return window;
-    return window.translated(0, screen.top() - window.top());
+    const int caption = std::max(captionHeight, 1);
+    const int wanted = std::min(kMinCaptionOnScreen, window.width());
+    for (const QRect& screen : screens) {
+        const int visible = std::min(window.right(), screen.right()) - std::max(window.left(), screen.left()) + 1;
+        if (visible >= wanted && window.top() >= screen.top() - allowance
+            && window.top() + caption - 1 <= screen.bottom())
+            return window;
+    }
+    const int nearest = std::max(NearestScreen(window, screens), 0);
+    const QRect& screen = screens.at(nearest);
+    QRect placed(window.topLeft(), QSize(std::min(window.width(), screen.width()),
+                                         std::min(window.height(), screen.height())));
+    placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() - placed.width() + 1));
+    placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() - placed.height() + 1));
+    return placed;
+}
+
+QRect AvoidCovering(const QRect& recovered, const QRect& started, const QRect& screen, int step)
+{
+    if (recovered != started)
+        return recovered;
+    const QRect forward = recovered.translated(step, step);
+    if (screen.isEmpty() || screen.contains(forward))
+        return forward;
+    const QRect backward = recovered.translated(-step, -step);
+    return screen.contains(backward) ? backward : forward;
 }
 
 QRect FirstStartRect(const QRect& screen)

@@ -21,8 +21,14 @@ struct CFramePlacement
     int propertyWidth = -1;    // width of the property side
     int propertyHeight = -1;   // height of the property view under the item list
 
+    // Coordinates are kept within ±kCoordinateLimit when read (settings and
+    // snapshots are untrusted), so that rectangle arithmetic cannot overflow.
+    static constexpr int kCoordinateLimit = 1 << 20;
+
     QRect NormalRect() const { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
     void SetNormalRect(const QRect& rect);
+    // The coordinates clamped to ±kCoordinateLimit.
+    CFramePlacement Bounded() const;
 
     // Empty when the section was never written ("Initialized" missing or 0).
     static std::optional<CFramePlacement> Load(const CProfile& profile);
@@ -38,10 +44,21 @@ namespace CFramePlacementRules {
 // the one closest to it. -1 without screens.
 int NearestScreen(const QRect& window, const QList<QRect>& screens);
 
-// When the window's top lies above the screen's top by more than
-// `allowance` (the frame border plus half the caption), the window moves
-// down so that its top is the screen's top; its size stays.
-QRect KeepCaptionReachable(const QRect& window, const QRect& screen, int allowance);
+// A restored window's outer rectangle (caption included; `captionHeight`
+// pixels of caption at its top) placed so that its caption lies on a screen:
+// kept as it is when at least kMinCaptionOnScreen pixels of the caption (or
+// the whole caption, when narrower) are on one screen with the caption's top
+// at most `allowance` above that screen's top; otherwise made no larger than
+// the nearest screen and moved inside it. The rectangle as it is without
+// screens.
+constexpr int kMinCaptionOnScreen = 100;
+QRect KeepCaptionOnScreen(const QRect& window, const QList<QRect>& screens, int captionHeight, int allowance);
+
+// A recovered window's rectangle that would lie exactly where the started
+// editor's window (`started`) lies is moved by `step` pixels right and down,
+// or left and up when that keeps it on `screen` better; any other rectangle
+// stays as it is.
+QRect AvoidCovering(const QRect& recovered, const QRect& started, const QRect& screen, int step);
 
 // The window's rectangle on a first start (nothing stored yet): three
 // quarters of the screen's available area each way, at least 640 x 480 where

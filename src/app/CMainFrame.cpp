@@ -6,6 +6,7 @@
 #include "app/CImageScaleDialog.h"
 #include "app/CMainMenu.h"
 #include "app/CPlexaAppState.h"
+#include "app/CRecovery.h"
 #include "app/CShortcutTables.h"
 #include "app/CWindowBroadcast.h"
 #include "canvas/CPlexaCtrl.h"
@@ -172,6 +173,9 @@ void CMainFrame::UpdateCaption()
 
 void CMainFrame::RestorePlacement()
 {
+    // A recovered drawing says where it came from until something else is said.
+    if (m_recovered)
+        statusBar()->showMessage(CRecovery::kRecoveredStatus);
     std::optional<CFramePlacement> placement = m_recovered;
     if (!placement)
         placement = CFramePlacement::Load(m_app.Profile());
@@ -188,23 +192,44 @@ void CMainFrame::RestorePlacement()
         return;
     }
 
+    bool maximized = placement->maximized;
     QRect normal = placement->NormalRect();
     if (normal.isValid()) {
         // The stored rectangle is the client area; the caption sits above it.
-        // Before the window is first shown the platform reports no frame.
+        // Before the window is first shown the platform reports no frame, so
+        // a caption of a usual height is assumed for the checks.
         const QMargins frame(0, geometry().top() - frameGeometry().top(), 0,
                              frameGeometry().bottom() - geometry().bottom());
         const QList<QRect> screens = ScreenRects();
-        const int screen = CFramePlacementRules::NearestScreen(normal, screens);
-        if (screen >= 0) {
-            const int allowance = frame.bottom() + frame.top() / 2;
-            const QRect outer = normal.adjusted(0, -frame.top(), 0, 0);
-            const QRect moved = CFramePlacementRules::KeepCaptionReachable(outer, screens.at(screen), allowance);
-            normal.translate(0, moved.top() - outer.top());
+        const int caption = std::max(frame.top(), kAssumedCaptionHeight);
+        const int allowance = frame.bottom() + frame.top() / 2;
+        const auto onScreen = [&](const QRect& client) {
+            return CFramePlacementRules::KeepCaptionOnScreen(client.adjusted(0, -frame.top(), 0, 0), screens,
+                                                             caption, allowance);
+        };
+        QRect outer = onScreen(normal);
+        if (m_recovered) {
+            // The editor the user started shows the stored placement: the
+            // recovered window steps aside rather than hiding it exactly.
+            // Without a stored placement it has the first start's rectangle.
+            const std::optional<CFramePlacement> started = CFramePlacement::Load(m_app.Profile());
+            const QRect startedOuter = started && started->NormalRect().isValid() ? onScreen(started->NormalRect())
+                                       : !started && !screens.isEmpty()
+                                           ? CFramePlacementRules::FirstStartRect(screens.first())
+                                           : QRect();
+            if (!startedOuter.isEmpty()) {
+                const int screen = CFramePlacementRules::NearestScreen(startedOuter, screens);
+                outer = CFramePlacementRules::AvoidCovering(outer, startedOuter,
+                                                            screen >= 0 ? screens.at(screen) : QRect(),
+                                                            kRecoveredWindowStep);
+            }
+            if (maximized && started && started->maximized)
+                maximized = false;
         }
+        normal = outer.adjusted(0, frame.top(), 0, 0);
         setGeometry(normal);
     }
-    if (placement->maximized)
+    if (maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 
     m_propertyWidth = placement->propertyWidth;

@@ -51,8 +51,14 @@ public:
     void SetFirstPropertyWidth(int width) { m_firstPropertyWidth = width; }
     QSplitter* PropertySplitter() const { return m_propertySplitter; }
 
+    // Pixels a recovered window moves aside from the started editor's window.
+    static constexpr int kRecoveredWindowStep = 32;
+    // The caption height assumed while the platform reports no frame yet.
+    static constexpr int kAssumedCaptionHeight = 24;
+
     // The placement a recovery hands over; used instead of the settings by the
-    // next placement restore.
+    // next placement restore (moved aside when it would exactly cover the
+    // window of the editor the user started).
     void SetRecoveredPlacement(const CFramePlacement& placement) { m_recovered = placement; }
     // The placement record of the window as it is now.
     CFramePlacement CurrentPlacement() const;

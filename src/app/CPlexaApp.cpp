@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTranslator>
+#include <cstdio>
 
 #ifndef PLEXA_APP_ID
 #define PLEXA_APP_ID "com.vantoro.Plexa"
@@ -122,21 +123,45 @@ bool CPlexaApp::InitInstance()
         m_commands->NewDocument();
     else
         m_commands->OpenDocumentFile(m_commandLine.fileName);
-    const bool recovered = m_commandLine.recover
-                           && CRecovery::RecoverDocument(m_commandLine.recoverPath, *m_state, *m_doc,
-                                                         [this](const CFramePlacement& placement) {
-                                                             m_frame->SetRecoveredPlacement(placement);
-                                                         });
+    if (m_commandLine.recover
+        && !CRecovery::RecoverDocument(m_commandLine.recoverPath, *m_state, *m_doc,
+                                       [this](const CFramePlacement& placement) {
+                                           m_frame->SetRecoveredPlacement(placement);
+                                       })) {
+        // Nothing to bring back (the snapshot is kept aside when it exists):
+        // this start ends before any window shows.
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("%1: 自動修復できません").arg(m_commandLine.recoverPath)));
+        return false;
+    }
 
     m_frame->RestorePlacement();
     m_frame->show();
     m_frame->Dispatcher().UpdateAll();
 
-    if (recovered)
-        m_state->Recovery().WriteSnapshot(*m_doc);   // under this instance's id, at once
-    else if (!m_commandLine.recover)
+    if (m_commandLine.recover) {
+        // The drawing becomes this instance's own before the handed-over copy goes.
+        m_state->Recovery().WriteSnapshot(*m_doc);
+        CRecovery::FinishHandOver(m_commandLine.recoverPath);
+    } else {
         CRecovery::ScanAtStart(*m_state);
+    }
+    ShowFolderWarning();
     return true;
+}
+
+void CPlexaApp::ShowFolderWarning()
+{
+    const QString warning = m_state->FolderWarning();
+    if (warning.isEmpty())
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(QString(warning).replace(u'\n', u' ')));
+    // Said once, without holding the start up: the window works meanwhile.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("プレクサ"), warning, QMessageBox::Ok,
+                                m_frame.get());
+    box->setObjectName(QStringLiteral("folderWarning"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void CPlexaApp::CreateView()

@@ -42,6 +42,9 @@ private:
     // The drawing view in the main window's canvas pane, its canvas window
     // on the command route.
     void CreateView();
+    // Tells the user, once, that a private folder was refused (see
+    // CPlexaAppState::FolderWarning).
+    void ShowFolderWarning();
 
     std::unique_ptr<CPlexaAppState> m_state;
     std::unique_ptr<CPlexaDoc> m_doc;

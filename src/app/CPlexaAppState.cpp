@@ -39,8 +39,7 @@ void CPlexaAppState::InitInstance(const PixelMeasure& measure)
     m_printerOptions = CPrinterOptions::Load(m_profile);
     m_pageSettings = CPrintPageSettings::Load(m_profile);
 
-    m_unsavedFolder = CUserFolders::UnsavedFolder();
-    CUserFolders::MakePrivateFolder(m_unsavedFolder);
+    CheckPrivateFolders();
     m_instanceId = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     CreateInstanceLock();
     m_recovery = std::make_unique<CRecoveryStore>(m_unsavedFolder, m_instanceId);
@@ -57,8 +56,32 @@ void CPlexaAppState::InitInstance(const PixelMeasure& measure)
     m_started = true;
 }
 
+void CPlexaAppState::CheckPrivateFolders()
+{
+    // Lock files and snapshots go only into folders that are the user's own:
+    // a folder replaced by a link or owned by someone else is not used at all.
+    QStringList refused;
+    const auto accept = [&refused](const QString& path) {
+        if (CUserFolders::MakePrivateFolder(path))
+            return path;
+        refused << QDir::toNativeSeparators(path);
+        return QString();
+    };
+    m_unsavedFolder = accept(CUserFolders::UnsavedFolder());
+    m_recoveringFolder = accept(CUserFolders::RecoveringFolder());
+    accept(CUserFolders::NotifyFolder());   // the notifier checks it again and stays off
+    m_folderWarning = refused.isEmpty()
+        ? QString()
+        : QStringLiteral("作業用フォルダーを安全に使えません (シンボリックリンク、他のユーザーの所有、"
+                         "または作成できないフォルダー):\n%1\n自動修復を使わずに動作します。")
+              .arg(refused.join(u'\n'));
+}
+
 void CPlexaAppState::CreateInstanceLock()
 {
+    m_lockPath.clear();
+    if (m_unsavedFolder.isEmpty())
+        return;   // no private folder: the instance runs without a lock file
     m_lockPath = QDir(m_unsavedFolder).filePath(m_instanceId + QStringLiteral(".lock"));
     // A lock file that cannot be made leaves the instance without one; it
     // still runs, and exit skips the lock.

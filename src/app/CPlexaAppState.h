@@ -59,7 +59,16 @@ public:
     CNBMSMan* PictureStore() const { return m_pictureStore.get(); }
     CInstanceNotifier* Notifier() const { return m_notifier.get(); }
 
+    // The per-user folders of crash recovery; empty when the folder was not
+    // safe to use (see CUserFolders::MakePrivateFolder).
     const QString& UnsavedFolder() const { return m_unsavedFolder; }
+    const QString& RecoveringFolder() const { return m_recoveringFolder; }
+    // Both recovery folders are private: the start may scan and recover.
+    bool IsRecoveryAvailable() const { return !m_unsavedFolder.isEmpty() && !m_recoveringFolder.isEmpty(); }
+    // The one message for the user when a private folder was refused (a link,
+    // another user's folder, or none could be made), naming them; empty when
+    // all are fine. The instance then works without what the folder is for.
+    const QString& FolderWarning() const { return m_folderWarning; }
     const QString& InstanceId() const { return m_instanceId; }
     // The lock file's path; the file exists and is held while IsLockHeld().
     const QString& LockFilePath() const { return m_lockPath; }
@@ -84,6 +93,7 @@ Q_SIGNALS:
     void paletteChanged();
 
 private:
+    void CheckPrivateFolders();
     void CreateInstanceLock();
     void OnOtherInstancePaletteChanged();
 
@@ -98,6 +108,8 @@ private:
     std::unique_ptr<CNBMSMan> m_pictureStore;
     std::unique_ptr<CInstanceNotifier> m_notifier;
     QString m_unsavedFolder;
+    QString m_recoveringFolder;
+    QString m_folderWarning;
     QString m_instanceId;
     QString m_lockPath;
     CExclusiveFile m_lock;

@@ -4,7 +4,7 @@
 #include "app/CRecoveryScan.h"
 #include "app/CRecoverySnapshot.h"
 #include "document/CPlexaDoc.h"
-#include "platform/CUserFolders.h"
+#include "platform/CExclusiveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +15,18 @@ namespace CRecovery {
 
 void ScanAtStart(const CPlexaAppState& state)
 {
-    const QString handover = CUserFolders::RecoveringFolder();
-    // Without a private hand-over folder the snapshots stay where they are.
-    if (!CUserFolders::MakePrivateFolder(handover))
+    if (!state.IsRecoveryAvailable())
         return;
-    CRecoveryScan(state.UnsavedFolder(), handover, &CRecoveryScan::LaunchRecoveringInstance).Run();
+    CRecoveryScan(state.UnsavedFolder(), state.RecoveringFolder(), &CRecoveryScan::LaunchRecoveringInstance).Run();
 }
 
 namespace {
 
-bool IsInHandoverFolder(const QString& path)
+bool IsInHandoverFolder(const QString& path, const CPlexaAppState& state)
 {
-    const QString folder = QFileInfo(CUserFolders::RecoveringFolder()).canonicalFilePath();
+    const QString folder = state.RecoveringFolder().isEmpty()
+                               ? QString()
+                               : QFileInfo(state.RecoveringFolder()).canonicalFilePath();
     const QFileInfo file(path);
     return !folder.isEmpty() && file.isFile() && !file.isSymLink()
            && QFileInfo(file.absolutePath()).canonicalFilePath() == folder;
@@ -38,25 +38,36 @@ bool RecoverDocument(const QString& path, const CPlexaAppState& state, CPlexaDoc
                      const std::function<void(const CFramePlacement&)>& placement)
 {
     // The file is deleted after reading: never touch one the program did not hand over.
-    if (!IsInHandoverFolder(path))
+    if (!state.IsRecoveryAvailable() || !IsInHandoverFolder(path, state))
         return false;
+#ifdef Q_OS_WIN
+    // Handles are not handed down here: the claim is taken at once instead.
+    static CExclusiveFile claim;
+    claim.Open(CRecoveryScan::ClaimPath(path), CExclusiveFile::OpenAlways);
+#endif
 
     CRecoverySnapshot snapshot;
-    const bool read = snapshot.ReadFile(path);
-    if (!read) {
+    if (!snapshot.ReadFile(path)) {
         // What this version cannot read a later one or a repair still might.
         const QString aside = QDir(state.UnsavedFolder()).filePath(QFileInfo(path).fileName() + QStringLiteral(".unreadable"));
         QFile::remove(aside);
-        QFile::copy(path, aside);
-    }
-    QFile::remove(path);
-    if (!read)
+        if (!QFile::rename(path, aside) && QFile::copy(path, aside))
+            QFile::remove(path);
+        QFile::remove(CRecoveryScan::ClaimPath(path));
         return false;
+    }
 
     doc.RestoreFromRecovery(snapshot.project, snapshot.documentPath);
     if (placement)
         placement(snapshot.placement);
     return true;
+}
+
+void FinishHandOver(const QString& path)
+{
+    // The snapshot first: a claim without a snapshot is only tidied away.
+    QFile::remove(path);
+    QFile::remove(CRecoveryScan::ClaimPath(path));
 }
 
 } // namespace CRecovery

@@ -16,18 +16,31 @@ class QTimer;
 namespace CRecovery {
 
 // Normal start: runs the scan over the Unsaved folder (see CRecoveryScan),
-// starting this program again for each orphaned snapshot.
+// starting this program again for each orphaned snapshot and for each
+// handed-over snapshot whose recovering instance died before taking it
+// over. Nothing happens while the instance works without recovery.
 void ScanAtStart(const CPlexaAppState& state);
 
-// Reads the handed-over snapshot at `path` and deletes it, whatever the read
-// gave. Only files in the user's private hand-over folder are taken; any
-// other path is refused untouched. A file that cannot be read is first
-// copied aside as "<name>.unreadable" in the Unsaved folder, so that nothing
-// is lost. On success the document holds the recovered drawing (modified,
-// marked as recovered, with its original path), `placement` receives the
-// window placement it had, and true is answered.
+// The status bar's note on a recovered window.
+inline const QString kRecoveredStatus =
+    QStringLiteral("クラッシュしたウィンドウから自動修復した図面です。まだ保存されていません。");
+
+// Reads the handed-over snapshot at `path`. Only files in the user's private
+// hand-over folder are taken; any other path is refused untouched. A file
+// that cannot be read is moved aside as "<name>.unreadable" in the Unsaved
+// folder (so that nothing is lost) and its claim goes. On success the
+// document holds the recovered drawing (modified, marked as recovered, with
+// its original path), `placement` receives the window placement it had, and
+// true is answered; the snapshot stays in the hand-over folder, claimed by
+// this process, until FinishHandOver. A recovering start that gets false has
+// nothing to show and ends.
 bool RecoverDocument(const QString& path, const CPlexaAppState& state, CPlexaDoc& doc,
                      const std::function<void(const CFramePlacement&)>& placement);
+
+// Once the recovered drawing is this instance's own (its snapshot is
+// written under this instance's id): deletes the handed-over snapshot and
+// its claim.
+void FinishHandOver(const QString& path);
 
 } // namespace CRecovery
 

@@ -4,12 +4,14 @@
 #include "archive/CArchiveBlob.h"
 #include "archive/CArchiveException.h"
 
+#include "platform/CSystemError.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #ifndef Q_OS_WIN
-#include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -30,6 +32,8 @@ void SerializePlacement(CArchive& ar, CFramePlacement& p)
     ar.Serialize(p.propertyHeight);
     p.iconic = iconic != 0;
     p.maximized = maximized != 0;
+    if (ar.IsLoading())
+        p = p.Bounded();
 }
 
 } // namespace
@@ -50,11 +54,27 @@ QByteArray CRecoverySnapshot::ToBytes()
 bool CRecoverySnapshot::ReadFile(const QString& path, QString* error)
 {
     QFile file(path);
+#ifdef Q_OS_WIN
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = CSystemError::LastText();
         return false;
     }
+#else
+    // Snapshots live in private folders; one planted as a link (or a FIFO
+    // that would block) is refused.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int code = fd < 0 ? errno : EINVAL;
+        if (fd >= 0)
+            ::close(fd);
+        if (error)
+            *error = CSystemError::Text(code);
+        return false;
+    }
+#endif
     try {
         CRecoverySnapshot read;
         CArchive ar(&file, CArchive::Load);
@@ -67,40 +87,3 @@ bool CRecoverySnapshot::ReadFile(const QString& path, QString* error)
         return false;
     }
 }
-
-namespace CDurableFile {
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-#ifndef Q_OS_WIN
-    if (::fsync(file.handle()) != 0)
-        return false;
-#endif
-    file.close();
-    return file.error() == QFileDevice::NoError;
-}
-
-bool Replace(const QString& from, const QString& to)
-{
-#ifdef Q_OS_WIN
-    QFile::remove(to);
-    return QFile::rename(from, to);
-#else
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return false;
-    // The rename itself lives in the folder: sync it too.
-    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-#endif
-}
-
-} // namespace CDurableFile

@@ -28,19 +28,7 @@ struct CRecoverySnapshot
 
     QByteArray ToBytes();
     // Reads a snapshot file; false (with a one-line reason) when it cannot be
-    // opened or is not one whole snapshot. *this is untouched then.
+    // opened or is not one whole snapshot. *this is untouched then. A
+    // symbolic link in the file's place is not followed.
     bool ReadFile(const QString& path, QString* error = nullptr);
 };
-
-namespace CDurableFile {
-
-// Writes `bytes` to `path` (created or truncated) and forces them to the disk
-// before returning, so that a file this reports as written survives a power
-// cut. False when anything failed; the file may then be incomplete.
-bool Write(const QString& path, const QByteArray& bytes);
-
-// Puts `from` in the place of `to` in one step (an existing `to` is replaced,
-// never removed first) and forces the folder entry to the disk.
-bool Replace(const QString& from, const QString& to);
-
-} // namespace CDurableFile

@@ -3,6 +3,7 @@
 #include "app/CRecoverySnapshot.h"
 #include "document/CPlexaDoc.h"
 #include "model/CCData.h"
+#include "platform/CSafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +18,11 @@ QString CRecoveryStore::SnapshotPath() const
     return QDir(m_folder).filePath(m_instanceId + QStringLiteral(".PlexaSnap"));
 }
 
-QString CRecoveryStore::TemporaryPath() const
-{
-    return QDir(m_folder).filePath(m_instanceId + QStringLiteral(".tmp"));
-}
 
 void CRecoveryStore::WriteSnapshot(CPlexaDoc& doc)
 {
+    if (!IsEnabled())
+        return;
     if (!doc.IsModified()) {
         if (m_written)
             DiscardSnapshot();
@@ -47,10 +46,10 @@ void CRecoveryStore::WriteSnapshot(CPlexaDoc& doc)
     snapshot.project.htmlExportPath = m_htmlExportPath;
     snapshot.placement = m_placement;
 
-    const QString temporary = TemporaryPath();
-    if (!CDurableFile::Write(temporary, snapshot.ToBytes()) || !CDurableFile::Replace(temporary, SnapshotPath())) {
+    // The drawing is the user's alone: written owner-only, replacing the
+    // previous snapshot in one step once the new one is complete on disk.
+    if (!CSafeFile::WriteWhole(SnapshotPath(), snapshot.ToBytes(), nullptr, CSafeFile::Access::OwnerOnly)) {
         // Skipped silently: the old snapshot stays, the next tick tries again.
-        QFile::remove(temporary);
         m_written.reset();
     }
 }
@@ -59,5 +58,6 @@ void CRecoveryStore::DiscardSnapshot()
 {
     m_written.reset();
     m_writtenChangeCount = 0;
-    QFile::remove(SnapshotPath());
+    if (IsEnabled())
+        QFile::remove(SnapshotPath());
 }

@@ -14,9 +14,13 @@ class CPlexaDoc;
 // "<instance id>.PlexaSnap" in the Unsaved folder holds its drawing, its
 // path, its export paths and the main window's placement, so that the next
 // start can bring the drawing back when this process dies. A snapshot is
-// written to "<instance id>.tmp", forced to the disk and only then put in
-// place of the previous one, so a crash or power cut at any moment leaves the
-// last complete snapshot.
+// written through CSafeFile (a temporary file beside it, forced to the disk
+// and only then put in place of the previous one), so a crash or power cut
+// at any moment leaves the last complete snapshot. Snapshots are readable by
+// the owner only.
+//
+// A store made without a folder (the Unsaved folder was not safe to use) is
+// disabled: it writes and deletes nothing.
 class CRecoveryStore : public CDocRecoveryHook
 {
 public:
@@ -38,8 +42,8 @@ public:
     // At exit: nothing to recover from an instance that ended normally.
     void Close() { DiscardSnapshot(); }
 
+    bool IsEnabled() const { return !m_folder.isEmpty(); }
     QString SnapshotPath() const;
-    QString TemporaryPath() const;
 
 private:
     QString m_folder;

@@ -67,8 +67,10 @@ void CArchive::Flush()
     const qsizetype size = m_buffer.size();
     m_buffer.clear();
     if (written != size) {
+        // The device's reason is what the user reads ("デバイスに空き容量がありません").
+        const QString reason = m_device->errorString();
         throw CArchiveException(CArchiveException::WriteFault,
-                                QStringLiteral("cannot write: %1").arg(m_device->errorString()));
+                                reason.isEmpty() ? QStringLiteral("cannot write") : reason);
     }
 }
 

@@ -20,6 +20,18 @@ quint32 Crc(const QByteArray& typeAndData)
                                        static_cast<uInt>(typeAndData.size())));
 }
 
+// PNG chunk types are four ASCII letters; anything else is not a PNG chunk
+// (a run of zero bytes, for instance, would otherwise read as endless empty
+// chunks).
+bool IsChunkType(const QByteArray& type)
+{
+    for (const char c : type) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return type.size() == 4;
+}
+
 } // namespace
 
 QByteArray ChunkData(const QByteArray& record)
@@ -46,13 +58,16 @@ CReadResult Read(QIODevice& device)
         return result;
     result.status = Status::NoProject;
     const qint64 size = device.size();
-    for (;;) {
+    for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
         const qint64 offset = device.pos();
         const QByteArray head = device.read(8);
+        result.stopOffset = offset;
         if (head.size() < 8)
             return result;   // the picture ends early; whatever it shows has no drawing
         const quint32 length = qFromBigEndian<quint32>(head.constData());
         const QByteArray type = head.mid(4);
+        if (!IsChunkType(type) || (chunk == 0 && type != QByteArrayLiteral("IHDR")))
+            return result;   // not a PNG chunk: the walk cannot go on
         const qint64 left = size - device.pos();
         const bool ours = type == QByteArray(kType, 4);
         if (ours)
@@ -79,9 +94,16 @@ CReadResult Read(QIODevice& device)
             result.record = data.mid(kHeaderSize);
             return result;
         }
-        if (type == QByteArrayLiteral("IEND") || !device.seek(device.pos() + qint64(length) + 4))
+        if (!device.seek(device.pos() + qint64(length) + 4))
             return result;
+        if (type == QByteArrayLiteral("IEND")) {
+            result.endOffset = device.pos();
+            result.stopOffset = -1;
+            return result;
+        }
     }
+    result.stopOffset = -1;   // only counted out: nothing wrong was seen
+    return result;
 }
 
 } // namespace CPngProjectChunk

@@ -34,17 +34,31 @@ enum class Status {
     Found,
 };
 
+// The most chunks a walk looks at. Pictures made by any ordinary writer
+// have far fewer (a picture of the largest size the image budget allows,
+// in 8 KB data chunks, about 30,000); the bound keeps a file of countless
+// tiny chunks from holding the window.
+constexpr int kMaxChunks = 65536;
+
 struct CReadResult
 {
     Status status = Status::NotPng;
     QByteArray record;         // the project record when found
     qint64 chunkOffset = -1;   // where the project chunk starts (found or damaged)
+    // Where the picture's bytes end: just after IEND, or -1 when the walk
+    // did not reach it (a cut-off or malformed file, or too many chunks).
+    qint64 endOffset = -1;
+    // Where a walk stopped that met bytes which are no chunk (a bad type or
+    // a length past the file's end) before IEND; -1 otherwise.
+    qint64 stopOffset = -1;
 };
 
 // Walks the chunks of the PNG on `device` (open for reading, random access,
-// positioned at the signature). Every chunk length is checked against the
-// bytes really left before anything is read or skipped; only the project
-// chunk's data is read, other chunks are skipped by seeking.
+// positioned at the signature) in one pass, at most kMaxChunks of them.
+// Every chunk length is checked against the bytes really left before
+// anything is read or skipped, and every chunk type must be four ASCII
+// letters (the first one IHDR); a walk that meets anything else stops. Only
+// the project chunk's data is read, other chunks are skipped by seeking.
 CReadResult Read(QIODevice& device);
 
 // True when `head` (the first bytes of a file) starts with the PNG signature.

@@ -14,6 +14,10 @@
 namespace {
 // Cell size of the checker samples in the background list, in pixels.
 constexpr int kPresetSampleCell = 4;
+// Characters of a preset name the background list makes room for; longer
+// names (they come from the settings) are cut with an ellipsis rather than
+// widening the bar past its window, and shown whole as the entry's tip.
+constexpr int kBackgroundNameChars = 8;
 } // namespace
 
 CZoomSpin::CZoomSpin(QWidget* parent) : QAbstractSpinBox(parent)
@@ -52,6 +56,8 @@ CPlexaViewBar::CPlexaViewBar(std::shared_ptr<CCheckerBackground> background, QWi
     layout->addWidget(new QLabel(QStringLiteral("背景"), this));
     m_backgroundCombo = new QComboBox(this);
     m_backgroundCombo->setObjectName(QStringLiteral("backgroundCombo"));
+    m_backgroundCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_backgroundCombo->setMinimumContentsLength(kBackgroundNameChars);
     layout->addWidget(m_backgroundCombo);
 
     layout->addSpacing(12);
@@ -119,9 +125,11 @@ void CPlexaViewBar::RefillBackgrounds()
     ++m_internalUpdate;
     m_backgroundCombo->clear();
     // Each preset with a sample of its checker beside its name.
-    for (const CCheckerPreset& preset : m_background->presets)
+    for (const CCheckerPreset& preset : m_background->presets) {
         m_backgroundCombo->addItem(QIcon(QPixmap::fromImage(CCheckerBackground::MakeTile(preset, kPresetSampleCell))),
                                    preset.name);
+        m_backgroundCombo->setItemData(m_backgroundCombo->count() - 1, preset.name, Qt::ToolTipRole);
+    }
     m_backgroundCombo->setCurrentIndex(m_background->chosen);
     --m_internalUpdate;
 }

@@ -12,6 +12,8 @@ constexpr quint8 kTag = 0x28;
 constexpr quint16 kVersion = 1;
 constexpr quint8 kLineDefaultTag = 0x32;
 constexpr quint8 kArrowDefaultTag = 0x34;
+// Arrow codes of version 0: 1 to 3 for arrow kinds 0 to 2.
+constexpr qint32 kOldArrowCodes = 3;
 const QString kSection = QStringLiteral("Settings");
 const QString kLineEntry = QStringLiteral("DefaultLineProperties");
 const QString kArrowEntry = QStringLiteral("DefaultArrowProperties");
@@ -26,12 +28,15 @@ void CCLineProperty::SerializeProperty(CArchive& ar)
     ar.Serialize(roundJoins);
     if (ar.IsLoading() && version == 0) {
         // Old files: one code per end, 0 none, 1-3 arrow kind 0-2. The end
-        // code wins the shared kind when both ends carry one.
+        // code wins the shared kind when both ends carry one. A code outside
+        // 0-3 names no arrowhead this program knows (none was ever drawn for
+        // it): that end reads as having none.
+        const auto known = [](qint32 code) { return code >= 1 && code <= kOldArrowCodes; };
         const qint32 codes[2] = {ar.ReadInt(), ar.ReadInt()};
-        startArrow = codes[0] != 0;
-        endArrow = codes[1] != 0;
+        startArrow = known(codes[0]);
+        endArrow = known(codes[1]);
         for (qint32 code : codes) {
-            if (code != 0)
+            if (known(code))
                 arrowKind = code - 1;
         }
     } else {

@@ -9,6 +9,7 @@
 #include <QColorSpace>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
 
 namespace {
 
@@ -83,23 +84,70 @@ bool CNBMSItem::FillFromFile(const QString& path)
     if (!CInputFile::OpenForReading(in))
         return false;
     SplitName(path, m_stem, m_extension);
-    // A PNG that carries a drawing is taken as the picture alone: the copy
-    // ends before the drawing's chunk, so even a damaged chunk (which image
-    // readers refuse) leaves a picture every reader opens.
+    // Weighed before anything is copied or decoded: a file larger than the
+    // whole image budget, one whose header names no picture, or one whose
+    // picture the budget cannot hold is refused after reading its header.
+    if (!FitsImageBudget(in, CImageBudget::Shared().Limit()) || !in.seek(0))
+        return false;
+    qint64 cut = -1;
+    QByteArray tail;
     if (CPngProjectChunk::HasPngSignature(in.peek(8))) {
-        const qint64 cut = CPngProjectChunk::Read(in).chunkOffset;
+        // A PNG that carries a drawing is taken as the picture alone: the
+        // copy ends before the drawing's chunk, so even a damaged chunk
+        // (which image readers refuse) leaves a picture every reader opens.
+        // Bytes after the picture's end are not copied either.
+        const CPngProjectChunk::CReadResult walk = CPngProjectChunk::Read(in);
+        // What follows bytes that are no chunk is not the picture either.
+        if (walk.chunkOffset > 0 || walk.stopOffset > 0) {
+            cut = walk.chunkOffset > 0 ? walk.chunkOffset : walk.stopOffset;
+            tail = CPngProjectChunk::EndChunk();
+        } else {
+            cut = walk.endOffset;
+        }
         if (!in.seek(0))
             return false;
-        if (cut > 0)
-            return CopyStream(in, cut, CPngProjectChunk::EndChunk()) && Load();
     }
-    return CopyStream(in, -1) && Load();
+    if (CopyStream(in, cut, tail) && Load())
+        return true;
+    // A picture that is not usable leaves no file behind in the store.
+    QFile::remove(GetFilePath());
+    return false;
+}
+
+bool CNBMSItem::FitsImageBudget(QIODevice& in, qint64 budgetBytes)
+{
+    if (in.size() > budgetBytes)
+        return false;
+    // A PNG names its size in the chunk that must come first (IHDR); image
+    // readers would read every chunk before the pixels to find it.
+    const QByteArray head = in.peek(24);
+    if (CPngProjectChunk::HasPngSignature(head)) {
+        if (head.size() < 24 || head.mid(12, 4) != QByteArrayLiteral("IHDR"))
+            return false;
+        const quint32 width = qFromBigEndian<quint32>(head.constData() + 16);
+        const quint32 height = qFromBigEndian<quint32>(head.constData() + 20);
+        return width > 0 && height > 0 && width <= 0x7FFFFFFFu && height <= 0x7FFFFFFFu
+               && qint64(width) * qint64(height) <= budgetBytes / 4;
+    }
+    QImageReader reader(&in);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        return false;
+    // Only the header is read here; a size the reader cannot tell is not a
+    // picture this program shows.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return false;
+    return qint64(size.width()) * size.height() * 4 <= budgetBytes;
 }
 
 bool CNBMSItem::FillFromStream(QIODevice& stream, const QString& name)
 {
     SplitName(name, m_stem, m_extension);
-    return CopyStream(stream, -1) && Load();
+    if (CopyStream(stream, -1) && Load())
+        return true;
+    QFile::remove(GetFilePath());
+    return false;
 }
 
 bool CNBMSItem::FillFromImage(const QImage& image)
@@ -229,6 +277,8 @@ void CNBMSItem::Serialize(CArchive& ar)
     }
     if (!FinishStoreFile(out))
         ThrowGeneric(QStringLiteral("picture file cannot be written"));
-    if (!Load())
+    if (!Load()) {
+        QFile::remove(GetFilePath());
         ThrowGeneric(QStringLiteral("picture cannot be decoded"));
+    }
 }

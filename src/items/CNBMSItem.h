@@ -33,7 +33,11 @@ public:
 
     // Fill the picture and decode it; each answers whether the result is
     // usable (a decodable picture).
-    // Copies the file; stem and extension come from its name.
+    // Copies the file (a PNG up to its picture's end, without a drawing it
+    // carries); stem and extension come from its name. The file is weighed
+    // first (FitsImageBudget), so a huge or fake picture is refused after
+    // reading its header only. A picture that cannot be used leaves no file
+    // in the store.
     bool FillFromFile(const QString& path);
     // Copies the stream's remaining bytes; stem and extension from `name`.
     bool FillFromStream(QIODevice& stream, const QString& name);
@@ -55,6 +59,12 @@ public:
     // Storing a picture that is not usable, reading a damaged record, or
     // bytes that do not decode raise the archive's generic error.
     void Serialize(CArchive& ar);
+
+    // True when the picture on `in` (positioned at its start) may be taken:
+    // the file is no larger than `budgetBytes`, its header names a picture
+    // whose decoded size (4 bytes a pixel) fits `budgetBytes`. Reads the
+    // header only.
+    static bool FitsImageBudget(QIODevice& in, qint64 budgetBytes);
 
     // Extension as it may appear in a file name of the store: "." followed by
     // at most 16 ASCII letters or digits; anything else gives "".

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -67,6 +68,13 @@ void CExclusiveFile::Close()
 
 bool CExclusiveFile::IsOpen() const { return m_handle != nullptr; }
 
+bool CExclusiveFile::SetInheritable(bool inheritable)
+{
+    return m_handle
+        && ::SetHandleInformation(static_cast<HANDLE>(m_handle), HANDLE_FLAG_INHERIT,
+                                  inheritable ? HANDLE_FLAG_INHERIT : 0);
+}
+
 bool CExclusiveFile::Write(const QByteArray& bytes)
 {
     if (!m_handle)
@@ -89,13 +97,19 @@ bool CExclusiveFile::Write(const QByteArray& bytes)
 bool CExclusiveFile::Open(const QString& path, Disposition disposition)
 {
     Close();
-    int flags = O_RDWR | O_CLOEXEC;
+    int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
     if (disposition != OpenExisting)
         flags |= O_CREAT;
     const QByteArray native = QFile::encodeName(path);
     int fd = ::open(native.constData(), flags, 0600);
     if (fd < 0)
         return false;
+    // Only a plain file is a marker (a FIFO or a device in its place is not).
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -125,6 +139,16 @@ void CExclusiveFile::Close()
 }
 
 bool CExclusiveFile::IsOpen() const { return m_fd >= 0; }
+
+bool CExclusiveFile::SetInheritable(bool inheritable)
+{
+    if (m_fd < 0)
+        return false;
+    const int flags = ::fcntl(m_fd, F_GETFD);
+    if (flags < 0)
+        return false;
+    return ::fcntl(m_fd, F_SETFD, inheritable ? (flags & ~FD_CLOEXEC) : (flags | FD_CLOEXEC)) == 0;
+}
 
 bool CExclusiveFile::Write(const QByteArray& bytes)
 {

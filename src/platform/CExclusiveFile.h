@@ -9,6 +9,11 @@
 // flock(LOCK_EX | LOCK_NB) for as long as it stays open. "Is the owner gone?"
 // is therefore "can the lock be taken?", never "can the file be unlinked?"
 // (POSIX unlinks files that others hold open).
+//
+// Markers live in the user's private folders and are never symbolic links:
+// a link in a marker's place is refused rather than followed (so that no
+// start can truncate or lock the file it points to), and new markers are
+// created readable by the owner only.
 class CExclusiveFile
 {
 public:
@@ -32,6 +37,13 @@ public:
     void Close();
     bool IsOpen() const;
     const QString& Path() const { return m_path; }
+
+    // Lets a process started from now on keep the hold (true), or not
+    // (false, the default). A child that inherits it holds the marker for as
+    // long as it lives, even after this object closed its own handle; the
+    // hold goes when the last holder ends. False when the file is not open
+    // or the system refused.
+    bool SetInheritable(bool inheritable);
 
     // Writes the whole of `bytes` at the current position; false on failure.
     bool Write(const QByteArray& bytes);

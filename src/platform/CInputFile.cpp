@@ -1,5 +1,7 @@
 #include "CInputFile.h"
 
+#include "platform/CSystemError.h"
+
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
@@ -14,7 +16,7 @@ namespace CInputFile {
 
 namespace {
 
-const QString kNotRegular = QStringLiteral("Not a regular file");
+const QString kNotRegular = QStringLiteral("通常のファイルではありません");
 
 bool Refuse(QString* error, const QString& reason)
 {
@@ -31,7 +33,7 @@ bool OpenForReading(QFile& file, QString* error)
     if (QFileInfo(file.fileName()).exists() && !QFileInfo(file.fileName()).isFile())
         return Refuse(error, kNotRegular);
     if (!file.open(QIODevice::ReadOnly))
-        return Refuse(error, file.errorString());
+        return Refuse(error, CSystemError::LastText());
     return true;
 #else
     // Opened without blocking (a FIFO with no writer would wait for ever),
@@ -43,7 +45,7 @@ bool OpenForReading(QFile& file, QString* error)
         fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
+        return Refuse(error, CSystemError::Text(errno));
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);

@@ -1,5 +1,7 @@
 #include "CSafeFile.h"
 
+#include "platform/CSystemError.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -21,24 +23,24 @@ namespace {
 std::mutex g_faultMutex;
 CSafeFile::CFault g_fault;
 
+#ifdef Q_OS_WIN
+constexpr int EBADF_CODE = ERROR_INVALID_HANDLE;
+#else
+constexpr int EBADF_CODE = EBADF;
+#endif
+
 CSafeFile::CFault CurrentFault()
 {
     std::lock_guard<std::mutex> lock(g_faultMutex);
     return g_fault;
 }
 
-#ifndef Q_OS_WIN
-QString SystemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-#endif
-
 } // namespace
 
 // The writing end handed to callers: passes every write straight to the
-// temporary file and remembers the first failure, so that a write error can
-// never be lost between the caller's checks and the commit.
+// temporary file and remembers the first failure with the system's reason,
+// so that a write error can never be lost between the caller's checks and
+// the commit.
 class CSafeFile::CDevice : public QIODevice
 {
 public:
@@ -58,27 +60,74 @@ protected:
         qint64 allowed = size;
         if (m_left >= 0)
             allowed = std::min(size, m_left);
-        const qint64 written = allowed > 0 ? m_file.write(data, allowed) : 0;
-        if (written < 0 || written != allowed || allowed < size) {
-            m_failed = true;
-            setErrorString(written == allowed ? QStringLiteral("No space left on device")
-                                              : m_file.errorString());
-            return -1;
-        }
+        const int error = WriteAll(data, allowed);
+        if (error == 0 && allowed < size)
+            return Failure(ENOSPC_CODE);
+        if (error != 0)
+            return Failure(error);
         if (m_left >= 0)
-            m_left -= written;
-        return written;
+            m_left -= allowed;
+        return allowed;
     }
 
 private:
+#ifdef Q_OS_WIN
+    static constexpr int ENOSPC_CODE = ERROR_DISK_FULL;
+#else
+    static constexpr int ENOSPC_CODE = ENOSPC;
+#endif
+
+    qint64 Failure(int error)
+    {
+        m_failed = true;
+        setErrorString(CSystemError::Text(error));
+        return -1;
+    }
+
+    // Writes all of `size` bytes; 0, or the system's error code. A short
+    // write is retried, so that the call that cannot go on reports why
+    // (a disk that fills part-way answers ENOSPC on the next call).
+    int WriteAll(const char* data, qint64 size)
+    {
+#ifdef Q_OS_WIN
+        while (size > 0) {
+            const qint64 n = m_file.write(data, size);
+            if (n <= 0)
+                return n < 0 ? CSystemError::LastCode() : ENOSPC_CODE;
+            data += n;
+            size -= n;
+        }
+        return 0;
+#else
+        const int fd = m_file.handle();
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return ENOSPC;
+            data += n;
+            size -= n;
+        }
+        return 0;
+#endif
+    }
+
     QFile& m_file;
     qint64 m_left;
     bool m_failed = false;
 };
 
-CSafeFile::CSafeFile(QString target, Replace replace)
-    : m_target(std::move(target)), m_replace(replace)
+CSafeFile::CSafeFile(QString target, Replace replace, Access access)
+    : m_target(std::move(target)), m_replace(replace), m_access(access)
 {
+}
+
+QString CSafeFile::TemporaryPrefix(const QString& targetName)
+{
+    return QStringLiteral(".") + targetName + QStringLiteral(".");
 }
 
 CSafeFile::~CSafeFile()
@@ -100,26 +149,39 @@ bool CSafeFile::Open()
     m_targetExisted = false;
     const CFault fault = CurrentFault();
     const QFileInfo target(m_target);
+#ifdef Q_OS_WIN
     if (target.isDir())
-        return Fail(QStringLiteral("Is a directory"));
+        return Fail(CSystemError::Text(ERROR_DIRECTORY));
     if (fault.refuseCreate)
-        return Fail(QStringLiteral("Permission denied"));
+        return Fail(CSystemError::Text(ERROR_ACCESS_DENIED));
+#else
+    if (target.isDir())
+        return Fail(CSystemError::Text(EISDIR));
+    if (fault.refuseCreate)
+        return Fail(CSystemError::Text(EACCES));
+#endif
     // A hidden name in the target's own folder, so that the final move stays
-    // on one file system and cannot be seen half-done.
-    m_temp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.")
-                                              + target.fileName() + QStringLiteral(".XXXXXX"));
+    // on one file system and cannot be seen half-done. The file is created
+    // new (never through an existing name) and readable by the owner only.
+    m_temp = std::make_unique<QTemporaryFile>(target.absolutePath() + u'/' + TemporaryPrefix(target.fileName())
+                                              + QStringLiteral("XXXXXX"));
     m_temp->setAutoRemove(false);
+#ifndef Q_OS_WIN
+    errno = 0;
+#endif
     if (!m_temp->open()) {
-        const QString reason = m_temp->errorString();
+        const int error = CSystemError::LastCode();
+        const QString reason = error != 0 ? CSystemError::Text(error) : m_temp->errorString();
         m_temp.reset();
         return Fail(reason);
     }
     // The new file gets the permissions the old one had, or those of a
-    // freshly created file.
-    const QFileDevice::Permissions permissions = target.exists()
-        ? QFile::permissions(m_target)
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-              | QFileDevice::ReadOther;
+    // freshly created file; private files stay the owner's alone.
+    const QFileDevice::Permissions permissions = m_access == Access::OwnerOnly
+        ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        : target.exists() ? QFile::permissions(m_target)
+                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                | QFileDevice::ReadOther;
     m_temp->setPermissions(permissions);
     m_device = std::make_unique<CDevice>(*m_temp, fault.bytesBeforeFull);
     return true;
@@ -134,25 +196,25 @@ QIODevice& CSafeFile::Device()
 bool CSafeFile::Commit()
 {
     if (!m_temp || !m_device)
-        return Fail(m_error.isEmpty() ? QStringLiteral("File not open") : m_error);
+        return Fail(m_error.isEmpty() ? CSystemError::Text(EBADF_CODE) : m_error);
     if (m_device->Failed())
         return Fail(m_device->errorString());
     if (!m_temp->flush())
-        return Fail(m_temp->errorString());
+        return Fail(CSystemError::LastText());
 #ifdef Q_OS_WIN
     if (::_commit(m_temp->handle()) != 0)
-        return Fail(QStringLiteral("The data could not be written to the disk"));
+        return Fail(CSystemError::LastText());
 #else
     int synced;
     do {
         synced = ::fsync(m_temp->handle());
     } while (synced != 0 && errno == EINTR);
     if (synced != 0)
-        return Fail(SystemError(errno));
+        return Fail(CSystemError::Text(errno));
 #endif
     m_temp->close();
     if (m_temp->error() != QFileDevice::NoError)
-        return Fail(m_temp->errorString());
+        return Fail(CSystemError::LastText());
     if (!MoveToTarget())
         return false;
     m_device.reset();
@@ -169,23 +231,23 @@ bool CSafeFile::MoveToTarget()
         flags |= MOVEFILE_REPLACE_EXISTING;
     if (!::MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(temp).utf16()),
                        reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(m_target).utf16()), flags)) {
-        m_targetExisted = ::GetLastError() == ERROR_ALREADY_EXISTS;
-        return Fail(m_targetExisted ? QStringLiteral("File exists")
-                                    : QStringLiteral("The file could not be replaced"));
+        const DWORD error = ::GetLastError();
+        m_targetExisted = error == ERROR_ALREADY_EXISTS;
+        return Fail(CSystemError::Text(int(error)));
     }
 #else
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(m_target);
     if (m_replace == Replace::Existing) {
         if (::rename(from.constData(), to.constData()) != 0)
-            return Fail(SystemError(errno));
+            return Fail(CSystemError::Text(errno));
     } else {
         // A hard link never replaces an existing name; the temporary name is
         // dropped once the target holds the file.
         if (::link(from.constData(), to.constData()) != 0) {
             const int error = errno;
             m_targetExisted = error == EEXIST;
-            return Fail(SystemError(error));
+            return Fail(CSystemError::Text(error));
         }
         ::unlink(from.constData());
     }
@@ -210,9 +272,9 @@ void CSafeFile::Cancel()
     }
 }
 
-bool CSafeFile::WriteWhole(const QString& target, const QByteArray& bytes, QString* error)
+bool CSafeFile::WriteWhole(const QString& target, const QByteArray& bytes, QString* error, Access access)
 {
-    CSafeFile file(target);
+    CSafeFile file(target, Replace::Existing, access);
     const bool ok = file.Open() && file.Device().write(bytes) == bytes.size() && file.Commit();
     if (!ok && error)
         *error = file.ErrorString();

@@ -14,7 +14,13 @@ class QTemporaryFile;
 // a commit, removes the temporary file and leaves the target untouched.
 //
 // Every file the program writes goes through this class: project files,
-// exported images and pages, the pictures beside a page.
+// exported images and pages, the pictures beside a page, the recovery
+// snapshots. Failures carry the system's reason in Japanese (CSystemError),
+// the same text in the window and on the command line.
+//
+// The temporary file is named "." + the target's name + "." + six random
+// characters (TemporaryPrefix), so that a folder scan can tell the
+// leftovers of a writer that died.
 class CSafeFile
 {
 public:
@@ -23,7 +29,12 @@ public:
         Never,      // the commit fails when the target exists (it is never replaced)
     };
 
-    explicit CSafeFile(QString target, Replace replace = Replace::Existing);
+    enum class Access {
+        Shared,      // a new file gets rw-r--r--; a replaced one keeps its permissions
+        OwnerOnly,   // always rw------- (the user's private data: recovery snapshots)
+    };
+
+    explicit CSafeFile(QString target, Replace replace = Replace::Existing, Access access = Access::Shared);
     ~CSafeFile();
     CSafeFile(const CSafeFile&) = delete;
     CSafeFile& operator=(const CSafeFile&) = delete;
@@ -46,7 +57,11 @@ public:
     bool TargetExisted() const { return m_targetExisted; }
 
     // Writes `bytes` to `target` in one go.
-    static bool WriteWhole(const QString& target, const QByteArray& bytes, QString* error = nullptr);
+    static bool WriteWhole(const QString& target, const QByteArray& bytes, QString* error = nullptr,
+                           Access access = Access::Shared);
+
+    // The start of the temporary file's name for a target named `targetName`.
+    static QString TemporaryPrefix(const QString& targetName);
 
     // A fault the tests put in the way of every CSafeFile of this process
     // while the object lives, for machines where a full or read-only disk
@@ -77,6 +92,7 @@ private:
 
     QString m_target;
     Replace m_replace;
+    Access m_access;
     std::unique_ptr<QTemporaryFile> m_temp;
     std::unique_ptr<CDevice> m_device;
     QString m_error;

@@ -17,8 +17,11 @@ QString NotifyFolder();
 QString RecoveringFolder();
 
 // Creates `path` (and its parents) when missing and makes it accessible to the
-// owner only. False when it cannot be created, is not owned by this user or
-// cannot be made private.
+// owner only. The folder is accepted only when the opened folder itself (not
+// the name, which could be swapped) is a real folder, not a symbolic link,
+// owned by this user; a wider mode is narrowed to 0700 on the opened folder.
+// False when it cannot be created or is not such a folder: nothing may then
+// be written into it.
 bool MakePrivateFolder(const QString& path);
 
 } // namespace CUserFolders

@@ -6,6 +6,7 @@
 #include "platform/CProfile.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -150,8 +151,8 @@ TEST(FramePlacement, CaptionStaysReachableAndPaneSizesStayInRange)
 {
     using namespace CFramePlacementRules;
     const QRect screen(0, 0, 1920, 1080);
-    EXPECT_EQ(KeepCaptionReachable(QRect(100, -400, 800, 600), screen, 20), QRect(100, 0, 800, 600));
-    EXPECT_EQ(KeepCaptionReachable(QRect(100, -20, 800, 600), screen, 20), QRect(100, -20, 800, 600));
+    EXPECT_EQ(KeepCaptionOnScreen(QRect(100, -400, 800, 600), {screen}, 30, 20), QRect(100, 0, 800, 600));
+    EXPECT_EQ(KeepCaptionOnScreen(QRect(100, -20, 800, 600), {screen}, 30, 20), QRect(100, -20, 800, 600));
     EXPECT_EQ(NearestScreen(QRect(3000, 0, 100, 100), {screen, QRect(1920, 0, 1000, 800)}), 1);
     EXPECT_EQ(NearestScreen(QRect(500, 500, 10, 10), {QRect(1920, 0, 1000, 800), screen}), 1);
 
@@ -164,6 +165,55 @@ TEST(FramePlacement, CaptionStaysReachableAndPaneSizesStayInRange)
     EXPECT_EQ(FirstStartRect(screen), QRect(240, 135, 1440, 810));
     EXPECT_EQ(FirstStartRect(QRect(0, 0, 600, 400)), QRect(0, 0, 600, 400));
     EXPECT_EQ(FirstStartRect(QRect(1920, 0, 800, 600)), QRect(2000, 60, 640, 480));
+}
+
+TEST(FramePlacement, ARestoredCaptionAlwaysLiesOnAScreen)
+{
+    using namespace CFramePlacementRules;
+    const QRect small(0, 0, 1600, 1000);
+    const QRect right(1600, 0, 1280, 1024);
+    const struct
+    {
+        const char* name;
+        QRect window;
+        QList<QRect> screens;
+        QRect expected;
+    } cases[] = {
+        {"inside", QRect(100, 100, 800, 600), {small}, QRect(100, 100, 800, 600)},
+        {"partly off the right, caption reachable", QRect(1400, 100, 800, 600), {small}, QRect(1400, 100, 800, 600)},
+        {"spanning two screens", QRect(1200, 100, 800, 600), {small, right}, QRect(1200, 100, 800, 600)},
+        {"a monitor that is gone", QRect(3000, 2000, 800, 600), {small}, QRect(800, 400, 800, 600)},
+        {"far below", QRect(100, 32767, 800, 600), {small}, QRect(100, 400, 800, 600)},
+        {"far above and left", QRect(-32767, -32767, 800, 600), {small}, QRect(0, 0, 800, 600)},
+        {"larger than every screen", QRect(-32767, -32767, 65534, 65534), {small}, QRect(0, 0, 1600, 1000)},
+        {"caption under the bottom edge", QRect(100, 990, 800, 600), {small}, QRect(100, 400, 800, 600)},
+        {"only a sliver on screen", QRect(1580, 100, 800, 600), {small}, QRect(800, 100, 800, 600)},
+        {"moved to the nearest of two", QRect(5000, 100, 800, 600), {small, right}, QRect(2080, 100, 800, 600)},
+    };
+    for (const auto& c : cases) {
+        const QRect placed = KeepCaptionOnScreen(c.window, c.screens, 30, 20);
+        EXPECT_EQ(placed, c.expected) << c.name;
+    }
+    // Values beyond any screen coordinate are bounded when read.
+    CFramePlacement extreme;
+    extreme.left = std::numeric_limits<int>::min();
+    extreme.top = std::numeric_limits<int>::min();
+    extreme.right = std::numeric_limits<int>::max();
+    extreme.bottom = std::numeric_limits<int>::max();
+    const QRect bounded = extreme.Bounded().NormalRect();
+    EXPECT_TRUE(bounded.isValid());
+    EXPECT_EQ(KeepCaptionOnScreen(bounded, {small}, 30, 20), small);
+}
+
+TEST(FramePlacement, ARecoveredWindowStepsAsideFromTheStartedOne)
+{
+    using namespace CFramePlacementRules;
+    const QRect screen(0, 0, 1600, 1000);
+    EXPECT_EQ(AvoidCovering(QRect(100, 100, 800, 600), QRect(100, 100, 800, 600), screen, 32),
+              QRect(132, 132, 800, 600));
+    EXPECT_EQ(AvoidCovering(QRect(800, 400, 800, 600), QRect(800, 400, 800, 600), screen, 32),
+              QRect(768, 368, 800, 600));
+    EXPECT_EQ(AvoidCovering(QRect(10, 10, 800, 600), QRect(100, 100, 800, 600), screen, 32), QRect(10, 10, 800, 600));
 }
 
 TEST(FrameCaption, ShowsRecoveredAndModifiedMarks)

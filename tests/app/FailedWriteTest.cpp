@@ -11,6 +11,7 @@
 
 #include "app/CHeadlessCommand.h"
 #include "archive/CArchive.h"
+#include "document/CPlexaDoc.h"
 #include "items/CCBitmapItem.h"
 #include "items/CNBMSMan.h"
 #include "model/CCData.h"
@@ -323,4 +324,60 @@ TEST(FailedWrite, APageWhosePicturesCannotBeWrittenLeavesTheOlderPage)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("<p>older page</p>"));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Every failed write names the reason the system gave, in Japanese, the same
+// in the window's message and on the command line.
+TEST(FailedWrite, TheSystemsReasonIsShownInJapaneseInTheWindowAndOnTheCommandLine)
+{
+    QTemporaryDir inputs;
+    const QString input = WriteNoisyProject(inputs.path());
+    ASSERT_FALSE(input.isEmpty());
+    CScratchDisk disk;
+    CNBMSMan store(inputs.path());
+    CNBMSMan::SetApplicationStore(&store);
+    const struct
+    {
+        Condition condition;
+        const char* real;       // on the mounted scratch disk
+        const char* injected;   // through the fault seam
+    } cases[] = {
+        {Condition::NoSpace, "デバイスに空き容量がありません", "デバイスに空き容量がありません"},
+        {Condition::FullPartWay, "デバイスに空き容量がありません", "デバイスに空き容量がありません"},
+        {Condition::NotWritable, "読み取り専用のファイルシステムです", "許可されていません"},
+        {Condition::TargetIsFolder, "ディレクトリです", "ディレクトリです"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(c.condition));
+        disk.Reset();
+        const QString target = disk.Path() + QStringLiteral("/out.PlexaProject");
+        if (c.condition == Condition::TargetIsFolder) {
+            ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+        }
+        const bool real = disk.Apply(c.condition);
+        std::optional<CSafeFile::ScopedFault> fault;
+        if (!real) {
+            if (const std::optional<CSafeFile::CFault> injected = InjectedFault(c.condition))
+                fault.emplace(*injected);
+        }
+        const QString reason = QString::fromUtf8(real ? c.real : c.injected);
+
+        CPlexaDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(input));
+        const CActionResult saved = doc.OnSaveDocument(target);
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(saved.Message().endsWith(u'\n' + reason)) << qPrintable(saved.Message());
+        fault.reset();
+
+        if (real || c.condition == Condition::TargetIsFolder) {
+            QProcess process;
+            process.start(plexa::test::PlexaBinary(), {QStringLiteral("--export"), target, input});
+            ASSERT_TRUE(process.waitForFinished(30000));
+            EXPECT_EQ(process.exitCode(), 1);
+            const QString printed = QString::fromUtf8(process.readAllStandardError());
+            EXPECT_TRUE(printed.contains(reason)) << qPrintable(printed);
+        }
+    }
+    disk.Reset();
+    CNBMSMan::SetApplicationStore(nullptr);
 }

@@ -31,13 +31,15 @@ inline QProcessEnvironment PrivateHomeEnvironment(const QTemporaryDir& home)
 class Instance
 {
 public:
-    // Starts the instance driver with the user folders of `home` and, unless
-    // told otherwise, waits until it is ready. The recovery snapshot timer
-    // ticks every 200 ms.
-    explicit Instance(const QTemporaryDir& home, const QStringList& arguments = {}, bool waitUntilReady = true)
+    // Starts the instance driver with the user folders of `home` (and the
+    // `extra` variables) and, unless told otherwise, waits until it is ready.
+    // The recovery snapshot timer ticks every 200 ms.
+    explicit Instance(const QTemporaryDir& home, const QStringList& arguments = {}, bool waitUntilReady = true,
+                      const QProcessEnvironment& extra = QProcessEnvironment())
     {
         QProcessEnvironment env = PrivateHomeEnvironment(home);
         env.insert(QStringLiteral("PLEXA_RECOVERY_INTERVAL_MS"), QStringLiteral("200"));
+        env.insert(extra);
         m_process.setProcessEnvironment(env);
         m_process.start(QStringLiteral(PLEXA_INSTANCE_DRIVER_PATH), arguments);
         if (waitUntilReady)
@@ -99,6 +101,8 @@ public:
         }
         return QString();
     }
+
+    bool IsRunning() const { return m_process.state() != QProcess::NotRunning; }
 
     void Quit()
     {

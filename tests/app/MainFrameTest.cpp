@@ -7,6 +7,7 @@
 #include "app/CInputRouter.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
+#include "app/CRecovery.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
 #include "canvas/CPlexaViewBar.h"
@@ -33,8 +34,8 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QAbstractItemView>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +143,65 @@ TEST_F(MainFrameTest, AStoredRectangleAboveTheScreenIsMovedDown)
     EXPECT_EQ(editor.frame.frameGeometry().top(), ScreenRect().top());
     EXPECT_EQ(editor.frame.geometry().height(), 400);
     EXPECT_EQ(editor.frame.geometry().left(), 40);
+}
+
+TEST_F(MainFrameTest, PlacementsOffEveryScreenOpenWithTheCaptionOnAScreen)
+{
+    const QRect screen = ScreenRect();
+    const struct
+    {
+        const char* name;
+        int left, top, right, bottom;
+    } cases[] = {
+        {"far above and left", -32767, -32767, -32767 + 700, -32767 + 500},
+        {"far below and right", 32767 - 700, 32767 - 500, 32767, 32767},
+        {"a monitor that is gone", 3000, 2000, 3700, 2500},
+        {"larger than the screen", -32767, -32767, 32767, 32767},
+    };
+    for (const bool recovered : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (recovered ? ", recovered" : ", stored"));
+            CFramePlacement placement;
+            placement.left = c.left;
+            placement.top = c.top;
+            placement.right = c.right;
+            placement.bottom = c.bottom;
+            CProfile().DeleteWholeKey();
+            Editor editor(app);
+            if (recovered)
+                editor.frame.SetRecoveredPlacement(placement);
+            else
+                placement.Save(app.Profile());
+            editor.Start();
+            const QRect outer = editor.frame.frameGeometry();
+            EXPECT_GE(outer.top(), screen.top());
+            EXPECT_LT(outer.top(), screen.bottom());
+            const int visible = std::min(outer.right(), screen.right()) - std::max(outer.left(), screen.left()) + 1;
+            EXPECT_GE(visible, std::min(100, outer.width())) << outer.left() << "," << outer.top();
+            EXPECT_LE(editor.frame.width(), std::max(screen.width(), editor.frame.minimumWidth()));
+        }
+    }
+}
+
+TEST_F(MainFrameTest, ARecoveredWindowStepsAsideFromTheStartedOneAndSaysItWasRecovered)
+{
+    CFramePlacement stored;
+    stored.SetNormalRect(QRect(40, 50, 500, 400));
+    stored.Save(app.Profile());
+    Editor editor(app);
+    editor.frame.SetRecoveredPlacement(stored);
+    editor.Start();
+    EXPECT_EQ(editor.frame.geometry(), QRect(40 + CMainFrame::kRecoveredWindowStep, 50 + CMainFrame::kRecoveredWindowStep,
+                                             500, 400));
+    EXPECT_EQ(editor.frame.statusBar()->currentMessage(), CRecovery::kRecoveredStatus);
+
+    // A recovered window elsewhere stays where it was.
+    CFramePlacement elsewhere;
+    elsewhere.SetNormalRect(QRect(120, 90, 500, 400));
+    Editor other(app);
+    other.frame.SetRecoveredPlacement(elsewhere);
+    other.Start();
+    EXPECT_EQ(other.frame.geometry(), QRect(120, 90, 500, 400));
 }
 
 TEST_F(MainFrameTest, TheDraggedPropertyWidthSurvivesAResizeAndARestart)

@@ -3,6 +3,7 @@
 // started afterwards, which hand each orphaned snapshot to a recovering
 // instance of its own.
 #include "InstanceProcess.h"
+#include "app/CRecoveryScan.h"
 #include "app/CRecoverySnapshot.h"
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -299,4 +301,192 @@ TEST(RecoveryProcess, TheEditorBringsADrawingBackInItsWindowPlace)
         ::kill(pid_t(recovering), SIGKILL);
     starter.kill();
     starter.waitForFinished();
+}
+
+// ---- hand-overs whose recovering instance died -----------------------------------
+
+namespace {
+
+QString RecoveringFolder(const QTemporaryDir& home)
+{
+    return home.filePath(QStringLiteral("XDG_DATA_HOME/Vantoro/プレクサ/Recovering"));
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(RecoveryProcess, ADrawingWhoseRecoveringInstanceDiedEarlyComesBackAtTheNextStart)
+{
+    QTemporaryDir home;
+    const CrashedDrawing crashed = CrashWithModifiedDrawings(home, {"10 20 650 500"}).first();
+    ASSERT_FALSE(crashed.project.isEmpty());
+    const QString handedOver = QDir(RecoveringFolder(home)).filePath(crashed.snapshotName);
+    const QString claim = CRecoveryScan::ClaimPath(handedOver);
+
+    qint64 recovering = 0;
+    {
+        // The recovering instance this start launches stops before reading.
+        QProcessEnvironment wait;
+        wait.insert(QStringLiteral("PLEXA_DRIVER_WAIT_BEFORE_RECOVERY"), QStringLiteral("1"));
+        Instance starter(home, {}, true, wait);
+        ASSERT_TRUE(starter.WaitFor(QStringLiteral("waiting ")));
+        recovering = starter.LastStartingWith(QStringLiteral("waiting ")).mid(8).toLongLong();
+        ASSERT_GT(recovering, 0);
+        EndWithRecovering(starter);
+    }
+    // The starter is gone; the recovering instance alone holds the claim,
+    // from its first moment.
+    EXPECT_TRUE(QFile::exists(handedOver));
+    EXPECT_FALSE(CExclusiveFile::IsFree(claim));
+    ::kill(pid_t(recovering), SIGKILL);
+    ASSERT_TRUE(WaitUntil([&] { return CExclusiveFile::IsFree(claim); }));
+
+    // Two starts at once: the drawing comes back exactly once.
+    auto a = std::make_unique<Instance>(home, QStringList(), false);
+    auto b = std::make_unique<Instance>(home, QStringList(), false);
+    a->WaitUntilReady();
+    b->WaitUntilReady();
+    const QStringList others = WaitForOtherSnapshots(home, {}, 1);
+    ASSERT_EQ(others.size(), 1);
+    EXPECT_EQ(ProjectBytes(QDir(UnsavedFolder(home)).filePath(others.first())).toHex(), crashed.project.toHex());
+    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(handedOver) && !QFile::exists(claim); }));
+    QTest::qWait(1000);   // time for a second, wrong recovery to show up
+    EXPECT_EQ(Snapshots(home).size(), 1);
+    EXPECT_EQ(a->Count(QStringLiteral("recovered 無題(自動修復) * - プレクサ"))
+                  + b->Count(QStringLiteral("recovered 無題(自動修復) * - プレクサ")),
+              1);
+    EndWithRecovering(*a);
+    EndWithRecovering(*b);
+    EXPECT_TRUE(WaitForLockCount(home, 0));
+}
+
+// The editor handed a snapshot it cannot read keeps it aside and ends
+// without ever showing an empty window.
+TEST(RecoveryProcess, TheEditorGivenAnUnreadableSnapshotKeepsItAsideAndEnds)
+{
+    QTemporaryDir home;
+    const QProcessEnvironment env = plexa::test::PrivateHomeEnvironment(home);
+    ASSERT_TRUE(QDir().mkpath(RecoveringFolder(home)));
+    const QString handedOver = QDir(RecoveringFolder(home)).filePath(QStringLiteral("{DAMAGED}.PlexaSnap"));
+    const QByteArray damaged("\x09\x00\x00\x05\x00\x00\x00ab", 9);
+    {
+        QFile file(handedOver);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+
+    QProcess editor;
+    editor.setProcessEnvironment(env);
+    editor.start(QStringLiteral(PLEXA_BINARY_PATH), {QStringLiteral("/recover"), handedOver});
+    ASSERT_TRUE(editor.waitForFinished(kWaitMs)) << "the editor stays open with nothing to show";
+    EXPECT_NE(editor.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(handedOver));
+    QFile aside(QDir(UnsavedFolder(home)).filePath(QStringLiteral("{DAMAGED}.PlexaSnap.unreadable")));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+    EXPECT_TRUE(WaitForLockCount(home, 0));
+}
+
+// ---- private folders that are not private ----------------------------------------
+
+namespace {
+
+QString ProgramFolder(const QTemporaryDir& home)
+{
+    return home.filePath(QStringLiteral("XDG_DATA_HOME/Vantoro/プレクサ"));
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file below `folder`, by name.
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+// Each private path replaced by a real symbolic link: the program never
+// writes through it, never changes what it points to, says so once and runs
+// without recovery.
+TEST(PrivateFolderProcess, LinksInPlaceOfPrivatePathsAreNeverFollowed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* linked;       // the private path, relative to the program folder
+        bool folder;              // the link points to a folder (else a file)
+        bool warned;              // the start says the folder cannot be used
+    };
+    const Case cases[] = {
+        {"Unsaved a link to a folder others can write", "Unsaved", true, true},
+        {"Recovering a link to a folder of the user", "Recovering", true, true},
+        {"lock.dat a link to a file of the user", "Unsaved/lock.dat", false, false},
+        {"a lock file a link to a file of the user", "Unsaved/{DEAD}.lock", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(QDir().mkpath(ProgramFolder(home) + QStringLiteral("/Unsaved")));
+        const QString linkPath = QDir(ProgramFolder(home)).filePath(QString::fromLatin1(c.linked));
+        const QString target = home.filePath(QStringLiteral("target"));
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(target));
+            // A folder another user may write, or one the user shares.
+            const QFileDevice::Permissions mode = QString::fromLatin1(c.linked) == u"Unsaved"
+                ? QFileDevice::Permissions(0x7777)
+                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                      | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+            ASSERT_TRUE(QFile::setPermissions(target, mode));
+            QDir().rmdir(linkPath);
+        } else {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's own file");
+        }
+        ASSERT_TRUE(QFile::link(target, linkPath));
+        const QFileDevice::Permissions modeBefore = QFile::permissions(target);
+        // A crashed instance's drawing, which must not be read from or moved
+        // into a linked folder.
+        if (QString::fromLatin1(c.linked) != u"Unsaved") {
+            QFile snapshot(ProgramFolder(home) + QStringLiteral("/Unsaved/{DEAD}.PlexaSnap"));
+            ASSERT_TRUE(snapshot.open(QIODevice::WriteOnly));
+            snapshot.write("not a snapshot");
+        }
+
+        Instance instance(home);
+        instance.Send("modify");
+        ASSERT_TRUE(instance.WaitFor(QStringLiteral("modified")));
+        QTest::qWait(600);   // a few snapshot ticks
+        EXPECT_EQ(instance.Count(QStringLiteral("recovered 無題(自動修復) * - プレクサ")), 0);
+        const QString warning = instance.LastStartingWith(QStringLiteral("folders "));
+        EXPECT_EQ(!warning.isEmpty(), c.warned) << qPrintable(warning);
+        if (c.warned) {
+            EXPECT_TRUE(warning.contains(QDir::toNativeSeparators(linkPath))) << qPrintable(warning);
+        }
+
+        EXPECT_EQ(QFile::permissions(target), modeBefore);
+        if (c.folder) {
+            EXPECT_EQ(FilesIn(target), QStringList()) << qPrintable(FilesIn(target).join(u' '));
+        } else {
+            EXPECT_EQ(ReadBytes(target), QByteArray("the user's own file"));
+        }
+        EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
+        instance.Quit();
+    }
 }

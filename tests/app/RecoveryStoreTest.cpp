@@ -13,6 +13,7 @@
 #include "items/CCRectItem.h"
 #include "model/CCData.h"
 #include "platform/CExclusiveFile.h"
+#include "platform/CSafeFile.h"
 #include "platform/CUserFolders.h"
 #include "platform/CUserMessage.h"
 
@@ -95,7 +96,11 @@ TEST_F(RecoveryStoreTest, SnapshotExistsExactlyWhileTheDrawingIsModified)
     AddRect();
     doc.RequestRecoverySnapshot();
     ASSERT_TRUE(HasSnapshot());
-    EXPECT_FALSE(QFile::exists(store.TemporaryPath()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("{ID}.PlexaSnap")}))
+        << "no temporary file is left";
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile::permissions(store.SnapshotPath()) & others) << "the drawing is readable by its owner only";
 
     const QString path = dir.filePath(QStringLiteral("plan.PlexaProject"));
     ASSERT_TRUE(doc.OnSaveDocument(path));
@@ -180,12 +185,14 @@ TEST_F(RecoveryStoreTest, AFailedWriteKeepsThePreviousSnapshotAndIsRetried)
     const QByteArray previous = ReadAll(store.SnapshotPath());
 
     AddRect(100);
-    // The temporary name taken by a folder: the write cannot happen.
-    ASSERT_TRUE(QDir().mkdir(store.TemporaryPath()));
-    doc.RequestRecoverySnapshot();
+    {
+        // The disk is full part-way through the snapshot.
+        CSafeFile::ScopedFault full(CSafeFile::CFault{16, false});
+        doc.RequestRecoverySnapshot();
+    }
     EXPECT_EQ(ReadAll(store.SnapshotPath()), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-    ASSERT_TRUE(QDir().rmdir(store.TemporaryPath()));
     doc.RequestRecoverySnapshot();
     CRecoverySnapshot read;
     ASSERT_TRUE(read.ReadFile(store.SnapshotPath()));
@@ -231,7 +238,10 @@ protected:
 
     bool Scan(bool launches = true)
     {
-        return CRecoveryScan(unsaved.path(), handover.path(), [this, launches](const QString& path) {
+        return CRecoveryScan(unsaved.path(), handover.path(), [this, launches](const QString& path, CExclusiveFile& claim) {
+                   // The scan holds the claim while it starts the instance.
+                   EXPECT_TRUE(claim.IsOpen());
+                   EXPECT_FALSE(CExclusiveFile::IsFree(CRecoveryScan::ClaimPath(path)));
                    launched << path;
                    return launches;
                }).Run();
@@ -254,9 +264,15 @@ TEST_F(RecoveryScanTest, HandsOverOnlySnapshotsOfInstancesThatAreGone)
     Touch(QStringLiteral("{DEAD}.PlexaSnap"));
     Touch(QStringLiteral("{GONE}.PlexaSnap"));   // lock already removed by an earlier scan
     Touch(QStringLiteral("{GONE}.PlexaSnap.unreadable"));
+    // Snapshot writes in progress (see CSafeFile): a live instance's stays,
+    // a dead one's is a leftover.
+    Touch(QStringLiteral(".{LIVE}.PlexaSnap.a1B2c3"));
+    Touch(QStringLiteral(".{DEAD}.PlexaSnap.a1B2c3"));
 
     ASSERT_TRUE(Scan());
 
+    EXPECT_TRUE(QFile::exists(Unsaved(QStringLiteral(".{LIVE}.PlexaSnap.a1B2c3"))));
+    EXPECT_FALSE(QFile::exists(Unsaved(QStringLiteral(".{DEAD}.PlexaSnap.a1B2c3"))));
     EXPECT_TRUE(QFile::exists(Unsaved(QStringLiteral("{LIVE}.lock"))));
     EXPECT_TRUE(QFile::exists(Unsaved(QStringLiteral("{LIVE}.PlexaSnap"))));
     EXPECT_FALSE(QFile::exists(Unsaved(QStringLiteral("{LIVE}.tmp"))));
@@ -278,6 +294,28 @@ TEST_F(RecoveryScanTest, ASnapshotNobodyCouldBeStartedForStaysForTheNextScan)
     ASSERT_TRUE(Scan(false));
     EXPECT_EQ(ReadAll(Unsaved(QStringLiteral("{DEAD}.PlexaSnap"))), "x");
     EXPECT_FALSE(QFile::exists(Handover(QStringLiteral("{DEAD}.PlexaSnap"))));
+}
+
+TEST_F(RecoveryScanTest, HandedOverSnapshotsWhoseRecoveringInstanceIsGoneAreHandedOverAgain)
+{
+    WriteAll(Handover(QStringLiteral("{DIED}.PlexaSnap")), "a");   // its instance died before reading it
+    WriteAll(Handover(QStringLiteral("{DIED}.lock")), "");
+    WriteAll(Handover(QStringLiteral("{OLDER}.PlexaSnap")), "b");   // handed over without a claim
+    WriteAll(Handover(QStringLiteral("{BUSY}.PlexaSnap")), "c");   // its instance is reading it
+    CExclusiveFile busy;
+    ASSERT_TRUE(busy.Open(Handover(QStringLiteral("{BUSY}.lock")), CExclusiveFile::CreateAlways));
+
+    ASSERT_TRUE(Scan());
+    launched.sort();
+    EXPECT_EQ(launched, QStringList({Handover(QStringLiteral("{DIED}.PlexaSnap")),
+                                     Handover(QStringLiteral("{OLDER}.PlexaSnap"))}));
+    EXPECT_EQ(ReadAll(Handover(QStringLiteral("{BUSY}.PlexaSnap"))), "c");
+
+    // A start that fails leaves them for the next scan.
+    launched.clear();
+    ASSERT_TRUE(Scan(false));
+    EXPECT_EQ(launched.size(), 2);
+    EXPECT_TRUE(QFile::exists(Handover(QStringLiteral("{DIED}.PlexaSnap"))));
 }
 
 TEST_F(RecoveryScanTest, IsSkippedWhileAnotherInstanceScans)
@@ -340,7 +378,10 @@ TEST_F(RecoverDocumentTest, RebuildsATitledDrawingThatSavesToItsOriginalFile)
     const QString original = dir.filePath(QStringLiteral("plan.PlexaProject"));
     const QString path = HandOver(original);
     ASSERT_TRUE(Recover(path));
+    EXPECT_TRUE(QFile::exists(path)) << "kept until the drawing is this instance's own";
+    CRecovery::FinishHandOver(path);
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(CRecoveryScan::ClaimPath(path)));
     EXPECT_EQ(doc.GetData()->items.size(), 1u);
     EXPECT_EQ(doc.GetImageExportPath(), QStringLiteral("/out/x.png"));
     EXPECT_EQ(doc.GetPathName(), original);
@@ -380,8 +421,10 @@ TEST_F(RecoverDocumentTest, AnUnreadableSnapshotIsKeptAsideAndTheDrawingStaysEmp
     const QString path = HandOver(QString());
     const QByteArray damaged = ReadAll(path).left(20);
     WriteAll(path, damaged);
+    WriteAll(CRecoveryScan::ClaimPath(path), "");
     EXPECT_FALSE(Recover(path));
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(CRecoveryScan::ClaimPath(path)));
     EXPECT_EQ(ReadAll(QDir(state.UnsavedFolder()).filePath(QStringLiteral("{OLD}.PlexaSnap.unreadable"))), damaged);
     EXPECT_TRUE(doc.GetData()->items.empty());
     EXPECT_FALSE(doc.IsModified());

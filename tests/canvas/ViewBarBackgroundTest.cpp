@@ -37,3 +37,21 @@ TEST(PlexaViewBarBackground, EachPresetShowsItsCheckerAndARefillRedrawsIt)
     QCoreApplication::sendEvent(&bar, &notice);
     EXPECT_EQ(Sample(combo, 1).pixel(0, 0), qRgb(0x80, 0x00, 0x00));
 }
+
+// A preset name from the settings may be any length: the bar keeps the width
+// it has with the built-in names, and the whole name is the entry's tip.
+TEST(PlexaViewBarBackground, AnOverlongPresetNameDoesNotWidenTheBar)
+{
+    auto background = std::make_shared<CCheckerBackground>();
+    background->presets = {{QStringLiteral("明"), QColor(0xF5, 0xF5, 0xF5), QColor(0xEB, 0xEB, 0xEB)}};
+    CPlexaViewBar usual(background);
+    const int usualWidth = usual.sizeHint().width();
+
+    const QString overlong = QString(3000, QChar(u'長'));
+    auto longer = std::make_shared<CCheckerBackground>();
+    longer->presets = {{overlong, QColor(0xF5, 0xF5, 0xF5), QColor(0xEB, 0xEB, 0xEB)}};
+    CPlexaViewBar bar(longer);
+    EXPECT_EQ(bar.sizeHint().width(), usualWidth);
+    EXPECT_EQ(bar.minimumSizeHint().width(), usual.minimumSizeHint().width());
+    EXPECT_EQ(bar.BackgroundCombo()->itemData(0, Qt::ToolTipRole).toString(), overlong);
+}

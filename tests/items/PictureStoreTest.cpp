@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "archive/CArchive.h"
+#include "archive/CImageBudget.h"
 #include "items/CNBMSItem.h"
 #include "items/CNBMSMan.h"
 #include "platform/CExclusiveFile.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTransform>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace plexa::test;
@@ -120,6 +122,52 @@ TEST(PictureStoreTest, UndecodableFileIsNotUsable)
     EXPECT_FALSE(picture->FillFromFile(source));
     EXPECT_FALSE(picture->IsUsable());
     EXPECT_TRUE(picture->GetBitmap().isNull());
+}
+
+// Files that begin like a PNG but are huge or lie about their size are
+// refused from their first bytes: nothing is copied into the store, nothing
+// is decoded, nothing is left behind. (How fast: bench_huge_picture.)
+TEST(PictureStoreTest, HugeOrLyingPicturesAreRefusedFromTheirHeaderAndLeaveNothing)
+{
+    ScopedPictureStore scope;
+    const QByteArray png = EncodeImage(Quadrants(64, 64), "png");
+    const QByteArray signature = png.left(8);
+    QByteArray claimsHuge = png;   // IHDR says 100,000 × 100,000
+    qToBigEndian<quint32>(100000, claimsHuge.data() + 16);
+    qToBigEndian<quint32>(100000, claimsHuge.data() + 20);
+    const struct
+    {
+        const char* name;
+        QByteArray head;
+        qint64 size;   // the file is made this long with a hole after the head
+    } cases[] = {
+        {"signature, then 256 MB of nothing", signature, qint64(256) << 20},
+        {"a real header, then 256 MB of nothing", png.left(33), qint64(256) << 20},
+        {"a header claiming 10^10 pixels", claimsHuge, claimsHuge.size()},
+        {"larger than the whole image budget", png, CImageBudget::Shared().Limit() + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = scope.temp.filePath(QStringLiteral("huge.png"));
+        ASSERT_TRUE(WriteFile(path, c.head));
+        ASSERT_TRUE(QFile(path).resize(c.size));
+        auto picture = scope.store->NewPicture();
+        EXPECT_FALSE(picture->FillFromFile(path));
+        EXPECT_EQ(QDir(scope.store->GetInstanceFolder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("check.dat")}));
+    }
+}
+
+TEST(PictureStoreTest, APngIsCopiedUpToItsEndAndNoFurther)
+{
+    ScopedPictureStore scope;
+    const QByteArray png = EncodeImage(Quadrants(40, 20), "png");
+    const QString path = scope.temp.filePath(QStringLiteral("trailing.png"));
+    ASSERT_TRUE(WriteFile(path, png + QByteArray(1 << 20, 'x')));
+    auto picture = scope.store->NewPicture();
+    ASSERT_TRUE(picture->FillFromFile(path));
+    EXPECT_EQ(QFileInfo(picture->GetFilePath()).size(), png.size());
+    EXPECT_EQ(picture->GetBitmap().size(), QSize(40, 20));
 }
 
 TEST(PictureStoreTest, HostileNamesStayInsideTheInstanceFolder)

@@ -11,6 +11,7 @@
 
 #include <QLinearGradient>
 #include <gtest/gtest.h>
+#include <limits>
 
 using plexa::test::Hex;
 using plexa::test::LoadFromBytes;
@@ -163,8 +164,11 @@ TEST(LineProperty, RoundTripsAndMapsVersionZeroArrowCodes)
         bool startArrow, endArrow;
         int kind;
     };
+    // Codes outside 0-3 name no arrowhead: that end has none (and the
+    // lowest int once overflowed computing its kind).
     const Case cases[] = {{3, 0, true, false, 2}, {0, 2, false, true, 1}, {1, 3, true, true, 2},
-                          {0, 0, false, false, 0}};
+                          {0, 0, false, false, 0}, {std::numeric_limits<qint32>::min(), 2, false, true, 1},
+                          {3, std::numeric_limits<qint32>::max(), true, false, 2}, {-1, 4, false, false, 0}};
     for (const Case& c : cases) {
         const QByteArray v0 = Hex("28 0000 00000040 00000000 000000FF 01")
             + QByteArray(reinterpret_cast<const char*>(&c.start), 4)

@@ -179,6 +179,44 @@ TEST_F(EditablePng, ChunkReaderNeverTrustsTheClaimedLength)
     EXPECT_EQ(read(plain.left(20)), S::NoProject);   // cut inside the header
 }
 
+TEST_F(EditablePng, ChunkWalkStopsAtBytesThatAreNoChunkAndAfterItsBound)
+{
+    const auto walk = [](QByteArray bytes) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return CPngProjectChunk::Read(buffer);
+    };
+    using S = CPngProjectChunk::Status;
+    const QByteArray exported = ReadAll(m_png);
+    const CPngProjectChunk::CReadResult whole = walk(exported);
+    EXPECT_EQ(whole.status, S::Found);
+    EXPECT_EQ(whole.endOffset, -1) << "the walk ends at the drawing";
+
+    QByteArray plain;
+    QBuffer out(&plain);
+    out.open(QIODevice::WriteOnly);
+    QImage(4, 4, QImage::Format_RGB32).save(&out, "png");
+    EXPECT_EQ(walk(plain).endOffset, plain.size());
+    EXPECT_EQ(walk(plain + QByteArray(100, 'x')).endOffset, plain.size()) << "what follows IEND is not the picture";
+
+    // A signature followed by zero bytes once read as endless empty chunks.
+    const CPngProjectChunk::CReadResult zeros = walk(plain.left(8) + QByteArray(4 << 20, '\0'));
+    EXPECT_EQ(zeros.status, S::NoProject);
+    EXPECT_EQ(zeros.stopOffset, 8);
+    EXPECT_EQ(zeros.endOffset, -1);
+    EXPECT_EQ(walk(plain.left(8) + plain.mid(8 + 25)).stopOffset, 8) << "IHDR must come first";
+
+    // More chunks than the bound: the drawing after them is not looked for.
+    QByteArray many = plain.left(8 + 25);
+    for (int i = 0; i < CPngProjectChunk::kMaxChunks; ++i)
+        many += QByteArray("\0\0\0\0abCD\0\0\0\0", 12);
+    many += exported.mid(8 + 25);
+    const CPngProjectChunk::CReadResult counted = walk(many);
+    EXPECT_EQ(counted.status, S::NoProject);
+    EXPECT_EQ(counted.endOffset, -1);
+    EXPECT_EQ(counted.stopOffset, -1);
+}
+
 TEST_F(EditablePng, DroppingTheExportInsertsTheDrawingAndADamagedOneThePicture)
 {
     const QString damaged =

@@ -7,6 +7,7 @@
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/file.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -103,3 +104,67 @@ TEST(ExclusiveFileTest, DeadOwnersMarkerBecomesFree)
 #endif
 
 } // namespace
+
+#ifndef Q_OS_WIN
+namespace {
+
+TEST(ExclusiveFileTest, ALinkInPlaceOfAMarkerIsNeverFollowed)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("mine.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own file");
+    }
+    const QString marker = dir.filePath(QStringLiteral("lock.dat"));
+    ASSERT_TRUE(QFile::link(victim, marker));
+    for (const CExclusiveFile::Disposition disposition :
+         {CExclusiveFile::OpenExisting, CExclusiveFile::OpenAlways, CExclusiveFile::CreateAlways}) {
+        CExclusiveFile file;
+        EXPECT_FALSE(file.Open(marker, disposition)) << disposition;
+    }
+    EXPECT_FALSE(CExclusiveFile::RemoveIfFree(marker));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the user's own file"));
+
+    // New markers are the owner's alone.
+    CExclusiveFile fresh;
+    ASSERT_TRUE(fresh.Open(dir.filePath(QStringLiteral("new.lock")), CExclusiveFile::CreateAlways));
+    EXPECT_EQ(QFile::permissions(dir.filePath(QStringLiteral("new.lock")))
+                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
+TEST(ExclusiveFileTest, AnInheritedHoldOutlivesTheStarter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("claim.lock"));
+    CExclusiveFile claim;
+    ASSERT_TRUE(claim.Open(path, CExclusiveFile::OpenAlways));
+    ASSERT_TRUE(claim.SetInheritable(true));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The child keeps the inherited descriptor and waits to be killed.
+        ::close(ready[0]);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    claim.Close();
+    EXPECT_FALSE(CExclusiveFile::IsFree(path)) << "the child holds it";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(CExclusiveFile::IsFree(path));
+}
+
+} // namespace
+#endif

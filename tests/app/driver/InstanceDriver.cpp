@@ -9,8 +9,13 @@
 //   place L T R B   the main window placement the snapshot records
 //   save <path>  save the drawing
 //   quit         run the exit steps and end (so does the end of stdin)
+// With PLEXA_DRIVER_WAIT_BEFORE_RECOVERY set, a recovering start reports
+// "waiting <pid>" and waits (for ever) before it reads its snapshot: a
+// recovering instance that a test kills in its first moments.
 // It reports on stdout: "lock <path>" and "ready" after start-up, "recovered
-// <caption>" and "placement L T R B" after a recovery, "notice" for every
+// <caption>" and "placement L T R B" after a recovery, "unrecoverable" (and
+// ends) when the handed-over snapshot could not be taken, "folders <warning>"
+// when a private folder was refused, "notice" for every
 // notice received from another instance, "sent <n>" when a broadcast
 // finished with n deliveries, "modified", "saved", "exited" after the exit
 // steps.
@@ -47,6 +52,10 @@ int main(int argc, char** argv)
     // The measurement is not what these tests look at.
     state.InitInstance([] { return qint64(1000000); });
     Report(QStringLiteral("lock ") + state.LockFilePath());
+    if (!state.FolderWarning().isEmpty()) {
+        Report(QStringLiteral("folders ") + QString(state.FolderWarning()).replace(u'\n', u' '));
+        std::fprintf(stderr, "%s\n", qPrintable(QString(state.FolderWarning()).replace(u'\n', u' ')));
+    }
     CUserMessage::ScopedHandler messages([](const QString& text, CUserMessage::Icon) { Report(QStringLiteral("message ") + text); });
 
     // The placement a main window would have: set by orders, taken over from a recovery.
@@ -57,14 +66,24 @@ int main(int argc, char** argv)
     doc.OnNewDocument();
     const CCommandLineInfo commandLine = CCommandLineInfo::Parse(app.arguments().mid(1));
     if (commandLine.recover) {
-        if (CRecovery::RecoverDocument(commandLine.recoverPath, state, doc,
-                                       [&placement](const CFramePlacement& p) { placement = p; })) {
-            Report(QStringLiteral("recovered ")
-                   + CFrameCaption::Build(CFrameCaption::DocumentTitle(doc.GetPathName()), doc.IsRestoredFromRecovery(),
-                                          doc.IsModified()));
-            Report(QStringLiteral("placement %1 %2 %3 %4").arg(placement.left).arg(placement.top).arg(placement.right).arg(placement.bottom));
-            state.Recovery().WriteSnapshot(doc);
+        if (qEnvironmentVariableIsSet("PLEXA_DRIVER_WAIT_BEFORE_RECOVERY")) {
+            Report(QStringLiteral("waiting %1").arg(QCoreApplication::applicationPid()));
+            for (;;)
+                ::pause();
         }
+        if (!CRecovery::RecoverDocument(commandLine.recoverPath, state, doc,
+                                        [&placement](const CFramePlacement& p) { placement = p; })) {
+            Report(QStringLiteral("unrecoverable"));
+            doc.SetRecoveryHook(nullptr);
+            state.ExitInstance();
+            return 1;
+        }
+        Report(QStringLiteral("recovered ")
+               + CFrameCaption::Build(CFrameCaption::DocumentTitle(doc.GetPathName()), doc.IsRestoredFromRecovery(),
+                                      doc.IsModified()));
+        Report(QStringLiteral("placement %1 %2 %3 %4").arg(placement.left).arg(placement.top).arg(placement.right).arg(placement.bottom));
+        state.Recovery().WriteSnapshot(doc);
+        CRecovery::FinishHandOver(commandLine.recoverPath);
     } else {
         CRecovery::ScanAtStart(state);
     }
