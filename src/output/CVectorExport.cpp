@@ -4,6 +4,7 @@
 #include "htmlwriter/CHtmlFontMapping.h"
 #include "model/CCData.h"
 #include "output/CPdfPaintDevice.h"
+#include "output/CPdfTextMap.h"
 #include "platform/CActionResult.h"
 #include "platform/CProfile.h"
 #include "platform/CSafeFile.h"
@@ -128,6 +129,7 @@ QByteArray RenderPdf(const CCData& drawing)
         return QByteArray();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    CPdfTextMap textMap;
     {
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("プレクサ"));
@@ -140,13 +142,17 @@ QByteArray RenderPdf(const CCData& drawing)
             return QByteArray();
         // Through a device that keeps translucent gradient fills, which the
         // writer's shadings would make opaque.
-        CPdfPaintDevice device(page);
+        CPdfPaintDevice device(page, &textMap);
         QPainter g;
         if (!g.begin(&device))
             return QByteArray();
         PaintDrawing(g, drawing);
     }
-    return buffer.data();
+    // The writer's character maps lose or misname text; give its fonts the
+    // characters each glyph was drawn for.
+    QByteArray pdf = buffer.data();
+    textMap.Repair(pdf);
+    return pdf;
 }
 
 CActionResult ExportTo(const CCData& drawing, const QString& path)
