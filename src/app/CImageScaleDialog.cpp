@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QLabel>
 #include <iterator>
@@ -29,6 +30,9 @@ CImageScaleDialog::CImageScaleDialog(const QSize& canvas, int percent, QWidget* 
     m_size = new QLabel(this);
     m_size->setObjectName(QStringLiteral("size"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own captions are English unless a translation is loaded.
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("倍率(&S):"), m_choice);
     form->addRow(QStringLiteral("画像の大きさ:"), m_size);

@@ -162,7 +162,9 @@ void CMainMenu::Build(QMainWindow& frame, CCommandDispatcher& dispatcher)
 
     QMenu* shape = bar->addMenu(QStringLiteral("図形(&S)"));
     AddAll(shape, dispatcher, {ID_ADJUST_ASPECT, ID_CONVERT_TO_POLYGON, ID_ORIGINAL_SIZE, ID_COORDINATES, kSeparator});
-    QMenu* lineKind = shape->addMenu(QStringLiteral("線種変更(&L)"));
+    // "座標(&L)" comes first in this menu: the line kinds take another letter
+    // here, so that Alt+S, L opens the coordinate dialog at once.
+    QMenu* lineKind = shape->addMenu(QStringLiteral("線種変更(&K)"));
     AddAll(lineKind, dispatcher, {ID_LINE_STRAIGHT, ID_LINE_ARC, ID_LINE_BEZIER});
     AddAll(shape, dispatcher, {ID_INSERT_POINT, ID_ROTATE_SEGMENT_LEVEL, ID_DELETE_SEGMENT, ID_DELETE_POINT,
                                ID_CUT_LINE, ID_JOIN_NEAREST_END, kSeparator, ID_FLIP_HORIZONTAL,

@@ -1,10 +1,15 @@
 #include "CPrintJob.h"
 
 #include "model/CCData.h"
+#include "output/CPdfPaintDevice.h"
+#include "output/CPdfTextMap.h"
 #include "output/CPrintPageSettings.h"
+#include "platform/CSafeFile.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <memory>
 
 namespace CPrintJob {
 
@@ -22,23 +27,55 @@ CPrintPageLayout Layout(const QPrinter& printer, const CCData& drawing, const CP
     return CPrintPageLayout::Compute(Metrics(printer), settings, drawing.width, drawing.height);
 }
 
+namespace {
+
+// Gives the text of a PDF file printed just now the characters its glyphs
+// were drawn for (see CPdfTextMap). The file stays as printed when that
+// cannot be done.
+void RepairPrintedText(const QString& path, const CPdfTextMap& textMap)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray pdf = file.readAll();
+    file.close();
+    if (textMap.Repair(pdf) > 0)
+        CSafeFile::WriteWhole(path, pdf);
+}
+
+} // namespace
+
 bool PrintPages(QPrinter& printer, const CCData& drawing, const CPrintPageLayout& layout)
 {
     if (!layout.IsValid())
         return false;
     printer.setFullPage(true);
-    QPainter g;
-    if (!g.begin(&printer))
+    QPainter page;
+    if (!page.begin(&printer))
         return false;
+    // A PDF file is painted as the PDF export paints: through the device that
+    // keeps translucent gradients and records what the glyphs stand for.
+    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    CPdfTextMap textMap;
+    std::unique_ptr<CPdfPaintDevice> device = pdf ? std::make_unique<CPdfPaintDevice>(page, &textMap) : nullptr;
+    QPainter proxy;
+    if (device && !proxy.begin(device.get()))
+        return false;
+    QPainter& g = device ? proxy : page;
     bool ok = true;
-    for (int page = 1; page <= layout.PageCount() && ok; ++page) {
-        if (page > 1)
+    for (int number = 1; number <= layout.PageCount() && ok; ++number) {
+        if (number > 1)
             ok = printer.newPage();
         if (ok)
-            layout.DrawPrintPage(g, drawing, page);
+            layout.DrawPrintPage(g, drawing, number);
     }
-    ok = g.end() && ok;
-    return ok && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    if (device)
+        proxy.end();
+    ok = page.end() && ok;
+    ok = ok && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    if (ok && pdf)
+        RepairPrintedText(printer.outputFileName(), textMap);
+    return ok;
 }
 
 } // namespace CPrintJob

@@ -58,6 +58,24 @@ bool HasAnyText(const QMimeData& data)
     return false;
 }
 
+// True when the data offers a file list naming at least one file paste
+// takes (a picture or a project). Programs and file managers offer the
+// names of a file list as text besides it (text/plain, text/x-moz-url);
+// such files must come in as files, not as a text naming them.
+bool HasAcceptedFiles(const QMimeData& data)
+{
+    if (!data.hasFormat(CCDataGetter::kUriListMime))
+        return false;
+    const QByteArray list = data.data(CCDataGetter::kUriListMime);
+    if (list.size() > CCDataGetter::kMaxTextBytes)
+        return false;
+    for (const QString& path : CCDataGetter::LocalPaths(list)) {
+        if (CCDataGetter::IsAcceptedImageName(path) || CCDataGetter::IsProjectName(path))
+            return true;
+    }
+    return false;
+}
+
 bool HasImageData(const QMimeData& data)
 {
     for (const QString& mime : CCDataGetter::kImageMimes) {
@@ -105,17 +123,12 @@ int CCDataGetter::AllowedEffects()
     if (m_allowedEffects)
         return *m_allowedEffects;
     int effects = EffectNone;
-    if (m_data.hasFormat(CClipboardFormats::kCDataMime) || m_data.hasFormat(CClipboardFormats::kCTextMime)
-        || HasAnyText(m_data)) {
+    if (m_data.hasFormat(CClipboardFormats::kCDataMime) || m_data.hasFormat(CClipboardFormats::kCTextMime))
         effects = EffectCopy | EffectMove;
-    } else if (std::optional<QByteArray> list = Payload(m_data, kUriListMime, kMaxTextBytes)) {
-        for (const QString& path : LocalPaths(*list)) {
-            if (IsAcceptedImageName(path) || IsProjectName(path)) {
-                effects = EffectCopy;
-                break;
-            }
-        }
-    }
+    else if (HasAcceptedFiles(m_data))
+        effects = EffectCopy;
+    else if (HasAnyText(m_data))
+        effects = EffectCopy | EffectMove;
     if (effects == EffectNone && HasImageData(m_data))
         effects = EffectCopy;
     m_allowedEffects = effects;
@@ -142,6 +155,11 @@ CCDataGetter::CGetCItemsResult CCDataGetter::ReadItems()
         return ReadPrivateItems().value_or(CGetCItemsResult());
     if (m_data.hasFormat(CClipboardFormats::kCTextMime))
         return ReadPrivateText().value_or(CGetCItemsResult());
+    // A file list naming pictures or projects comes before the text that
+    // names the same files; a list naming nothing we take leaves the text
+    // (a dragged web address) to come in as text.
+    if (HasAcceptedFiles(m_data))
+        return ReadFiles().value_or(CGetCItemsResult());
     if (HasAnyText(m_data))
         return ReadPlainText().value_or(CGetCItemsResult());
     if (m_data.hasFormat(kUriListMime))

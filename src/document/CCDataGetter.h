@@ -15,7 +15,10 @@ class QObject;
 
 // Turns what the clipboard or a drop offers into items for the drawing. The
 // first kind of data present wins, in this order: our own items (a canvas
-// record), our own text item record, plain text, a list of files, image data.
+// record), our own text item record, a list of files naming at least one
+// picture or project, plain text, any other list of files, image data. The
+// files come before the text because file managers and toolkits offer the
+// file names as text beside every file list.
 // Everything read here comes from outside the process: every count and length
 // is checked against the bytes that are there, file lists are bounded, and
 // pictures are weighed against the paste budget before they are decoded. The
@@ -70,7 +73,8 @@ public:
 
     // The effects a drop of this data would allow, computed once: copy and
     // move for our own items and text, copy for a file list naming at least
-    // one accepted file, or for image data; none otherwise.
+    // one accepted file (even with text beside it), or for image data; none
+    // otherwise.
     int AllowedEffects();
 
     // The items the data gives, placed for `point` (canvas coordinates) and

@@ -5,6 +5,7 @@
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CCStylePen.h"
 #include "items/CIPUP.h"
+#include "platform/CIndentedJsonWriter.h"
 #include "platform/CProfile.h"
 
 namespace {
@@ -35,6 +36,18 @@ void CCClosedShapeProperty::SerializeProperty(CArchive& ar)
 QPen CCClosedShapeProperty::CreatePen() const
 {
     return CCStylePen::Make(lineColor, lineWidth, dash, roundJoins);
+}
+
+void CCClosedShapeProperty::DescribeStyle(CIndentedJsonWriter& out) const
+{
+    out.Member("lineOn", lineOn);
+    out.Member("lineWidth", lineWidth);
+    out.Member("dash", dash);
+    out.Member("lineColor", CCColorSpec::CArgbText(lineColor).View());
+    out.Member("roundJoins", roundJoins);
+    out.Member("fillOn", fillOn);
+    out.Key("fill");
+    fill.DescribeInfo(out);
 }
 
 void CCClosedShapeProperty::EmitHtmlStyle(CHtmlGenContext& writer, int miterFlag,

@@ -8,6 +8,7 @@
 
 class CArchive;
 class CHtmlGenContext;
+class CIndentedJsonWriter;
 class CIPUP;
 class CProfile;
 class CUpdatePropertyResult;
@@ -31,6 +32,10 @@ public:
     void SerializeProperty(CArchive& ar);
 
     QPen CreatePen() const;
+
+    // The stored fields for the item information: lineOn, lineWidth, dash,
+    // lineColor, roundJoins, fillOn and fill (members of the open object).
+    void DescribeStyle(CIndentedJsonWriter& out) const;
 
     // Page script styles: with the outline on, its width, dash array, colour
     // and join (a non-zero `miterFlag` also sets the miter limit of a miter

@@ -724,4 +724,5 @@ int CCRectItemBase::GetContextMenu() const { return CCMenu::RectFramed; }
 void CCRectItemBase::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCFrameRecord::Describe(*this, out);
+    DescribeStyle(out);
 }

@@ -256,4 +256,6 @@ void CCLineItem::DescribeInfo(CIndentedJsonWriter& out) const
     out.Member("startArrow", startArrow);
     out.Member("endArrow", endArrow);
     out.Member("arrowKind", arrowKind);
+    out.Member("arrowWidth", arrowWidth);
+    out.Member("arrowLength", arrowLength);
 }

@@ -224,10 +224,5 @@ std::shared_ptr<CUpdatePropertyResult> CCPolygonItem::ApplyPropertyUpdate(const 
 void CCPolygonItem::DescribeInfo(CIndentedJsonWriter& out) const
 {
     CCLineItemBase::DescribeInfo(out);
-    out.Member("lineOn", lineOn);
-    out.Member("lineWidth", lineWidth);
-    out.Member("lineColor", CCColorSpec::CArgbText(lineColor).View());
-    out.Member("fillOn", fillOn);
-    out.Key("fill");
-    fill.DescribeInfo(out);
+    DescribeStyle(out);
 }

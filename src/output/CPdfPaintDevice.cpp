@@ -1,5 +1,7 @@
 #include "CPdfPaintDevice.h"
 
+#include "output/CPdfTextMap.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -164,7 +166,16 @@ private:
     QBrush m_brush;
 };
 
-CPdfPaintDevice::CPdfPaintDevice(QPainter& target) : m_target(target), m_engine(std::make_unique<CEngine>(target)) {}
+CPdfPaintDevice::CPdfPaintDevice(QPainter& target, CPdfTextMap* textMap)
+    : m_target(target), m_textMap(textMap), m_engine(std::make_unique<CEngine>(target))
+{
+}
+
+void CPdfPaintDevice::GlyphsDrawn(const QList<QGlyphRun>& runs, const QString& text)
+{
+    if (m_textMap)
+        m_textMap->Add(runs, text);
+}
 
 CPdfPaintDevice::~CPdfPaintDevice() = default;
 

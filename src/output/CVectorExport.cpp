@@ -5,6 +5,7 @@
 #include "model/CCData.h"
 #include "output/CCanvasRenderer.h"
 #include "output/CPdfPaintDevice.h"
+#include "output/CPdfTextMap.h"
 #include "platform/CActionResult.h"
 #include "platform/CProfile.h"
 #include "platform/CSafeFile.h"
@@ -129,6 +130,7 @@ QByteArray RenderPdf(const CCData& drawing)
         return QByteArray();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    CPdfTextMap textMap;
     {
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("プレクサ"));
@@ -141,13 +143,17 @@ QByteArray RenderPdf(const CCData& drawing)
             return QByteArray();
         // Through a device that keeps translucent gradient fills, which the
         // writer's shadings would make opaque.
-        CPdfPaintDevice device(page);
+        CPdfPaintDevice device(page, &textMap);
         QPainter g;
         if (!g.begin(&device))
             return QByteArray();
         PaintDrawing(g, drawing);
     }
-    return buffer.data();
+    // The writer's character maps lose or misname text; give its fonts the
+    // characters each glyph was drawn for.
+    QByteArray pdf = buffer.data();
+    textMap.Repair(pdf);
+    return pdf;
 }
 
 CActionResult ExportTo(const CCData& drawing, const QString& path)

@@ -1,5 +1,7 @@
 #include "CFontComboBox.h"
 
+#include "text/CTextFonts.h"
+
 #include <QFontDatabase>
 #include <QSignalBlocker>
 
@@ -11,6 +13,9 @@ CFontComboBox::CFontComboBox(QWidget* parent) : QComboBox(parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
     Refresh();
+    // The user's choice is the face from now on (connected before any
+    // listener of the panel, so they see it already).
+    connect(this, &QComboBox::activated, this, [this] { m_substitutedFace.clear(); });
 }
 
 QStringList CFontComboBox::OrderFamilies(const QStringList& families,
@@ -42,7 +47,25 @@ void CFontComboBox::Refresh()
 void CFontComboBox::SelectFace(const QString& face)
 {
     const QSignalBlocker blocker(this);
-    setCurrentIndex(face.isEmpty() ? -1 : findText(face, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_substitutedFace.clear();
+    if (face.isEmpty()) {
+        setCurrentIndex(-1);
+        return;
+    }
+    int index = findText(face, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        index = findText(CTextFonts::DrawingFamily(face), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0)
+            m_substitutedFace = face;
+    }
+    setCurrentIndex(index);
+}
+
+QString CFontComboBox::ChosenFace() const
+{
+    if (currentIndex() < 0)
+        return QString();
+    return m_substitutedFace.isEmpty() ? currentText() : m_substitutedFace;
 }
 
 void CFontComboBox::showPopup()

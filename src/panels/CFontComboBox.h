@@ -20,8 +20,15 @@ public:
 
     // Fills the list afresh, keeping the chosen face.
     void Refresh();
-    // Chooses the face by exact name; no selection when it is not listed.
+    // Chooses the face by exact name. A face that is not installed (the
+    // Windows faces drawings name) shows the installed family that draws
+    // it, so the box always names what the text looks like; no selection
+    // for an empty name (mixed faces).
     void SelectFace(const QString& face);
+    // The face the texts store for what the box shows: the name given to
+    // SelectFace when the box shows its substitute, else the chosen entry;
+    // empty when nothing is chosen.
+    QString ChosenFace() const;
 
     // The list order for `families`: those `writesJapanese` accepts first,
     // both groups in their given order, cut to kMaxFamilies.
@@ -29,4 +36,9 @@ public:
                                      const std::function<bool(const QString&)>& writesJapanese);
 
     void showPopup() override;
+
+private:
+    // The name SelectFace was given when the box shows its substitute;
+    // cleared when the user chooses an entry.
+    QString m_substitutedFace;
 };

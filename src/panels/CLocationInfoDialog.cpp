@@ -10,6 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// Grid columns: the label, two edits, then room for the text after them.
+constexpr int kSuffixEndColumn = 3;
+} // namespace
+
 CLocationInfoDialog::CLocationInfoDialog(CLocationInfoForm form, QWidget* parent)
     : QDialog(parent), m_form(std::move(form))
 {
@@ -33,10 +38,17 @@ CLocationInfoDialog::CLocationInfoDialog(CLocationInfoForm form, QWidget* parent
             const int id = field.id;
             connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) { OnEdited(id, text); });
         }
-        if (!row.suffix.isEmpty())
-            grid->addWidget(new QLabel(row.suffix, this), line, 3);
+        // The text after the edits sits right behind its row's last edit
+        // and may run on to the right edge; the empty last column takes
+        // its width, so the edit columns never widen for a long text.
+        if (!row.suffix.isEmpty()) {
+            auto* suffix = new QLabel(row.suffix, this);
+            suffix->setObjectName(QStringLiteral("suffix%1").arg(line));
+            grid->addWidget(suffix, line, column, 1, kSuffixEndColumn - column + 1, Qt::AlignLeft | Qt::AlignVCenter);
+        }
         ++line;
     }
+    grid->setColumnStretch(kSuffixEndColumn, 1);
     for (const CLocationInfoForm::CheckBox& box : m_form.CheckBoxes()) {
         auto* check = new QCheckBox(box.text, this);
         check->setObjectName(QStringLiteral("check%1").arg(box.id));

@@ -97,6 +97,7 @@ CPropertyClosedShapeDialog::CPropertyClosedShapeDialog(CPlexaDoc& doc, QWidget* 
     m_fillOn = new CTriStateCheck(QStringLiteral("塗りつぶし"), this);
     m_fillOn->setObjectName(QStringLiteral("1040"));
     grid->addWidget(m_fillOn, row++, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("塗りつぶし色"), this), row, 0);
     m_fillSlot = AddColorSlot(grid, row++, 1057, 1013, QStringLiteral("塗りつぶし色"), false,
                               [this](const CCColorSpec& color, int kind) {
                                   Send(CIPUP_ClosedShapeBase::Fill, kind, false,

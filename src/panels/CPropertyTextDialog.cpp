@@ -173,8 +173,10 @@ CPropertyTextDialog::CPropertyTextDialog(CPlexaDoc& doc, QWidget* parent)
     });
     connect(m_default, &QPushButton::clicked, this, &CPropertyTextDialog::StoreAsDefault);
     connect(m_htmlFont, &QPushButton::clicked, this, [this] {
+        // The mapping belongs to the face the text stores, which the page
+        // names, even while the box shows the face that draws it here.
         if (m_fontMapping && m_face->currentIndex() >= 0)
-            m_fontMapping(this, m_face->currentText());
+            m_fontMapping(this, m_face->ChosenFace());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
 #include "items/CIPUP.h"
+#include "platform/CIndentedJsonWriter.h"
 #include "platform/CProfile.h"
 #include "text/CTextFonts.h"
 
@@ -72,6 +73,18 @@ QFont CCTextDeco::MakeFont(double dpi, bool sharp) const
     font.setHintingPreference(sharp ? QFont::PreferFullHinting : QFont::PreferNoHinting);
     font.setStyleStrategy(sharp ? QFont::PreferDefault : QFont::PreferAntialias);
     return font;
+}
+
+void CCTextDeco::DescribeInfo(CIndentedJsonWriter& out) const
+{
+    out.Member("fontName", fontName);
+    out.Member("fontSize", fontSize);
+    out.Key("color");
+    color.DescribeInfo(out);
+    out.Member("bold", bold);
+    out.Member("italic", italic);
+    out.Member("underline", underline);
+    out.Member("strikeout", strikeout);
 }
 
 void CCTextDeco::ApplyUpdate(const CIPUP_TextItem& u)

@@ -7,6 +7,7 @@
 
 class CArchive;
 class CIPUP_TextItem;
+class CIndentedJsonWriter;
 class CProfile;
 
 // The character style of one text run. The font size is in hundredths of a
@@ -37,6 +38,11 @@ public:
     // The font of this style, sized so that a device of `dpi` dots per inch
     // renders it at PixelSize() pixels. `sharp` asks for hinted glyphs.
     QFont MakeFont(double dpi, bool sharp) const;
+
+    // The stored fields for the item information: fontName, fontSize,
+    // color, bold, italic, underline and strikeout (members of the open
+    // object).
+    void DescribeInfo(CIndentedJsonWriter& out) const;
 
     // Applies the run bits (0x27f) of a text property update.
     void ApplyUpdate(const CIPUP_TextItem& update);

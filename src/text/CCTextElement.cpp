@@ -1,9 +1,12 @@
 #include "CCTextElement.h"
 
 #include "archive/CArchive.h"
+#include "items/CCGlyphTextSink.h"
 #include "platform/CCharClassifier.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -214,11 +217,72 @@ const CCTextElement::CMeasurement& CCTextElement::Measure(int quality) const
                 width = m->clusterRects.back().right();
             }
         }
+        if (style->PixelSize() < 1.0) {
+            for (const QGlyphRun& run : layout->glyphRuns()) {
+                if (run.rawFont().fontTable("head").isEmpty())
+                    m->boxesOnly = true;
+            }
+        }
         m->layout = std::move(layout);
     }
     m->box = QRectF(0.0, -ascent, width, ascent + descent);
     m_measurement = std::move(m);
     return *m_measurement;
+}
+
+namespace {
+
+// True when the two sets of glyphs have a glyph in common (the same glyph
+// at the same place): the clusters they belong to were drawn as one.
+bool ShareAGlyph(const QList<QGlyphRun>& a, const QList<QGlyphRun>& b)
+{
+    for (const QGlyphRun& x : a) {
+        const QList<quint32> xGlyphs = x.glyphIndexes();
+        const QList<QPointF> xPositions = x.positions();
+        for (const QGlyphRun& y : b) {
+            const QList<quint32> yGlyphs = y.glyphIndexes();
+            const QList<QPointF> yPositions = y.positions();
+            for (qsizetype i = 0; i < xGlyphs.size(); ++i) {
+                for (qsizetype j = 0; j < yGlyphs.size(); ++j) {
+                    if (xGlyphs[i] == yGlyphs[j] && xPositions.value(i) == yPositions.value(j))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void CCTextElement::ReportGlyphs(CCGlyphTextSink& sink, int quality) const
+{
+    const CMeasurement& m = Measure(quality);
+    if (!m.layout)
+        return;
+    const QTextLayout& layout = *m.layout;
+    // The text as shaped: breaks and tabs were drawn as spaces.
+    const QString& shaped = layout.text();
+    int groupStart = 0;
+    int groupEnd = 0;
+    QList<QGlyphRun> groupRuns;
+    const auto flush = [&] {
+        if (groupEnd > groupStart && !groupRuns.isEmpty())
+            sink.GlyphsDrawn(layout.glyphRuns(groupStart, groupEnd - groupStart), shaped.mid(groupStart, groupEnd - groupStart));
+    };
+    for (const CCluster& cluster : m_clusters) {
+        const QList<QGlyphRun> runs = layout.glyphRuns(cluster.start, cluster.length);
+        if (groupEnd > groupStart && ShareAGlyph(runs, groupRuns)) {
+            groupEnd = cluster.start + cluster.length;
+            groupRuns += runs;
+            continue;
+        }
+        flush();
+        groupStart = cluster.start;
+        groupEnd = cluster.start + cluster.length;
+        groupRuns = runs;
+    }
+    flush();
 }
 
 double CCTextElement::XOfOffset(int offset, int quality) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CArchive;
+class CCGlyphTextSink;
 class QTextLayout;
 
 // One run of a text line: text in one character style. Besides the text and
@@ -37,6 +38,11 @@ public:
         double drawOffset = 0.0;            // first cluster's left before the shift
         double layoutAscent = 0.0;          // ascent of the shaped line (fallback fonts)
         std::shared_ptr<const QTextLayout> layout;   // empty for an empty run
+        // The size is below what any face renders (under half a pixel):
+        // the layout holds placeholder boxes instead of glyphs, which a
+        // scalable output (PDF) would show as dots. Such a run draws
+        // nothing, as it shows nothing in a picture.
+        bool boxesOnly = false;
     };
 
     CCTextElement();
@@ -52,6 +58,12 @@ public:
     void SetText(const QString& text);
     void InsertAt(int offset, const QString& piece);
     void RemoveAt(int offset, int count);
+
+    // Tells `sink` which characters the glyphs of the measured layout (as
+    // drawn at `quality`) stand for, in drawing order: each character
+    // cluster with its glyphs, clusters that share a glyph (a ligature)
+    // together.
+    void ReportGlyphs(CCGlyphTextSink& sink, int quality) const;
 
     const std::vector<quint8>& CharClasses() const { return m_classes; }
     const std::vector<quint8>& CharFlags() const { return m_flags; }

@@ -4,6 +4,7 @@
 #include "archive/CArchiveBlob.h"
 #include "items/CAllocationModeData.h"
 #include "items/CCGeometry.h"
+#include "items/CCGlyphTextSink.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
 #include "items/CIPUP.h"
@@ -336,6 +337,8 @@ void CCTextItem::Draw(QPainter& g, const CCDrawContext&) const
     const QRectF clip = g.hasClipping()
         ? g.clipBoundingRect()
         : QRectF(-1e12, -1e12, 2e12, 2e12);
+    // A device that records what the glyphs stand for (the PDF export).
+    CCGlyphTextSink* glyphSink = CCGlyphTextSink::Of(g);
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const double baseline = m_layout.baselines[i];
@@ -343,7 +346,7 @@ void CCTextItem::Draw(QPainter& g, const CCDrawContext&) const
             if (run->IsEmpty())
                 continue;
             const CCTextElement::CMeasurement& m = run->Measure(EffectiveQuality());
-            if (!m.layout)
+            if (!m.layout || m.boxesOnly)
                 continue;
             const double px = run->style->PixelSize();
             const QRectF area = QRectF(run->origin, m.box.size()).adjusted(-px, -px, px, px);
@@ -351,6 +354,8 @@ void CCTextItem::Draw(QPainter& g, const CCDrawContext&) const
                 continue;
             g.setPen(QPen(MakeBrush(run->style->color), 0.0));
             m.layout->draw(&g, QPointF(run->origin.x() - m.drawOffset, baseline - m.layoutAscent));
+            if (glyphSink)
+                run->ReportGlyphs(*glyphSink, EffectiveQuality());
         }
     }
     g.restore();
@@ -475,6 +480,15 @@ bool CCTextItem::WillApplyPropertyUpdate(const CIPUP& update, bool wholeItem)
         return false;
     ClampPositions();
     if (u->fieldMask & CIPUP_TextItem::RunBits) {
+        if (wholeItem && editing) {
+            // The text is selected as a whole and shows no caret: a style
+            // held for a caret nobody sees would reach nothing until the
+            // next typing. Its editing state ends, so this change and the
+            // next ones go to all of its text.
+            editing = false;
+            pendingStyle.clear();
+            selectionAnchor = caret;
+        }
         if (wholeItem || u->wholeItem || !editing)
             return true;
         if (SelectionHasCharacters())
@@ -571,4 +585,19 @@ void CCTextItem::DescribeInfo(CIndentedJsonWriter& out) const
     out.Member("alignment", alignment);
     out.Member("lineSpacing", lineSpacing);
     out.Member("quality", quality);
+    // The runs of each line with their stored styles; an empty line's one
+    // run carries the style text typed there gets.
+    out.Key("runs");
+    out.BeginArray();
+    for (const CCTextLinePtr& line : lines) {
+        out.BeginArray();
+        for (const CCTextElementPtr& run : line->runs) {
+            out.BeginObject();
+            out.Member("text", run->GetText());
+            run->style->DescribeInfo(out);
+            out.EndObject();
+        }
+        out.EndArray();
+    }
+    out.EndArray();
 }

@@ -139,6 +139,9 @@ public:
     void ApplyKey(const CCKeyInput& key) override;
     std::shared_ptr<CKeyInputResultItem> ClassifyText(const QString& text) override;
     bool ApplyText(const QString& text) override;
+    // `wholeItem`: the text is selected as a whole and no caret of it is
+    // shown; an editing state left from earlier typing then ends, so run
+    // values reach all of the text (see ApplyPropertyUpdate).
     bool WillApplyPropertyUpdate(const CIPUP& update, bool wholeItem) override;
     // Run values go to the selection (or the caret's blank line) while
     // editing, to every run otherwise or when the record's wholeItem is set.

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 #include <mutex>
 
@@ -64,6 +65,14 @@ void InstallSubstitutions()
                 QFont::insertSubstitutions(face, substitutes);
         }
     });
+}
+
+QString DrawingFamily(const QString& face)
+{
+    if (face.isEmpty())
+        return QString();
+    InstallSubstitutions();
+    return QFontInfo(QFont(face)).family();
 }
 
 } // namespace CTextFonts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Font set-up of the text items.
 namespace CTextFonts {
 
@@ -11,5 +13,10 @@ namespace CTextFonts {
 // run that draws no text never reads the font database; further calls do
 // nothing.
 void InstallSubstitutions();
+
+// The installed family that draws text set in `face`: the face itself when
+// it is installed, else the substitute the table above or the system's font
+// matching chooses. Empty for an empty name.
+QString DrawingFamily(const QString& face);
 
 } // namespace CTextFonts

@@ -92,6 +92,29 @@ TEST(CanvasMenus, ABuiltMenuUsesTheRouteActionsAndGreysWhatNobodyHandles)
     EXPECT_EQ(corners->actions().at(texts.indexOf(QStringLiteral("14")))->data().toInt(), 32907);
 }
 
+// Alt+S, L must open the coordinate dialog: no other entry of the 図形
+// menu's own level takes its letter.
+TEST(CanvasMenus, TheShapeMenuGivesTheCoordinatesTheirOwnLetter)
+{
+    QMainWindow frame;
+    CCommandDispatcher dispatcher;
+    CMainMenu::Build(frame, dispatcher);
+    QMenu* shape = nullptr;
+    for (QAction* action : frame.menuBar()->actions()) {
+        if (action->text() == QStringLiteral("図形(&S)"))
+            shape = action->menu();
+    }
+    ASSERT_TRUE(shape);
+    QStringList withL;
+    for (QAction* action : shape->actions()) {
+        const QString text = action->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp >= 0 && amp + 1 < text.size() && text.at(amp + 1).toUpper() == u'L')
+            withL.append(text);
+    }
+    EXPECT_EQ(withL, QStringList{QStringLiteral("座標(&L)")});
+}
+
 TEST(CanvasMenus, InsertMenuChoosesThePaletteTools)
 {
     QMainWindow frame;

@@ -17,14 +17,18 @@
 #include "items/CGridSettings.h"
 #include "model/CCData.h"
 #include "model/CProjectData.h"
+#include "panels/CCFontMapperDialog.h"
 #include "panels/CCPropertyView.h"
+#include "panels/CLocationInfoDialog.h"
 #include "panels/CPropertyBaseDialog.h"
+#include "platform/CProfile.h"
 #include "platform/CWindowNotice.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,9 +37,10 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QSplitterHandle>
-#include <QStatusBar>
 #include <QAbstractItemView>
+#include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -313,6 +318,33 @@ TEST_F(MainFrameTest, GridDialogShowsTheStateAndOkStoresTheEditedPresets)
     });
     editor.frame.Dispatcher().Execute(ID_GRID_SETTINGS);
     EXPECT_EQ(app.Grid().presets, before.presets);
+}
+
+// OK and キャンセル are the button box's standard buttons in every dialog,
+// so they all carry the style's icons (when it shows any) and its order.
+TEST(DialogButtons, OkAndCancelAreTheStandardButtonsInEveryDialog)
+{
+    CGridSettings grid;
+    CProfile profile;
+    std::vector<std::pair<const char*, std::unique_ptr<QDialog>>> dialogs;
+    dialogs.emplace_back("grid settings", std::make_unique<CGridSettingDialog>(grid));
+    dialogs.emplace_back("image scale", std::make_unique<CImageScaleDialog>(QSize(100, 80), 100));
+    dialogs.emplace_back("coordinates", std::make_unique<CLocationInfoDialog>(CLocationInfoForm::ForGridCounts(2, 2)));
+    dialogs.emplace_back("font mapping", std::make_unique<CCFontMapperDialog>(QStringLiteral("Arial"), profile));
+    const bool styleShowsIcons = QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons);
+    for (const auto& [name, dialog] : dialogs) {
+        SCOPED_TRACE(name);
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(box);
+        QPushButton* ok = box->button(QDialogButtonBox::Ok);
+        QPushButton* cancel = box->button(QDialogButtonBox::Cancel);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_EQ(cancel->text(), QStringLiteral("キャンセル"));
+        EXPECT_EQ(ok->icon().isNull(), !styleShowsIcons);
+        EXPECT_EQ(cancel->icon().isNull(), !styleShowsIcons);
+    }
 }
 
 // The editor here has only the application's commands: the clipboard, print,

@@ -184,14 +184,17 @@ TEST_F(PrintToPdf, EveryPageIsItsTileOfTheImageExport)
     }
 }
 
-TEST(PrintText, PrintedPagesKeepJapaneseTextAsText)
+// The printed PDF file holds the text as drawn: digits, ligature-prone
+// words, spaces, kana and kanji each extract as themselves.
+TEST(PrintText, PrintedPagesKeepTheTextAsDrawn)
 {
+    const QString content = QStringLiteral("0123456789 file ffi 日本語の図形 かな Text");
     CCData drawing;
-    drawing.width = 300;
+    drawing.width = 500;
     drawing.height = 80;
     auto text = std::make_shared<CCTextItem>();
     text->InitForTool(0, CProfile());
-    text->InsertText(QStringLiteral("日本語の図形 Text"), false);
+    text->InsertText(content, false);
     text->editing = false;
     text->anchor = {10.0f, 30.0f};
     drawing.items.push_back(text);
@@ -205,9 +208,7 @@ TEST(PrintText, PrintedPagesKeepJapaneseTextAsText)
     ASSERT_TRUE(CPrintJob::PrintPages(printer, drawing, layout));
     bool ok = false;
     const QString found = QString::fromUtf8(RunInstalledTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
-    // Qt's writer may name a kanji by its Kangxi radical (日 and ⽇ share a glyph).
-    EXPECT_TRUE(found.normalized(QString::NormalizationForm_KC).contains(QStringLiteral("日本語の図形 Text")))
-        << found.toStdString();
+    EXPECT_EQ(found.trimmed(), content);
 }
 
 // ---- the commands ------------------------------------------------------------------

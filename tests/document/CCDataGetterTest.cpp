@@ -14,6 +14,7 @@
 #include "text/CCTextLine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -149,6 +150,58 @@ TEST_F(CCDataGetterTest, BudgetBeepsOnceAndKeepsThePicturesTakenBefore)
     EXPECT_EQ(result.items.size(), 2u);
     EXPECT_EQ(m_beeps, 1);
 }
+
+// File managers and toolkits offer every file list with the names as text
+// beside it; the files must come in as files. A list naming nothing paste
+// takes leaves the text to come in as text.
+struct CFilesWithTextCase
+{
+    const char* name;
+    bool projectFile;      // a project file instead of a PNG picture
+    bool webAddress;       // the list names a web address instead
+    bool withText;         // text/plain and text/x-moz-url offered too
+    int expectedType;      // type id of the one item that comes in
+    int expectedEffects;
+};
+
+class CCDataGetterFilesWithText : public CCDataGetterTest,
+                                  public ::testing::WithParamInterface<CFilesWithTextCase>
+{
+};
+
+TEST_P(CCDataGetterFilesWithText, FilesWinOverTheTextNamingThem)
+{
+    const CFilesWithTextCase& c = GetParam();
+    QString path = PictureFile(QStringLiteral("pic.png"), 40, 30);
+    if (c.projectFile) {
+        path = m_temp.filePath(QStringLiteral("drawing.PlexaProject"));
+        ASSERT_TRUE(QFile::copy(plexa::test::DataPath(QStringLiteral("projects/v1_solid.PlexaProject")), path));
+    }
+    const QByteArray url = c.webAddress ? QByteArray("https://example.com/pic.png") : QUrl::fromLocalFile(path).toEncoded();
+    QMimeData mime;
+    mime.setData(CCDataGetter::kUriListMime, url + "\r\n");
+    if (c.withText) {
+        mime.setData(QStringLiteral("text/x-moz-url"), QString::fromUtf8(url).toUtf8());
+        mime.setData(CCDataGetter::kPlainTextMime, url);
+    }
+
+    CCDataGetter getter(mime);
+    EXPECT_EQ(getter.AllowedEffects(), c.expectedEffects);
+    const CCDataGetter::CGetCItemsResult& result = getter.GetItems(QPointF(200, 150), &m_current);
+    ASSERT_EQ(result.items.size(), 1u);
+    EXPECT_EQ(result.items[0]->GetTypeId(), c.expectedType);
+    EXPECT_EQ(result.allowedEffects, c.expectedEffects);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CCDataGetterFilesWithText,
+    ::testing::Values(
+        CFilesWithTextCase{"pictureAlone", false, false, false, CCBitmapItem::kTypeId, CCDataGetter::EffectCopy},
+        CFilesWithTextCase{"pictureWithText", false, false, true, CCBitmapItem::kTypeId, CCDataGetter::EffectCopy},
+        CFilesWithTextCase{"projectWithText", true, false, true, CCInsetItem::kTypeId, CCDataGetter::EffectCopy},
+        CFilesWithTextCase{"webAddressWithText", false, true, true, CCTextItem::kTypeId,
+                           CCDataGetter::EffectCopy | CCDataGetter::EffectMove}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CPlaceCase
 {

@@ -125,19 +125,33 @@ CCData TextDrawing(const QString& content)
     return drawing;
 }
 
-TEST(VectorExportText, PdfKeepsJapaneseTextAsText)
+// Every character drawn extracts as itself: digits (which the Japanese
+// faces draw with glyphs no character maps to), words the face joins into
+// ligatures, spaces (whose glyph a tab shares), kana and kanji (日 shares its
+// glyph with the Kangxi radical ⽇), and nothing else.
+const char* const kExtractedTexts[] = {
+    "0123456789 4444 file ffi",
+    "日本語の図形 かな Text",
+    "18 0.18 1.8",
+};
+
+class VectorExportPdfText : public testing::TestWithParam<const char*>
 {
-    const CCData drawing = TextDrawing(QStringLiteral("日本語の図形 Text"));
+};
+
+TEST_P(VectorExportPdfText, ExtractsAsDrawn)
+{
+    const QString content = QString::fromUtf8(GetParam());
+    const CCData drawing = TextDrawing(content);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
     ASSERT_TRUE(CVectorExport::ExportTo(drawing, pdf).Succeeded());
     bool ok = false;
     const QString text = QString::fromUtf8(RunInstalledTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
-    // Qt's writer maps a glyph shared by a kanji and its Kangxi radical (日 and
-    // ⽇) back to the radical; the compatibility form is the same letter.
-    EXPECT_TRUE(text.normalized(QString::NormalizationForm_KC).contains(QStringLiteral("日本語の図形 Text")))
-        << text.toStdString();
+    EXPECT_EQ(text.trimmed(), content);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, VectorExportPdfText, testing::ValuesIn(kExtractedTexts));
 
 TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
 {
@@ -156,6 +170,40 @@ TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
     bool ok = false;
     RunInstalledTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &ok);
     EXPECT_TRUE(ok) << svg.toStdString();
+}
+
+// A run too small for any face (under half a pixel) shows nothing in a
+// picture; the PDF must not show the placeholder boxes Qt lays out for it
+// as a dot before the next run.
+TEST(VectorExportPdf, ARunTooSmallToRenderDrawsNoDot)
+{
+    CCData drawing = TextDrawing(QStringLiteral(" 18"));
+    auto& text = static_cast<CCTextItem&>(*drawing.items.front());
+    CCTextDeco tiny = *text.lines[0]->runs[0]->style;
+    tiny.fontSize = 12.0f;   // 0.12 px
+    tiny.color = CCColorSpec::SolidColor(0xFF0000FFu);
+    text.lines[0]->runs.insert(text.lines[0]->runs.begin(), std::make_shared<CCTextElement>(QStringLiteral("Text"), tiny));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    ASSERT_TRUE(CVectorExport::ExportTo(drawing, pdf).Succeeded());
+    bool ok = false;
+    const QString extracted = QString::fromUtf8(RunInstalledTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
+    EXPECT_EQ(extracted.trimmed(), QStringLiteral("18"));
+    RunInstalledTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("288"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("t"))},
+                     &ok);
+    ASSERT_TRUE(ok);
+    const QImage page = QImage(dir.filePath(QStringLiteral("t.png"))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(page.isNull());
+    int blue = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            if (qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 60)
+                ++blue;
+        }
+    }
+    EXPECT_EQ(blue, 0);
 }
 
 TEST(VectorExportPdf, GradientStopsKeepTheirAlphaAndOutlinesStayVectors)

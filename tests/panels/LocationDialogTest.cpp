@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -425,6 +426,45 @@ TEST(GridItemDialog, RefusesCountsOutsideOneToSixtyFourThenAnswersTheCounts)
     });
     EXPECT_FALSE(CGridItemDialog::Ask(nullptr, columns, rows));
     EXPECT_EQ(columns, 4);
+}
+
+// The text after a row's edits ("列", "行", the arc's direction) sits right
+// behind the row's last edit, however many edits the other rows have, and
+// a long text does not widen the edit columns.
+TEST(LocationDialogLayout, TextAfterTheEditsSitsBesideTheLastEdit)
+{
+    const std::vector<std::pair<const char*, CLocationInfoForm>> forms = {
+        {"arc", CLocationInfoForm::ForArc(QPointF(0, 0), QPointF(100, 0), 45.0)},
+        {"grid item", CLocationInfoForm::ForItem(InfoOf(Shape(CCTool::Grid, QRectF(10, 20, 200, 100))))},
+        {"grid counts", CLocationInfoForm::ForGridCounts(3, 4)},
+    };
+    for (const auto& [name, form] : forms) {
+        SCOPED_TRACE(name);
+        CLocationInfoDialog dialog(form);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << "the dialog needs a display";
+        int suffixes = 0;
+        int line = 0;
+        for (const CLocationInfoForm::Row& row : form.Rows()) {
+            const int lastId = row.fields.back().id;
+            QLineEdit* last = dialog.Edit(lastId);
+            ASSERT_TRUE(last);
+            if (!row.suffix.isEmpty()) {
+                auto* label = dialog.findChild<QLabel*>(QStringLiteral("suffix%1").arg(line));
+                ASSERT_TRUE(label) << qPrintable(row.suffix);
+                EXPECT_EQ(label->text(), row.suffix);
+                const int gap = label->geometry().left() - last->geometry().right();
+                EXPECT_GE(gap, 0) << qPrintable(row.suffix);
+                EXPECT_LE(gap, 16) << qPrintable(row.suffix);
+                ++suffixes;
+            }
+            // Every edit is as wide as the first row's first edit.
+            for (const CLocationInfoForm::Field& field : row.fields)
+                EXPECT_NEAR(dialog.Edit(field.id)->width(), dialog.Edit(form.Rows().front().fields.front().id)->width(), 2);
+            ++line;
+        }
+        EXPECT_GE(suffixes, 1);
+    }
 }
 
 } // namespace

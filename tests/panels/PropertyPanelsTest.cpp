@@ -47,7 +47,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -295,6 +297,29 @@ TEST_F(PropertyPanels, MixedValuesShowBlankOrIndeterminateAndAgreeingOnesShow)
     EXPECT_TRUE(KindCast<CCRectItem>(&Item(1))->fillOn);
     EXPECT_EQ(Steps(), baseSteps + 1);
     EXPECT_EQ(Control<QCheckBox>(1040)->checkState(), Qt::Checked);
+}
+
+// Each colour row of the closed-shape panel names what it colours, left of
+// its sample, as the other rows do.
+TEST_F(PropertyPanels, EveryColourRowOfTheShapePanelHasItsCaption)
+{
+    Load({Rect({10, 10, 50, 40})}, {0});
+    ASSERT_TRUE(dynamic_cast<CPropertyClosedShapeDialog*>(Panel()));
+    const std::pair<int, const char*> rows[] = {{1043, "線の色"}, {1057, "塗りつぶし色"}};
+    for (const auto& [id, caption] : rows) {
+        SCOPED_TRACE(caption);
+        CColorSample* sample = Control<CColorSample>(id);
+        ASSERT_TRUE(sample);
+        const QRect sampleRect(sample->mapTo(Panel(), QPoint(0, 0)), sample->size());
+        bool found = false;
+        for (QLabel* label : Panel()->findChildren<QLabel*>()) {
+            const QRect r(label->mapTo(Panel(), QPoint(0, 0)), label->size());
+            if (label->text() == QString::fromUtf8(caption) && label->isVisible() && r.right() < sampleRect.left()
+                && r.center().y() >= sampleRect.top() && r.center().y() <= sampleRect.bottom())
+                found = true;
+        }
+        EXPECT_TRUE(found);
+    }
 }
 
 // ---- undo steps ----------------------------------------------------------------------
@@ -770,11 +795,45 @@ TEST_F(PropertyPanels, TheFontListKeepsTheChosenFaceWhenItIsFilledAgain)
     EXPECT_EQ(KindCast<CCTextItem>(&Item(0))->StylesForPanel().front().fontName, face);
     faces->Refresh();
     EXPECT_EQ(faces->currentText(), face);
-    // A face that is not installed shows no choice.
+    // A face that is not installed shows the installed family drawing it,
+    // and still stands for the stored name, also after a refill.
     faces->SelectFace(QStringLiteral("No Such Face 12345"));
+    EXPECT_GE(faces->currentIndex(), 0);
+    faces->Refresh();
+    EXPECT_EQ(faces->ChosenFace(), QStringLiteral("No Such Face 12345"));
+    // Mixed faces show no choice.
+    faces->SelectFace(QString());
     EXPECT_EQ(faces->currentIndex(), -1);
     faces->Refresh();
     EXPECT_EQ(faces->currentIndex(), -1);
+    EXPECT_EQ(faces->ChosenFace(), QString());
+}
+
+// New text uses the built-in Windows face, which this system lacks: the box
+// names the family the text is really drawn with, the mapping dialog opens
+// for the stored name, and the stored name stays in the text.
+TEST_F(PropertyPanels, TheBuiltInFaceShowsTheFaceThatDrawsItAndOpensItsMapping)
+{
+    Load({Text("abc")}, {0});
+    const CCTextDeco style = KindCast<CCTextItem>(&Item(0))->StylesForPanel().front();
+    ASSERT_EQ(style.fontName, CCTextDeco::DefaultFaceName());
+    auto* text = static_cast<CPropertyTextDialog*>(Panel());
+    ASSERT_TRUE(dynamic_cast<CPropertyTextDialog*>(Panel()));
+    QStringList opened;
+    text->SetFontMappingDialog([&](QWidget*, const QString& face) { opened.append(face); });
+    doc.UpdateAllViews(CPlexaDoc::HintSelection);
+
+    auto* faces = Control<CFontComboBox>(1002);
+    ASSERT_GE(faces->currentIndex(), 0) << "the face box is blank";
+    EXPECT_EQ(faces->currentText(), QFontInfo(style.MakeFont(96.0, true)).family());
+    ASSERT_TRUE(Control<QPushButton>(1066)->isEnabled());
+    Click(Control<QPushButton>(1066));
+    EXPECT_EQ(opened, QStringList{CCTextDeco::DefaultFaceName()});
+
+    // Another style change leaves the stored face alone.
+    Click(Control<QPushButton>(1004));
+    EXPECT_TRUE(KindCast<CCTextItem>(&Item(0))->StylesForPanel().front().bold);
+    EXPECT_EQ(KindCast<CCTextItem>(&Item(0))->StylesForPanel().front().fontName, CCTextDeco::DefaultFaceName());
 }
 
 // ---- the palette -------------------------------------------------------------------------------

@@ -306,6 +306,28 @@ TEST(TextEditTest, PendingStyleAppliesToTheNextTypingUnlessTheCaretMoves)
     EXPECT_TRUE(blank->CaretStyle().italic);
 }
 
+// A text still in editing state from earlier typing, selected again as a
+// whole with no caret shown: the style goes to all of its text at once,
+// not to a pending style at the hidden caret.
+TEST(TextEditTest, AStyleForTheWholeItemReachesAllOfATextStillInEditingState)
+{
+    for (const CCTextPosition caret : {CCTextPosition{0, 2}, CCTextPosition{0, 4}}) {
+        auto item = MakeText(QStringLiteral("word"));
+        item->MoveCaret(caret, false);
+        ASSERT_TRUE(item->editing);
+        ASSERT_TRUE(item->WillApplyPropertyUpdate(FlagUpdate(CIPUP_TextItem::Bold), true));
+        item->ApplyPropertyUpdate(FlagUpdate(CIPUP_TextItem::Bold));
+        ASSERT_EQ(item->lines[0]->runs.size(), 1u);
+        EXPECT_TRUE(item->lines[0]->runs[0]->style->bold);
+        EXPECT_TRUE(item->pendingStyle.empty());
+        EXPECT_FALSE(item->editing);
+        // The next change, a size, reaches all of it as well.
+        ASSERT_TRUE(item->WillApplyPropertyUpdate(SizeUpdate(3000.0f), true));
+        item->ApplyPropertyUpdate(SizeUpdate(3000.0f));
+        EXPECT_EQ(item->lines[0]->runs[0]->style->fontSize, 3000.0f);
+    }
+}
+
 TEST(TextEditTest, LineBreakFirstGivesTwoEmptyLinesInTheItemStyle)
 {
     auto item = MakeText();
