@@ -132,7 +132,6 @@ std::optional<CCanvasEditor::CItemAction> CCanvasEditor::PressItem(const QPoint&
     const int index = g.hitRecord.index;
     const std::shared_ptr<CCItem> item = data.items[size_t(index)];
     const bool onlyThis = data.selection.size() == 1 && data.selection.front() == index;
-    std::optional<CCanvasHitRecord> pendingClick;
     if (!(onlyThis && item->IsLineFamily())) {
         if (!IsSelected(data, index)) {
             RecordSelectedRects();
@@ -145,7 +144,7 @@ std::optional<CCanvasEditor::CItemAction> CCanvasEditor::PressItem(const QPoint&
         } else if (!(itemFlags & Flags::RButton)) {
             // Whether the click selects only this item or (with Ctrl) drops
             // it waits for the release: a drag moves them all.
-            pendingClick = m_host.HitTestAt(p, false);
+            g.pendingClick = m_host.HitTestAt(p, false);
         }
     }
     QString status = kMoveStatus;
@@ -174,7 +173,7 @@ std::optional<CCanvasEditor::CItemAction> CCanvasEditor::PressItem(const QPoint&
         }
     }
     if (!g.As<CHandleDragGesture>())
-        g.state = CMoveGesture(g.rightButton, std::move(pendingClick));
+        g.state = CMoveGesture(g.rightButton);
     statusChanged = m_host.SetStatusText(status);
     return std::nullopt;
 }
@@ -325,11 +324,13 @@ void CCanvasEditor::Release(const QPoint& p, int flags, bool interrupted)
             }
             move->Finish(m_host, copy);
         } else {
-            selectionChanged = move->Release(m_host, g.pressFlags);
+            move->Release();
         }
     } else if (g.As<CCancelledGesture>()) {
         contextMenu = false;
     }
+    if (g.pendingClick && !g.Started() && !g.As<CCancelledGesture>())
+        selectionChanged = ApplyPendingClick();
     if (doc.GetToolIndex() != CCTool::Select)
         doc.SetTool(CCTool::Select, nullptr);
 
@@ -343,6 +344,27 @@ void CCanvasEditor::Release(const QPoint& p, int flags, bool interrupted)
 
     if (contextMenu)
         m_host.ShowContextMenu(pressedIndex, p);
+}
+
+bool CCanvasEditor::ApplyPendingClick()
+{
+    // A click on an item of the selection: it alone stays selected, or with
+    // Ctrl it leaves the selection.
+    CCData& data = *m_host.Document().GetData();
+    RecordSelectedRects();
+    data.SetFlagsFromSelection();
+    if (!(m_gesture.pressFlags & Flags::Ctrl)) {
+        for (const std::shared_ptr<CCItem>& item : data.items)
+            item->m_selected = false;
+    }
+    const int index = m_gesture.pendingClick->index;
+    if (index >= 0 && index < static_cast<int>(data.items.size())) {
+        CCItem& item = *data.items[size_t(index)];
+        item.m_selected = !item.m_selected;
+    }
+    data.SetSelectionFromFlags();
+    RecordSelectedRects();
+    return true;
 }
 
 // ---- dragging out ---------------------------------------------------------------------

@@ -78,6 +78,9 @@ private:
     std::optional<CItemAction> PressItem(const QPoint& p, int itemFlags, bool& selectionChanged,
                                          bool& statusChanged);
     void RecordSelectedRects();
+    // The effect of a click that waited for the release; true (the
+    // selection is announced again).
+    bool ApplyPendingClick();
     void AnnounceSelectionChange();
     void RepaintAfterGesture(bool hadSelection, bool statusChanged);
     void Step(const QPointF& c, int flags, bool moved);

@@ -47,4 +47,5 @@ void CCanvasGesture::Reset()
     lastFlags = 0;
     rightButton = false;
     hitRecord = CCanvasHitRecord();
+    pendingClick.reset();
 }

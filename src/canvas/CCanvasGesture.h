@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <Qt>
+#include <optional>
 #include <variant>
 
 // Mouse-message key flags as the canvas' gestures and the items see them.
@@ -60,6 +61,10 @@ struct CCanvasGesture
     QPoint lastPoint;                  // last pointer position of the gesture
     bool rightButton = false;          // the held button is the right one
     CCanvasHitRecord hitRecord;        // index >= 0 item, -1 canvas frame, -2 nothing
+    // The hit at the press when a click's effect on the selection waits for
+    // the release (the pressed item was selected already): without a drag,
+    // the release selects that item alone (with Ctrl, drops it).
+    std::optional<CCanvasHitRecord> pendingClick;
 
     // A button is held in the window (any gesture but idle).
     bool IsActive() const { return !std::holds_alternative<CIdleGesture>(state); }

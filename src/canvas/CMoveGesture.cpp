@@ -164,30 +164,9 @@ bool CMoveGesture::ShowVariant(CCanvasGestureHost& host, bool copy)
     return true;
 }
 
-bool CMoveGesture::Release(CCanvasGestureHost& host, int pressFlags)
+void CMoveGesture::Release()
 {
     m_edit.Commit();
-    if (!m_pendingClick || m_started)
-        return false;
-    // A click on an item of the selection: it alone stays selected, or
-    // with Ctrl it leaves the selection.
-    CCData& data = *host.Document().GetData();
-    for (int index : data.selection)
-        host.RecordItemRect(index);
-    data.SetFlagsFromSelection();
-    if (!(pressFlags & CCanvasMouseFlags::Ctrl)) {
-        for (const std::shared_ptr<CCItem>& item : data.items)
-            item->m_selected = false;
-    }
-    const int index = m_pendingClick->index;
-    if (index >= 0 && index < static_cast<int>(data.items.size())) {
-        CCItem& item = *data.items[size_t(index)];
-        item.m_selected = !item.m_selected;
-    }
-    data.SetSelectionFromFlags();
-    for (int selected : data.selection)
-        host.RecordItemRect(selected);
-    return true;
 }
 
 void CMoveGesture::Finish(CCanvasGestureHost& host, std::optional<bool> copy)
@@ -204,7 +183,7 @@ void CMoveGesture::Finish(CCanvasGestureHost& host, std::optional<bool> copy)
 
 void CMoveGesture::MoveSelectionBy(CCanvasGestureHost& host, const QPointF& travel, int flags)
 {
-    CMoveGesture gesture(false, std::nullopt);
+    CMoveGesture gesture(false);
     gesture.Step(host, travel, flags, true);
-    gesture.Release(host, flags);
+    gesture.Release();
 }

@@ -72,27 +72,19 @@ private:
 // items. The drag starts once the group would leave its place (with snapping
 // on, at the first grid step); from then on it holds one edit with the
 // selected items cloned, and the release closes it. A right-button drag asks
-// at the release whether to copy or move here, or to take the drag back. A
-// press without a drag is a click: it selects the pressed item alone (with
-// Ctrl, toggles it) at the release.
+// at the release whether to copy or move here, or to take the drag back.
 class CMoveGesture
 {
 public:
-    // pendingClick: the hit at the press when the click's effect waits for
-    // the release (the pressed item was selected already).
-    CMoveGesture(bool rightButton, std::optional<CCanvasHitRecord> pendingClick)
-        : m_rightButton(rightButton), m_pendingClick(std::move(pendingClick))
-    {
-    }
+    explicit CMoveGesture(bool rightButton) : m_rightButton(rightButton) {}
 
     bool Started() const { return m_started; }
     bool RightButton() const { return m_rightButton; }
     // travel: the pointer's travel since the press (canvas units); flags as
     // CCanvasMouseFlags.
     void Step(CCanvasGestureHost& host, const QPointF& travel, int flags, bool moved);
-    // A left-button release: closes the edit, or makes the click's selection
-    // (true when the selection changed). `pressFlags` are the press's flags.
-    bool Release(CCanvasGestureHost& host, int pressFlags);
+    // A left-button release: closes the edit.
+    void Release();
     // A right-button drag's release after the menu: `copy` or move here, or
     // (none) take the drag back.
     void Finish(CCanvasGestureHost& host, std::optional<bool> copy);
@@ -108,7 +100,6 @@ private:
     bool ShowVariant(CCanvasGestureHost& host, bool copy);
 
     bool m_rightButton = false;
-    std::optional<CCanvasHitRecord> m_pendingClick;
     bool m_started = false;
     CCanvasMoveDrag m_move;
     CEditTransaction m_edit;

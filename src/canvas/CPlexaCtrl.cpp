@@ -602,20 +602,20 @@ bool CPlexaCtrl::SetStatusText(const QString& text)
 
 void CPlexaCtrl::SetCaret(const std::optional<std::array<QPointF, 4>>& quad)
 {
-    if (m_caretQuad)
-        RedrawCaret();
+    // The old place is repainted once the caret has left it: composed while
+    // the caret still stood there, it would draw the old bar again.
+    const QRect old = m_caretQuad ? CaretWindowRect(*m_caretQuad) : QRect();
     m_caretQuad = quad;
-    if (m_caretQuad)
-        RedrawCaret();
+    if (!old.isEmpty())
+        RepaintWindowRect(old & ClientRect(), false, false);
+    RedrawCaret();
     UpdateInputMethod();
 }
 
-void CPlexaCtrl::RedrawCaret()
+QRect CPlexaCtrl::CaretWindowRect(const std::array<QPointF, 4>& quad) const
 {
-    if (!m_caretQuad)
-        return;
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (const QPointF& p : *m_caretQuad) {
+    for (const QPointF& p : quad) {
         minX = std::min(minX, p.x());
         minY = std::min(minY, p.y());
         maxX = std::max(maxX, p.x());
@@ -623,10 +623,18 @@ void CPlexaCtrl::RedrawCaret()
     }
     const QPointF o = m_view.PainterOffset();
     if (!std::isfinite(minX + minY + maxX + maxY))
+        return QRect();
+    return QRect(QPoint(int(std::floor(minX + o.x())) - 1, int(std::floor(minY + o.y())) - 1),
+                 QPoint(int(std::ceil(maxX + o.x())), int(std::ceil(maxY + o.y()))));
+}
+
+void CPlexaCtrl::RedrawCaret()
+{
+    if (!m_caretQuad)
         return;
-    const QRect r(QPoint(int(std::floor(minX + o.x())) - 1, int(std::floor(minY + o.y())) - 1),
-                  QPoint(int(std::ceil(maxX + o.x())), int(std::ceil(maxY + o.y()))));
-    RepaintWindowRect(r & ClientRect(), false, false);
+    const QRect r = CaretWindowRect(*m_caretQuad);
+    if (!r.isEmpty())
+        RepaintWindowRect(r & ClientRect(), false, false);
 }
 
 void CPlexaCtrl::UpdateInputMethod()

@@ -133,6 +133,8 @@ public:
     bool CaretPhase() const { return m_caretPhase; }
     bool IsComposing() const { return m_composing; }
     void RedrawCaret();
+    // The window pixels a caret quad covers (empty when it lies nowhere).
+    QRect CaretWindowRect(const std::array<QPointF, 4>& quad) const;
     // Where the input method composes (the caret's first corner), in which
     // font, and the text it reconverts (the single selected item's).
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -144,6 +146,8 @@ public:
     int CacheSplit() const { return m_cacheSplit; }
     qint64 LayerMemoryBytes() const { return m_layers.MemoryBytes(); }
     const CCanvasCursors& Cursors() const { return m_cursors; }
+    // The client area as the window last showed it (the composed frame).
+    QImage ShownFrame() const { return m_layers.compose.copy(QRect(CCanvasLayers::Origin(), m_view.clientSize)); }
     // Items drawn since the last call (every layer), for measuring repaints.
     int TakeItemsDrawnCount();
 

@@ -11,6 +11,7 @@
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
 #include "canvas/CPlexaViewBar.h"
+#include "canvas/CViewBarValues.h"
 #include "colour/CCheckerBackground.h"
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
@@ -464,7 +465,7 @@ TEST_F(MainFrameTest, TheViewBarsBoxesPassUndoToTheDrawingAndShowTheZoomInForce)
     QTest::keyClicks(zoom->lineEdit(), QStringLiteral("1000"));
     QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(view->Canvas().Zoom(), 800.0);
-    EXPECT_EQ(zoom->currentText(), QStringLiteral("800"));
+    EXPECT_EQ(zoom->currentText(), CViewBarValues::ZoomText(800.0));
 }
 
 TEST_F(MainFrameTest, TheStatusBarReturnsToReadyAfterAMenuEntrysTip)

@@ -107,6 +107,25 @@ protected:
     }
 };
 
+// ---- the caret --------------------------------------------------------------------------
+
+// Typing moves the caret character by character: what the window shows after
+// each key is what a full repaint shows, with no bar left at an old place.
+TEST_F(CanvasKeyboard, TheCaretLeavesNoBarBehindWhenTypingMovesIt)
+{
+    ASSERT_TRUE(PlaceText(100, 100));
+    for (const QChar c : QStringLiteral("abcdefgh")) {
+        SCOPED_TRACE(QString(c).toStdString());
+        // The bar shows only while the blink is on.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Canvas().CaretPhase(); }, 2000));
+        QTest::keyClicks(&Canvas(), QString(c));
+        ASSERT_TRUE(Canvas().IsCaretShown());
+        const QImage shown = Canvas().ShownFrame();
+        Canvas().RepaintWindowRect(Canvas().viewport()->rect(), true, true);
+        EXPECT_EQ(shown, Canvas().ShownFrame());
+    }
+}
+
 // ---- nudging ---------------------------------------------------------------------------
 
 TEST_F(CanvasKeyboard, TenArrowPressesMoveTenUnitsInOneUndoStepAndAPointerMoveStartsANewOne)
