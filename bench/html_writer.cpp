@@ -31,7 +31,8 @@ void BM_MinifyPathStatements(benchmark::State& state)
             file.WriteScript(QStringView(script).sliced(start, end - start));
             start = end;
         }
-        file.Close();
+        if (!file.Close())
+            state.SkipWithError("the script could not be written");
         benchmark::DoNotOptimize(buffer.data().size());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * inputBytes);
@@ -54,7 +55,8 @@ void BM_EmitPathStatements(benchmark::State& state)
             else
                 x.MoveTo(p);
         }
-        file.Close();
+        if (!file.Close())
+            state.SkipWithError("the script could not be written");
         outputBytes = buffer.data().size();
         benchmark::DoNotOptimize(outputBytes);
     }

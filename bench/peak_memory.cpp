@@ -16,6 +16,7 @@
 #include "model/CProjectData.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,7 +96,8 @@ QString MakeInsets(const QString& folder, int count)
     auto data = Canvas(2000, 2000, 0xFFFFFFFFu);
     for (int i = 0; i < count; ++i) {
         auto inset = std::make_shared<CCInsetItem>();
-        inset->TakeData(inner, 0);
+        if (!inset->TakeData(inner, 0))
+            std::abort();   // the generated drawing is always readable
         inset->SetFrame(QRectF((i % 10) * 200, (i / 10) * 200, 180, 180));
         data->items.push_back(inset);
     }

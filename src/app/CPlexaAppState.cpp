@@ -85,7 +85,7 @@ void CPlexaAppState::CreateInstanceLock()
     m_lockPath = QDir(m_unsavedFolder).filePath(m_instanceId + QStringLiteral(".lock"));
     // A lock file that cannot be made leaves the instance without one; it
     // still runs, and exit skips the lock.
-    m_lock.Open(m_lockPath, CExclusiveFile::CreateAlways);
+    static_cast<void>(m_lock.Open(m_lockPath, CExclusiveFile::CreateAlways));
 }
 
 void CPlexaAppState::ExitInstance()

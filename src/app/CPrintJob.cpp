@@ -39,8 +39,10 @@ void RepairPrintedText(const QString& path, const CPdfTextMap& textMap)
         return;
     QByteArray pdf = file.readAll();
     file.close();
+    // A repair that cannot be written leaves the file as Qt wrote it: the
+    // pages print the same, only their text searches less well.
     if (textMap.Repair(pdf) > 0)
-        CSafeFile::WriteWhole(path, pdf);
+        static_cast<void>(CSafeFile::WriteWhole(path, pdf));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ void CRecoveryScan::RemoveStaleLocks()
     const QString pattern = QStringLiteral("*") + QLatin1String(kLockSuffix);
     for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
         // A live instance holds its lock file: it cannot be taken, so it stays.
-        CExclusiveFile::RemoveIfFree(folder.filePath(name));
+        static_cast<void>(CExclusiveFile::RemoveIfFree(folder.filePath(name)));
     }
 }
 

@@ -30,5 +30,5 @@ struct CRecoverySnapshot
     // Reads a snapshot file; false (with a one-line reason) when it cannot be
     // opened or is not one whole snapshot. *this is untouched then. A
     // symbolic link in the file's place is not followed.
-    bool ReadFile(const QString& path, QString* error = nullptr);
+    [[nodiscard]] bool ReadFile(const QString& path, QString* error = nullptr);
 };

@@ -11,18 +11,18 @@ void CCanvasResizeGesture::Step(CCanvasGestureHost& host, const QPointF& travel,
         if (!moved || !host.Document().GetData()->WouldResizeChange(m_handle, travel.x(), travel.y()))
             return;
         m_edit = host.Document().OpenEdit(CCChangeKind::NewStep);
-        m_edit.Data().BeginResize();
     }
-    m_edit.Data().UpdateResize(m_handle, travel.x(), travel.y());
+    m_proposed = m_edit.Data().ResizedEdges(m_handle, travel.x(), travel.y());
     host.RequestFullRepaint();
     host.SetGestureCursor(m_cursor);
 }
 
 void CCanvasResizeGesture::Release(CCanvasGestureHost& host)
 {
-    if (!m_edit.IsOpen())
+    if (!m_edit.IsOpen() || !m_proposed)
         return;
-    const auto result = m_edit.Data().ApplyResize(m_edit.Continues());
+    const auto result = m_edit.Data().ApplyResize(*m_proposed, m_edit.Continues());
+    m_proposed.reset();
     if (result && result->changed) {
         host.CanvasSizeChanged();
         host.RequestFullRepaint();
@@ -30,10 +30,14 @@ void CCanvasResizeGesture::Release(CCanvasGestureHost& host)
     m_edit.Commit();
 }
 
+std::optional<QRectF> CCanvasResizeGesture::ProposedRect() const
+{
+    return m_proposed ? std::optional<QRectF>(m_proposed->CanvasRect()) : std::nullopt;
+}
+
 void CCanvasResizeGesture::Cancel(CCanvasGestureHost& host)
 {
-    if (m_edit.IsOpen())
-        m_edit.Data().CancelResize();
+    m_proposed.reset();
     m_edit.Abandon();
     host.RequestFullRepaint();
 }

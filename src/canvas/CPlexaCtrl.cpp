@@ -109,6 +109,15 @@ QTimer* CPlexaCtrl::MakeTimer(int id, int intervalMs)
     return timer;
 }
 
+QRectF CPlexaCtrl::ShownCanvasRect() const
+{
+    if (const auto* resize = Gesture().As<CCanvasResizeGesture>()) {
+        if (const std::optional<QRectF> proposed = resize->ProposedRect())
+            return *proposed;
+    }
+    return Data()->GetCanvasRect();
+}
+
 const CCData* CPlexaCtrl::Data() const
 {
     return m_doc.GetUndoBuffer() ? m_doc.GetData().get() : nullptr;
@@ -303,8 +312,8 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 
-    // Items never paint outside the canvas.
-    const QRectF canvasRect = data->GetCanvasRect();
+    // Items never paint outside the canvas (the one a border drag proposes).
+    const QRectF canvasRect = ShownCanvasRect();
     const QRect canvasWindow = m_view.CanvasRectToWindow(canvasRect) & clip;
     if (canvasWindow.isEmpty())
         return;
@@ -424,7 +433,8 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
     }
     if (m_textDropTarget.accepted && m_textDropTarget.index < count)
         data.items[size_t(m_textDropTarget.index)]->DrawDropCaret(g, view, m_textDropTarget.answer);
-    CCanvasRenderer(data).DrawCanvasFrame(g, m_view.zoom, suppress);
+    const QRectF shownCanvas = ShownCanvasRect();
+    CCanvasRenderer(data).DrawCanvasFrame(g, m_view.zoom, suppress, &shownCanvas);
 
     if (const CRubberBandGesture* band = Gesture().As<CRubberBandGesture>(); band && band->Active()) {
         const double s = m_view.Scale();

@@ -295,6 +295,9 @@ private:
     {
         return ClientRect().adjusted(0, -CCanvasLayers::kDrawAhead, 0, CCanvasLayers::kDrawAhead);
     }
+    // The canvas rectangle the window shows: the drawing's, or the one a
+    // running drag of the canvas border proposes (canvas units).
+    QRectF ShownCanvasRect() const;
     // Draws what the items layer lacks of the rows beyond the client area.
     void DrawAhead();
     void RenderItems(QImage& layer, const QRect& clip, int first, int end);

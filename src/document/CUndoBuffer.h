@@ -35,7 +35,7 @@ public:
     // False (nothing done) when the current snapshot is not the last or the
     // first. After any other move through the history, or a save mark, the
     // dropped tail is gone for good.
-    bool TakeBackPush();
+    [[nodiscard]] bool TakeBackPush();
     // Steps back (forward); returns the current snapshot, unchanged at the
     // start (end) of the history.
     std::shared_ptr<CCData> Undo();

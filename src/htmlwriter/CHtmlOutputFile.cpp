@@ -21,14 +21,15 @@ CHtmlOutputFile::CHtmlOutputFile(QIODevice& device)
 
 CHtmlOutputFile::~CHtmlOutputFile()
 {
+    // Closed unread only when the writer gave up on the file anyway.
     if (m_device)
-        Close();
+        static_cast<void>(Close());
 }
 
 bool CHtmlOutputFile::Open(const QString& path)
 {
     if (m_device)
-        Close();
+        static_cast<void>(Close());   // the file left behind is abandoned
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

@@ -27,7 +27,7 @@ public:
     CHtmlOutputFile& operator=(const CHtmlOutputFile&) = delete;
 
     // Creates (or truncates) the file at `path`; false when it cannot be opened.
-    bool Open(const QString& path);
+    [[nodiscard]] bool Open(const QString& path);
     bool IsOpen() const { return m_device != nullptr; }
 
     // Completes any pending script line, then writes `text` as it is.
@@ -43,7 +43,7 @@ public:
 
     // Completes the script line, writes out the buffer and closes a file this
     // object opened. Answers false when any write failed.
-    bool Close();
+    [[nodiscard]] bool Close();
     // True once a write to the device failed; later writes are skipped.
     bool HasError() const { return m_failed; }
 

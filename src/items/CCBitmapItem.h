@@ -21,10 +21,10 @@ public:
     // Takes a usable stored picture: pixel size, mask, preview and the frame
     // (0, 0, pixel width, pixel height). False for a missing or undecodable
     // picture (the item is left unchanged).
-    bool TakePicture(const std::shared_ptr<CNBMSItem>& stored, qint64 previewBudget = -1);
+    [[nodiscard]] bool TakePicture(const std::shared_ptr<CNBMSItem>& stored, qint64 previewBudget = -1);
     // Copies `path` into the application's picture store and takes it; false
     // when the store is missing or the file is not a decodable picture.
-    bool TakePictureFile(const QString& path, qint64 previewBudget = -1);
+    [[nodiscard]] bool TakePictureFile(const QString& path, qint64 previewBudget = -1);
 
     int GetTypeId() const override { return kTypeId; }
     PLEXA_ITEM_KIND(CCTypeId::BitmapItem, CCImageItem)

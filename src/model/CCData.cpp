@@ -98,16 +98,16 @@ std::shared_ptr<CCItem> CCData::CreatePolygonItem(const CCPolygonOutline& outlin
 
 QRectF CCData::GetCanvasRect() const
 {
-    if (resizeActive) {
-        return QRectF(resizeLeft - 0.5, resizeTop - 0.5, static_cast<double>(resizeRight) - resizeLeft,
-                      static_cast<double>(resizeBottom) - resizeTop);
-    }
     return QRectF(-0.5, -0.5, width, height);
 }
 
 QPointF CCData::CanvasHandlePoint(int handle) const
 {
-    const QRectF r = GetCanvasRect();
+    return HandlePointOn(GetCanvasRect(), handle);
+}
+
+QPointF CCData::HandlePointOn(const QRectF& r, int handle)
+{
     const double left = r.x();
     const double top = r.y();
     const double right = r.x() + r.width();
@@ -212,22 +212,10 @@ ResizeRect ProposedRect(const CCData& data, int handle, double dxIn, double dyIn
 
 } // namespace
 
-void CCData::BeginResize()
-{
-    resizeActive = true;
-    resizeLeft = 0;
-    resizeRight = width;
-    resizeTop = 0;
-    resizeBottom = height;
-}
-
-void CCData::UpdateResize(int handle, double dx, double dy)
+CCanvasEdges CCData::ResizedEdges(int handle, double dx, double dy) const
 {
     const ResizeRect r = ProposedRect(*this, handle, dx, dy);
-    resizeLeft = r.left;
-    resizeRight = r.right;
-    resizeTop = r.top;
-    resizeBottom = r.bottom;
+    return CCanvasEdges{r.left, r.top, r.right, r.bottom};
 }
 
 bool CCData::WouldResizeChange(int handle, double dx, double dy) const
@@ -236,23 +224,18 @@ bool CCData::WouldResizeChange(int handle, double dx, double dy) const
     return r.left != 0 || r.right != width || r.top != 0 || r.bottom != height;
 }
 
-std::shared_ptr<CUpdatePropertyResult_Canvas> CCData::ApplyResize(bool continuing)
+std::shared_ptr<CUpdatePropertyResult_Canvas> CCData::ApplyResize(const CCanvasEdges& edges, bool continuing)
 {
     auto result = std::make_shared<CUpdatePropertyResult_Canvas>();
-    if (!resizeActive) {
-        result->changed = false;
-        return result;
-    }
-    width = resizeRight - resizeLeft;
-    height = resizeBottom - resizeTop;
-    if (resizeLeft != 0 || resizeTop != 0) {
+    width = edges.right - edges.left;
+    height = edges.bottom - edges.top;
+    if (edges.left != 0 || edges.top != 0) {
         for (std::shared_ptr<CCItem>& item : items) {
             if (!continuing)
                 item = item->Clone();
-            item->MoveBy(-resizeLeft, -resizeTop);
+            item->MoveBy(-edges.left, -edges.top);
         }
     }
-    resizeActive = false;
     result->changed = true;
     result->repaint = true;
     result->sizeChanged = true;

@@ -23,6 +23,22 @@ struct CCanvasHandleHit
     double distance = 0.0;
 };
 
+// The canvas rectangle an edge or corner drag of the canvas border proposes,
+// in the current canvas coordinates (whole canvas pixels).
+struct CCanvasEdges
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    // As GetCanvasRect gives a canvas: pixel centres at whole numbers.
+    QRectF CanvasRect() const
+    {
+        return QRectF(left - 0.5, top - 0.5, static_cast<double>(right) - left, static_cast<double>(bottom) - top);
+    }
+};
+
 // One complete drawing: canvas settings, items bottom first, the selection as
 // item indices in selection order, and the bookkeeping undo snapshots need.
 // Copies are shallow: they share item objects, which are cloned before change.
@@ -44,14 +60,6 @@ public:
     int width = 1000;
     int height = 1000;
     CCColorSpec background = CCColorSpec::SolidColor(0xFFFFFFFFu);
-
-    // Proposed canvas rectangle of a running edge or corner drag, in the
-    // current canvas coordinates.
-    bool resizeActive = false;
-    int resizeLeft = 0;
-    int resizeRight = 0;
-    int resizeTop = 0;
-    int resizeBottom = 0;
 
     std::vector<std::pair<int, std::shared_ptr<CCItemEditingState>>> itemStates;
     std::vector<std::shared_ptr<CCSavedViewState>> viewStates;
@@ -80,18 +88,20 @@ public:
     std::optional<CCanvasHandleHit> HitTestCanvasHandles(const QPointF& p, double zoom) const;
     // Where the handle sits on the current canvas rectangle.
     QPointF CanvasHandlePoint(int handle) const;
+    // Where the handle sits on canvas rectangle r.
+    static QPointF HandlePointOn(const QRectF& r, int handle);
 
     // ---- canvas resize by dragging a handle -------------------------------
-    void BeginResize();
-    // dx, dy: the pointer's travel since the press, in canvas units.
-    void UpdateResize(int handle, double dx, double dy);
+    // The rectangle a drag of `handle` by dx, dy (the pointer's travel since
+    // the press, in canvas units) proposes; no side gets shorter than
+    // kMinResizeExtent.
+    CCanvasEdges ResizedEdges(int handle, double dx, double dy) const;
     // True when that travel would move any edge of the canvas.
     bool WouldResizeChange(int handle, double dx, double dy) const;
     // Makes the proposed rectangle the canvas. When the top-left corner moved,
     // every item is moved along so the drawing keeps its place; the items are
     // cloned first unless `continuing` (they were cloned when the step began).
-    std::shared_ptr<CUpdatePropertyResult_Canvas> ApplyResize(bool continuing);
-    void CancelResize() { resizeActive = false; }
+    std::shared_ptr<CUpdatePropertyResult_Canvas> ApplyResize(const CCanvasEdges& edges, bool continuing);
 
     // Applies a CIPUP_Canvas update (width, height, background); null for
     // any other kind of update.

@@ -34,10 +34,10 @@ public:
     // height); the mask and preview are rendered when first asked for, with
     // `previewBudget` (the stored setting when < 0). False for a missing
     // drawing.
-    bool TakeData(const std::shared_ptr<const CCData>& drawing, qint64 previewBudget = -1);
+    [[nodiscard]] bool TakeData(const std::shared_ptr<const CCData>& drawing, qint64 previewBudget = -1);
     // Loads a project file (without any document) and takes its drawing;
     // false when it cannot be loaded.
-    bool TakeProjectFile(const QString& path, qint64 previewBudget = -1);
+    [[nodiscard]] bool TakeProjectFile(const QString& path, qint64 previewBudget = -1);
 
     int GetTypeId() const override { return kTypeId; }
     PLEXA_ITEM_KIND(CCTypeId::InsetItem, CCImageItem)

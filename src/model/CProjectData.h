@@ -31,10 +31,10 @@ public:
     // reason in *error) when the file cannot be opened or does not start with
     // a valid project record. *this is untouched then. A PNG picture is read
     // through LoadFromPng.
-    bool LoadFromFile(const QString& path, QString* error = nullptr);
+    [[nodiscard]] bool LoadFromFile(const QString& path, QString* error = nullptr);
     // The record a PNG export embedded in the picture (CPngProjectChunk); false
     // when the picture carries none, a damaged one, or one that does not load.
-    bool LoadFromPng(QIODevice& png, QString* error = nullptr);
+    [[nodiscard]] bool LoadFromPng(QIODevice& png, QString* error = nullptr);
     // The same over an open stream positioned at the record.
-    bool LoadFromStream(QIODevice& stream, QString* error = nullptr);
+    [[nodiscard]] bool LoadFromStream(QIODevice& stream, QString* error = nullptr);
 };

@@ -173,13 +173,13 @@ void CCanvasRenderer::PaintRows(QImage& target, const QRect& region, int firstRo
     PaintContents(g, regionRect, opaque || whole, onlySelected, &rows, scale, locks);
 }
 
-void CCanvasRenderer::DrawCanvasFrame(QPainter& g, double zoom, bool suppress) const
+void CCanvasRenderer::DrawCanvasFrame(QPainter& g, double zoom, bool suppress, const QRectF* canvasRect) const
 {
     if (!m_drawing.selection.empty() || suppress)
         return;
     const CDrawResources& resources = CDrawResources::Get();
     const double scale = zoom / 100.0;
-    const QRectF r = m_drawing.GetCanvasRect();
+    const QRectF r = canvasRect ? *canvasRect : m_drawing.GetCanvasRect();
     const QRectF frame(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
 
     g.save();
@@ -193,7 +193,7 @@ void CCanvasRenderer::DrawCanvasFrame(QPainter& g, double zoom, bool suppress) c
     g.setPen(resources.handlePen);
     g.setBrush(resources.handleBrush);
     for (int handle = CCData::HandleLeft; handle <= CCData::HandleBottomLeft; ++handle) {
-        const QPointF p = m_drawing.CanvasHandlePoint(handle) * scale;
+        const QPointF p = CCData::HandlePointOn(r, handle) * scale;
         g.drawRect(QRectF(p.x() - size / 2.0, p.y() - size / 2.0, size, size));
     }
     g.restore();

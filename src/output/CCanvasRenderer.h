@@ -54,9 +54,10 @@ public:
                        const CItemDrawLocks* locks = nullptr) const;
 
     // Black-and-white dashed canvas outline and its eight handles, in window
-    // pixels (the canvas scaled by zoom/100). Nothing when items are selected
-    // or the caller suppresses it.
-    void DrawCanvasFrame(QPainter& g, double zoom, bool suppress) const;
+    // pixels (the canvas scaled by zoom/100), around `canvasRect` (canvas
+    // units; a running resize drag's proposal) or else the drawing's canvas.
+    // Nothing when items are selected or the caller suppresses it.
+    void DrawCanvasFrame(QPainter& g, double zoom, bool suppress, const QRectF* canvasRect = nullptr) const;
 
 private:
     const CCData& m_drawing;

@@ -34,7 +34,6 @@ std::shared_ptr<CCData> CClipboardMimeData::BuildClipboardData(const CCData& cur
     std::shared_ptr<CCData> copy = current.ShallowCopy();
     copy->itemStates.clear();
     copy->viewStates.clear();
-    copy->resizeActive = false;
     copy->wholeCanvas = wholeCanvas;
     if (!wholeCanvas) {
         copy->items = current.GetSelectedItems();

@@ -45,7 +45,7 @@ public:
     // formats are converted first. The image's dots per metre become the
     // file's resolution; `trailing` chunks follow the image data. False when
     // the device refused a write.
-    static bool Write(const QImage& image, QIODevice& device, const std::vector<CPngChunk>& trailing = {});
+    [[nodiscard]] static bool Write(const QImage& image, QIODevice& device, const std::vector<CPngChunk>& trailing = {});
 
     CPngWriter(QIODevice& device, int width, int height, bool alpha);
     ~CPngWriter();
@@ -62,15 +62,15 @@ public:
     bool Begin();
     // Appends rows first .. last - 1 of `rows` (one of the three formats
     // above, the writer's width), continuing where the last call ended.
-    bool WriteRows(const QImage& rows, int first, int last);
+    [[nodiscard]] bool WriteRows(const QImage& rows, int first, int last);
     // Filters and deflates rows first .. last - 1 of `image` (one of the
     // three formats above) as RGBA when `alpha`, else RGB. Any thread.
     static CPngRows EncodeRows(const QImage& image, int first, int last, bool alpha);
     // Appends a piece EncodeRows made for this writer's width and alpha.
-    bool WriteEncodedRows(const CPngRows& piece);
+    [[nodiscard]] bool WriteEncodedRows(const CPngRows& piece);
     // Ends the compressed data and the file; false when any step failed or
     // fewer rows than the height were written.
-    bool Finish();
+    [[nodiscard]] bool Finish();
 
 private:
     struct CState;

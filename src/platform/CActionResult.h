@@ -8,8 +8,9 @@
 // (saving, exporting, importing a picture): success, a cancellation the user
 // chose (nothing to say), or a failure with the program's own text and the
 // icon its message box shows. The operations only answer; the window layer
-// (or the command line) decides how to show the message.
-class CActionResult
+// (or the command line) decides how to show the message, so an answer is
+// never dropped unread.
+class [[nodiscard]] CActionResult
 {
 public:
     using Icon = CUserMessage::Icon;

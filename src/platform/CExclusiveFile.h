@@ -33,7 +33,7 @@ public:
     // Opens `path` for reading and writing and takes the exclusive hold;
     // false when the file cannot be opened or someone else holds it. A file
     // already open here is closed first.
-    bool Open(const QString& path, Disposition disposition);
+    [[nodiscard]] bool Open(const QString& path, Disposition disposition);
     void Close();
     bool IsOpen() const;
     const QString& Path() const { return m_path; }
@@ -46,14 +46,14 @@ public:
     bool SetInheritable(bool inheritable);
 
     // Writes the whole of `bytes` at the current position; false on failure.
-    bool Write(const QByteArray& bytes);
+    [[nodiscard]] bool Write(const QByteArray& bytes);
 
     // True when nobody holds `path` (the file exists and its hold can be
     // taken now). The hold is let go again before returning.
     static bool IsFree(const QString& path);
     // Deletes `path` when nobody holds it; false when it is held, missing or
     // cannot be deleted.
-    static bool RemoveIfFree(const QString& path);
+    [[nodiscard]] static bool RemoveIfFree(const QString& path);
 
 private:
 #ifdef Q_OS_WIN

@@ -122,7 +122,8 @@ CIndentedJsonWriter::CIndentedJsonWriter(QIODevice& out) : m_out(out)
     m_text.reserve(kFlushSize + 4096);
 }
 
-CIndentedJsonWriter::~CIndentedJsonWriter() { Flush(); }
+// A failed write is remembered; the owner learns of it from its own last Flush.
+CIndentedJsonWriter::~CIndentedJsonWriter() { static_cast<void>(Flush()); }
 
 bool CIndentedJsonWriter::Flush()
 {
@@ -160,7 +161,7 @@ void CIndentedJsonWriter::BeforeValue()
 void CIndentedJsonWriter::AfterValue()
 {
     if (m_text.size() >= kFlushSize)
-        Flush();
+        static_cast<void>(Flush());   // remembered for the last Flush
 }
 
 void CIndentedJsonWriter::AppendLatin1(std::string& out, std::string_view text)

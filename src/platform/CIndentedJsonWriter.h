@@ -67,7 +67,7 @@ public:
     }
 
     // Writes what is complete; false when the device refused a write.
-    bool Flush();
+    [[nodiscard]] bool Flush();
 
     // The number and string formatting on its own, for the tests that hold
     // it against Qt's.

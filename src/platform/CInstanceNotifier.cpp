@@ -167,7 +167,7 @@ int CInstanceNotifier::Broadcast(Notice notice)
         if (CExclusiveFile::IsFree(LockPath(name))) {
             // The instance is gone; its endpoint is of no use to anyone.
             QFile::remove(SocketPath(name));
-            CExclusiveFile::RemoveIfFree(LockPath(name));
+            static_cast<void>(CExclusiveFile::RemoveIfFree(LockPath(name)));   // best effort
             continue;
         }
         SendTo(SocketPath(name), message);

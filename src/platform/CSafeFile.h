@@ -40,14 +40,14 @@ public:
     CSafeFile& operator=(const CSafeFile&) = delete;
 
     // Creates the temporary file; false (with ErrorString) when it cannot.
-    bool Open();
+    [[nodiscard]] bool Open();
     // The device to write to; valid between Open and Commit or Cancel.
     QIODevice& Device();
     const QString& TargetPath() const { return m_target; }
 
     // Finishes the file and moves it to the target. False on any error,
     // after which the temporary file is gone and the target is as it was.
-    bool Commit();
+    [[nodiscard]] bool Commit();
     // Drops the temporary file; the target stays as it was.
     void Cancel();
 
@@ -57,7 +57,7 @@ public:
     bool TargetExisted() const { return m_targetExisted; }
 
     // Writes `bytes` to `target` in one go.
-    static bool WriteWhole(const QString& target, const QByteArray& bytes, QString* error = nullptr,
+    [[nodiscard]] static bool WriteWhole(const QString& target, const QByteArray& bytes, QString* error = nullptr,
                            Access access = Access::Shared);
 
     // The start of the temporary file's name for a target named `targetName`.

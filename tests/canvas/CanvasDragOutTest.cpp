@@ -214,8 +214,9 @@ TEST_F(CanvasDragOut, ADragThatComesBackToItsCanvasIsThePlainMoveItBeganAs)
         const auto frame = [this](size_t i) { return static_cast<const CCRectItem&>(*Data().items[i]).GetFrame(); };
         ASSERT_EQ(Data().selection.size(), 1u);
         EXPECT_EQ(frame(size_t(Data().selection.front())), QRectF(100, 90, 60, 40)) << "moved by the pointer's travel";
-        if (c.items == 3)
+        if (c.items == 3) {
             EXPECT_EQ(frame(0), QRectF(40, 40, 60, 40)) << "the copy's original stays";
+        }
         EXPECT_EQ(Steps(), steps + 1);
         doc.OnEditUndo();
         EXPECT_EQ(Bytes(), before);

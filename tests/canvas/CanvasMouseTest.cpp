@@ -529,7 +529,6 @@ TEST_F(CanvasMouse, CanvasFrameHandlesOnlyWithNothingSelected)
     const QByteArray before = Bytes();
     Drag(corner, corner + QPoint(50, 30));
     EXPECT_EQ(QSize(Data().width, Data().height), QSize(450, 330));
-    EXPECT_FALSE(Data().resizeActive);
     EXPECT_EQ(Steps(), steps + 1);
     doc.OnEditUndo();
     EXPECT_EQ(Bytes(), before);
@@ -725,8 +724,7 @@ TEST_F(CanvasMouse, EscapeDuringADragCancelsTheWholeGesture)
         EXPECT_EQ(doc.IsModified(), modified);
         EXPECT_EQ(doc.GetToolIndex(), int(CCTool::Select));
         EXPECT_TRUE(Canvas().StatusText().isEmpty());
-        EXPECT_FALSE(Data().resizeActive);
-    }
+        }
 }
 
 // ---- drop target ------------------------------------------------------------------------------

@@ -31,15 +31,14 @@ std::vector<CCItem*> Order(const CCData& data)
 
 } // namespace
 
-TEST(CCDataCanvas, RectangleFollowsTheProposedResize)
+TEST(CCDataCanvas, AProposedResizeLeavesTheCanvasAsItIs)
 {
     CCData data = MakeDrawing(0, 100, 80);
     EXPECT_EQ(data.GetCanvasRect(), QRectF(-0.5, -0.5, 100, 80));
-    data.BeginResize();
-    data.UpdateResize(CCData::HandleTopLeft, -20, -30);
-    EXPECT_EQ(data.GetCanvasRect(), QRectF(-20.5, -30.5, 120, 110));
-    data.CancelResize();
+    const CCanvasEdges edges = data.ResizedEdges(CCData::HandleTopLeft, -20, -30);
+    EXPECT_EQ(edges.CanvasRect(), QRectF(-20.5, -30.5, 120, 110));
     EXPECT_EQ(data.GetCanvasRect(), QRectF(-0.5, -0.5, 100, 80));
+    EXPECT_EQ(CCData::HandlePointOn(edges.CanvasRect(), CCData::HandleBottomRight), QPointF(99.5, 79.5));
 }
 
 struct HandleCase
@@ -110,13 +109,10 @@ TEST_P(CCDataResize, AppliesLimitsAndKeepsTheDrawingInPlace)
     const ResizeCase& c = GetParam();
     CCData data = MakeDrawing(2, 100, 80);
     const auto first = std::static_pointer_cast<CTestItem>(data.items[0]);
-    data.BeginResize();
-    data.UpdateResize(c.handle, c.dx, c.dy);
-    const auto result = data.ApplyResize(false);
+    const auto result = data.ApplyResize(data.ResizedEdges(c.handle, c.dx, c.dy), false);
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->changed);
     EXPECT_TRUE(result->sizeChanged);
-    EXPECT_FALSE(data.resizeActive);
     EXPECT_EQ(data.width, c.width);
     EXPECT_EQ(data.height, c.height);
     EXPECT_EQ(data.items[0]->GetPosition(), QPointF(0, 0) + c.itemShift);
@@ -147,9 +143,7 @@ TEST(CCDataCanvas, ResizeMovesClonesAndLeavesOlderSnapshotsAlone)
 {
     CCData older = MakeDrawing(1, 100, 80);
     CCData current = *older.ShallowCopy();
-    current.BeginResize();
-    current.UpdateResize(CCData::HandleTopLeft, -10, -10);
-    current.ApplyResize(false);
+    current.ApplyResize(current.ResizedEdges(CCData::HandleTopLeft, -10, -10), false);
     EXPECT_NE(current.items[0], older.items[0]);
     EXPECT_EQ(older.items[0]->GetPosition(), QPointF(0, 0));
     EXPECT_EQ(current.items[0]->GetPosition(), QPointF(10, 10));

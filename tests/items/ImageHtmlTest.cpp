@@ -43,7 +43,7 @@ QString EmitScript(const CCItem& item, RecordingImageStore& images)
     CHtmlGenContext context(file, QStringLiteral("c"), QRectF(-0.5, -0.5, 1000, 1000), &images);
     item.PrepareHtml(context);
     item.EmitHtml(context);
-    file.Close();
+    EXPECT_TRUE(file.Close());
     return QString::fromUtf8(buffer.data()).remove(QStringLiteral("\r\n"));
 }
 

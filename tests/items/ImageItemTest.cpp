@@ -608,7 +608,7 @@ TEST_F(ImageItemTest, DeeplyNestedInsetsAreRefused)
         std::shared_ptr<CCData> data = Drawing(4, 4, 0xFFFFFFFFu);
         for (int i = 0; i < depth; ++i) {
             auto inset = std::make_shared<CCInsetItem>();
-            inset->TakeData(data, kNoPreview);
+            EXPECT_TRUE(inset->TakeData(data, kNoPreview));
             auto outer = Drawing(4, 4, 0xFFFFFFFFu);
             outer->items.push_back(inset);
             data = outer;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <ostream>
+#include <gtest/gtest.h>
 
 // Lets GoogleTest show strings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -34,7 +35,7 @@ public:
 
     QString Script()
     {
-        m_file->Close();
+        EXPECT_TRUE(m_file->Close());
         return QString::fromUtf8(m_buffer.data());
     }
     QString Joined() { return Script().remove(QStringLiteral("\r\n")); }
