@@ -6,6 +6,7 @@
 #include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCKind.h"
+#include "model/CCData.h"
 #include "model/CCSavedViewState.h"
 #include "platform/CWindowNotice.h"
 
@@ -121,6 +122,14 @@ void CPlexaView::OnItemsChanged(const std::vector<std::shared_ptr<CCItem>>& item
 {
     m_canvas->RecordItemsRect(items);
     m_canvas->RepaintRecorded();
+}
+
+bool CPlexaView::ShowsCaretIn(const CCItem& item) const
+{
+    const CCData& data = *m_doc.GetData();
+    return m_canvas->IsCaretShown() && data.selection.size() == 1 && data.selection.front() >= 0
+           && data.selection.front() < static_cast<int>(data.items.size())
+           && data.items[size_t(data.selection.front())].get() == &item;
 }
 
 std::shared_ptr<CCSavedViewState> CPlexaView::SaveViewState()

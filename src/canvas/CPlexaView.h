@@ -38,6 +38,7 @@ public:
     void RestoreViewState(const CCSavedViewState& state) override;
     void OnItemsChanging(const std::vector<std::shared_ptr<CCItem>>& items) override;
     void OnItemsChanged(const std::vector<std::shared_ptr<CCItem>>& items) override;
+    bool ShowsCaretIn(const CCItem& item) const override;
 
     // CCanvasViewLink
     void CanvasZoomChanged(double zoom) override;

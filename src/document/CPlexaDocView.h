@@ -21,6 +21,8 @@ public:
     // before the change and where they are drawn after it.
     virtual void OnItemsChanging(const std::vector<std::shared_ptr<CCItem>>& items) { (void)items; }
     virtual void OnItemsChanged(const std::vector<std::shared_ptr<CCItem>>& items) { (void)items; }
+    // The view shows a text caret inside `item` (a text being edited).
+    virtual bool ShowsCaretIn(const CCItem& item) const { (void)item; return false; }
     // The view's current state (a CCSavedPlexaViewState naming this view),
     // or null when it has none to keep.
     virtual std::shared_ptr<CCSavedViewState> SaveViewState() = 0;

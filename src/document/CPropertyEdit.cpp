@@ -23,6 +23,15 @@ void CPropertyEdit::Apply(const CIPUP& record)
         ApplyToSelection(record);
 }
 
+bool CPropertyEdit::CaretShownIn(const CCItem& item) const
+{
+    for (const CPlexaDocView* view : m_doc.GetViews()) {
+        if (view->ShowsCaretIn(item))
+            return true;
+    }
+    return false;
+}
+
 void CPropertyEdit::ApplyToPrototype(const CIPUP& record)
 {
     // The item about to be placed is not part of the drawing yet: no undo
@@ -47,13 +56,12 @@ void CPropertyEdit::ApplyToCanvas(const CIPUP& record)
 
 void CPropertyEdit::ApplyToSelection(const CIPUP& record)
 {
+    // An item no view shows a caret in is edited as a whole: a text left in
+    // its editing state gives it up, so the style reaches all of its text.
+    // Every item is asked (no early stop), so each can leave that state.
     bool any = false;
-    for (const std::shared_ptr<CCItem>& item : m_doc.GetData()->GetSelectedItems()) {
-        if (item->WillApplyPropertyUpdate(record, false)) {
-            any = true;
-            break;
-        }
-    }
+    for (const std::shared_ptr<CCItem>& item : m_doc.GetData()->GetSelectedItems())
+        any = item->WillApplyPropertyUpdate(record, !CaretShownIn(*item)) || any;
     if (!any) {
         // Nothing to change; a series that was open still ends here.
         if (m_series.IsOpen() && !record.continuing)

@@ -2,6 +2,7 @@
 
 #include "document/CEditTransaction.h"
 
+class CCItem;
 class CIPUP;
 class CPlexaDoc;
 
@@ -27,6 +28,7 @@ private:
     void ApplyToCanvas(const CIPUP& record);
     void ApplyToSelection(const CIPUP& record);
     void EndSeries(const CIPUP& record);
+    bool CaretShownIn(const CCItem& item) const;
 
     CPlexaDoc& m_doc;
     CEditTransaction m_series;

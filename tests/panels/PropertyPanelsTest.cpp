@@ -732,6 +732,26 @@ TEST_F(PropertyPanels, SetAsDefaultGivesTheNextItemOfTheToolTheStoredValues)
     EXPECT_EQ(doc.GetData()->height, 4000);
 }
 
+// Texts left in their editing state and selected together show no caret: a
+// style set in the panel reaches all of their text, as one undo step, rather
+// than waiting at a caret nobody sees.
+TEST_F(PropertyPanels, AStyleReachesTextsInEditingStateThatShowNoCaret)
+{
+    auto first = Text("abc");
+    auto second = Text("de");
+    for (const auto& item : {first, second})
+        KindCast<CCTextItem>(item.get())->editing = true;
+    Load({first, second}, {0, 1});
+    ASSERT_FALSE(view->Canvas().IsCaretShown());
+    Click(Control<QPushButton>(1004));
+    for (int i = 0; i < 2; ++i) {
+        const auto* text = KindCast<CCTextItem>(&Item(i));
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->StylesForPanel().front().bold) << i;
+    }
+    EXPECT_EQ(Steps(), baseSteps + 1);
+}
+
 TEST_F(PropertyPanels, TextDefaultsNeedAgreeingValuesAndReachTheNextText)
 {
     auto big = Text("abc");
