@@ -3,6 +3,7 @@
 #include "canvas/CCanvasGestureHost.h"
 #include "document/CPlexaDoc.h"
 #include "model/CCData.h"
+#include "text/CCTextItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,16 @@ void CCanvasApplyRubberBand(CCData& data, const std::vector<int>& savedSelection
             selected[size_t(index)] = true;
     }
     for (int i = 0; i < count; ++i) {
-        if (data.items[size_t(i)]->IsInsideRect(rect))
-            selected[size_t(i)] = !selected[size_t(i)];
+        CCItem& item = *data.items[size_t(i)];
+        if (!item.IsInsideRect(rect))
+            continue;
+        selected[size_t(i)] = !selected[size_t(i)];
+        // A text the band takes is selected as a whole: a caret left from
+        // earlier typing does not come back with it.
+        if (selected[size_t(i)]) {
+            if (auto* text = KindCast<CCTextItem>(&item); text && text->editing)
+                text->LeaveEditing();
+        }
     }
     // The list is rebuilt directly: items that stay selected keep their point
     // and segment selection while the band moves over them.

@@ -178,6 +178,13 @@ std::shared_ptr<CCItem> CCTextItem::FinishPlacement(const std::shared_ptr<CCItem
     return nullptr;
 }
 
+void CCTextItem::LeaveEditing()
+{
+    editing = false;
+    pendingStyle.clear();
+    selectionAnchor = caret;
+}
+
 std::shared_ptr<CCItemEditingState> CCTextItem::GetEditingState() const
 {
     auto state = std::make_shared<CCustomPositionDataTextItem>();
@@ -485,9 +492,7 @@ bool CCTextItem::WillApplyPropertyUpdate(const CIPUP& update, bool wholeItem)
             // held for a caret nobody sees would reach nothing until the
             // next typing. Its editing state ends, so this change and the
             // next ones go to all of its text.
-            editing = false;
-            pendingStyle.clear();
-            selectionAnchor = caret;
+            LeaveEditing();
         }
         if (wholeItem || u->wholeItem || !editing)
             return true;

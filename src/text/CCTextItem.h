@@ -183,6 +183,9 @@ public:
     CCTextPosition SelectionStart() const { return std::min(caret, selectionAnchor); }
     CCTextPosition SelectionEnd() const { return std::max(caret, selectionAnchor); }
     bool HasSelection() const { return caret != selectionAnchor; }
+    // The text is taken as a whole again (selected by a band, styled with
+    // no caret shown): its editing state, caret selection and held styles end.
+    void LeaveEditing();
     // True when the selection holds at least one character (a line break
     // alone holds none).
     bool SelectionHasCharacters() const;

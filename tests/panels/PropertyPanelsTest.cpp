@@ -752,6 +752,28 @@ TEST_F(PropertyPanels, AStyleReachesTextsInEditingStateThatShowNoCaret)
     EXPECT_EQ(Steps(), baseSteps + 1);
 }
 
+// A text typed earlier and taken again by a rubber band shows no caret, and a
+// style set then reaches all of it.
+TEST_F(PropertyPanels, ATextTakenAgainByARubberBandIsStyledAsAWhole)
+{
+    auto typed = Text("abc");
+    KindCast<CCTextItem>(typed.get())->editing = true;
+    Load({typed}, {});
+    CPlexaCtrl& canvas = view->Canvas();
+    const QRectF bounds = Item(0).GetBounds();
+    const QPoint from = canvas.CanvasToWindow(bounds.topLeft() - QPointF(10, 10)).toPoint();
+    const QPoint to = canvas.CanvasToWindow(bounds.bottomRight() + QPointF(10, 10)).toPoint();
+    QTest::mousePress(canvas.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas.viewport(), (from + to) / 2);
+    QTest::mouseMove(canvas.viewport(), to);
+    QTest::mouseRelease(canvas.viewport(), Qt::LeftButton, {}, to);
+    ASSERT_EQ(doc.GetData()->selection, std::vector<int>{0});
+    EXPECT_FALSE(canvas.IsCaretShown());
+    Click(Control<QPushButton>(1004));
+    EXPECT_TRUE(KindCast<CCTextItem>(&Item(0))->StylesForPanel().front().bold);
+    EXPECT_EQ(Steps(), baseSteps + 1);
+}
+
 TEST_F(PropertyPanels, TextDefaultsNeedAgreeingValuesAndReachTheNextText)
 {
     auto big = Text("abc");
