@@ -585,12 +585,14 @@ bool CPlexaDoc::HoldsEdit(quint64 serial) const
 
 void CPlexaDoc::CloseEdit(int hint)
 {
+    // Closed before anyone hears of it: the listeners ask what undo and redo
+    // can do now.
     m_savepoint.reset();
+    m_inChange = false;
+    ++m_changeCount;
     UpdateAllViews(hint);
     UpdateModifiedState();
     Q_EMIT titleChanged();
-    m_inChange = false;
-    ++m_changeCount;
     WritePendingSnapshot();
 }
 

@@ -195,6 +195,19 @@ TEST_F(CPlexaDocTest, AnEditDroppedUncommittedLeavesEverythingAsBefore)
     EXPECT_EQ(doc.GetUndoBuffer()->GetCount(), count);
 }
 
+// The command states are refreshed when the document reports a change: by
+// then the edit is closed and undo is possible.
+TEST_F(CPlexaDocTest, ListenersOfACommittedEditSeeItsUndoStep)
+{
+    bool undoSeen = false;
+    QObject::connect(&doc, &CPlexaDoc::documentUpdated, &doc, [&] { undoSeen = doc.CanUndo(); });
+    AddItem();
+    EXPECT_TRUE(undoSeen);
+    undoSeen = false;
+    AddItem(40, 40);
+    EXPECT_TRUE(undoSeen) << "a second edit, with the modified mark unchanged";
+}
+
 TEST_F(CPlexaDocTest, AnEditEndedByAResetClosesNothingLater)
 {
     CEditTransaction stale = doc.OpenEdit(0);
