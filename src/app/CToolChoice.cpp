@@ -46,6 +46,7 @@ const QList<CToolChoice::Entry>& CToolChoice::Entries()
         {DoubleArrow, QStringLiteral("両矢印")},
         {Arc, QStringLiteral("弧")},
         {Bezier, QStringLiteral("ベジェ曲線")},
+        {ElbowConnector, QStringLiteral("カギ線コネクタ")},
     };
     return entries;
 }

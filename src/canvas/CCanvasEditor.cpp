@@ -275,6 +275,7 @@ bool CCanvasEditor::Cancel()
     else if (auto* resize = g.As<CCanvasResizeGesture>())
         resize->Cancel(m_host);
     const bool placing = g.As<CPlacementGesture>() != nullptr;
+    m_host.ShowConnectionPoints(std::nullopt);
     // Dropping the gesture takes back the edit it holds.
     g.state = CCancelledGesture();
     if (placing)

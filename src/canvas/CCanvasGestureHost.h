@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/CCGlueLinks.h"
+
 #include <QRectF>
+#include <optional>
 
 class CPlexaDoc;
 
@@ -31,6 +34,9 @@ public:
     virtual void AnnounceChange(int hint) = 0;
     // The canvas changed its size: the scroll range follows.
     virtual void CanvasSizeChanged() = 0;
+    // Shows the connection points of the target's item, its glue point
+    // highlighted (none: hides them).
+    virtual void ShowConnectionPoints(const std::optional<CCGlueLinks::CConnectionTarget>& target) = 0;
 
 protected:
     ~CCanvasGestureHost() = default;

@@ -1,8 +1,10 @@
 #include "CHandleDragGesture.h"
 
 #include "canvas/CCanvasGestureHost.h"
+#include "canvas/CLineEndGlue.h"
 #include "document/CPlexaDoc.h"
 #include "items/COnDragResultItem.h"
+#include "lines/CCLineItemBase.h"
 #include "model/CCData.h"
 
 namespace {
@@ -47,6 +49,14 @@ void CHandleDragGesture::Step(CCanvasGestureHost& host, const QPointF& p, int fl
     const std::shared_ptr<COnDragResultItem> answer = item->TrackHandleDrag(p, flags, m_hit.result);
     if (!answer)
         return;
+    if (m_edit.IsOpen()) {
+        // A dragged line end glues to the connection point under the
+        // pointer; whatever moved, the lines glued to it follow.
+        CCLineItemBase* line = CLineEndGlue::AsGluableLine(item.get());
+        if (const std::optional<bool> end = CLineEndGlue::DraggedEnd(m_hit.result); line && end)
+            host.ShowConnectionPoints(CLineEndGlue::Update(m_edit.Data(), *line, *end, p, host.Zoom()));
+        m_edit.FollowGlue();
+    }
     if (answer->changed || answer->displayChanged)
         host.RecordItemRect(index);
     if (answer->notify)
@@ -84,5 +94,6 @@ void CHandleDragGesture::Release(CCanvasGestureHost& host)
         if (answer && (answer->changed || answer->displayChanged))
             host.RecordItemRect(index);
     }
+    host.ShowConnectionPoints(std::nullopt);
     m_edit.Commit();
 }

@@ -7,6 +7,7 @@
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
 #include "model/CCData.h"
+#include "model/CCGlueLinks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,9 @@ void CCanvasMoveDrag::BuildVariants(const CCData& data)
         m_copyVariant.selection.push_back(static_cast<int>(m_copyVariant.items.size()));
         m_copyVariant.items.push_back(std::move(item));
     }
+    // The copies left behind are glued among themselves, and to whatever
+    // outside the selection the dragged items were glued to.
+    CCGlueLinks::RemapCopies(m_movedItems, m_copies, true);
     m_copyMode = false;
 }
 
@@ -116,6 +120,9 @@ bool CCanvasMoveDrag::SetCopyMode(CCData& data, bool copy)
     data.items = variant.items;
     data.selection = variant.selection;
     data.SetFlagsFromSelection();
+    // What stays in place is the original: lines glued to a dragged item
+    // stay with the copy left behind while the drag copies.
+    CCGlueLinks::SwapIdentities(m_movedItems, m_copies);
     m_copyMode = copy;
     return true;
 }
@@ -137,13 +144,17 @@ void CMoveGesture::Step(CCanvasGestureHost& host, const QPointF& travel, int fla
     if (!m_edit.IsOpen()) {
         m_edit = doc.OpenEdit(CCChangeKind::NewStep, CPlexaDoc::EditScope::Selection);
         m_move.BuildVariants(m_edit.Data());
+        // Dragged lines leave the items that stay behind.
+        CCGlueLinks::DetachFromUnselected(m_edit.Data());
     }
     CCHandleContext view;
     view.zoom = host.Zoom();
     view.multipleSelected = m_edit.Data().selection.size() > 1;
     m_move.MoveTo(m_move.Target(travel, shift, grid),
                   [&host, &view](const CCItem& item) { host.RecordCanvasRect(item.GetRedrawRect(view, nullptr)); });
-    if (!ShowVariant(host, (flags & CCanvasMouseFlags::Ctrl) != 0))
+    const bool shown = ShowVariant(host, (flags & CCanvasMouseFlags::Ctrl) != 0);
+    m_edit.FollowGlue();
+    if (!shown)
         host.AnnounceChange(CPlexaDoc::HintItems);
     host.SetGestureCursor(CCCursor::Move);
 }

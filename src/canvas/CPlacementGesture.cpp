@@ -1,10 +1,13 @@
 #include "CPlacementGesture.h"
 
 #include "canvas/CCanvasGestureHost.h"
+#include "canvas/CLineEndGlue.h"
 #include "document/CPlexaDoc.h"
 #include "items/CAllocationModeData.h"
 #include "items/COnDragResultItem.h"
+#include "lines/CCLineItemBase.h"
 #include "model/CCData.h"
+#include "model/CCGlueLinks.h"
 
 namespace {
 
@@ -24,6 +27,9 @@ CPlacementGesture::CPlacementGesture(CCanvasGestureHost& host, std::shared_ptr<C
     data.selection = {m_index};
     data.SetFlagsFromSelection();
     m_allocation = item->BeginPlacement(press);
+    // A line starts glued when it starts on a connection point.
+    if (CCLineItemBase* line = CLineEndGlue::AsGluableLine(item.get()))
+        host.ShowConnectionPoints(CLineEndGlue::Update(data, *line, false, press, host.Zoom()));
     host.RecordItemRect(m_index);
 }
 
@@ -49,6 +55,8 @@ void CPlacementGesture::Step(CCanvasGestureHost& host, const QPointF& p, int fla
     if (moved) {
         host.RecordItemRect(m_index);
         const std::shared_ptr<COnDragResultItem> answer = item->TrackPlacement(m_allocation, p, flags);
+        if (CCLineItemBase* line = CLineEndGlue::AsGluableLine(item.get()))
+            host.ShowConnectionPoints(CLineEndGlue::Update(m_edit.Data(), *line, true, p, host.Zoom()));
         host.RecordItemRect(m_index);
         if (answer && answer->notify)
             host.AnnounceChange(answer->hint);
@@ -75,6 +83,9 @@ bool CPlacementGesture::Release(CCanvasGestureHost& host)
     CCData& data = m_edit.Data();
     host.RecordItemRect(m_index);
     item->EndPlacement(m_allocation);
+    if (CCLineItemBase* line = CLineEndGlue::AsGluableLine(item.get()))
+        CCGlueLinks::PlaceEnds(data, *line);
+    host.ShowConnectionPoints(std::nullopt);
     host.RecordItemRect(m_index);
     m_allocation.reset();
     // The item decides whether it is worth keeping (no area, no points

@@ -94,6 +94,13 @@ CPlexaCtrl::CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     connect(m_drawAheadTimer, &QTimer::timeout, this, &CPlexaCtrl::DrawAhead);
     // Every change, undo and selection change may move the text caret.
     connect(&m_doc, &CPlexaDoc::documentUpdated, this, [this] { SyncCaret(); });
+    // A line tool put down takes its connection points along.
+    connect(&m_doc, &CPlexaDoc::toolChanged, this, [this] {
+        if (!m_editor.Gesture().IsActive()) {
+            ShowConnectionPoints(std::nullopt);
+            FlushRepaint(false);
+        }
+    });
 }
 
 CPlexaCtrl::~CPlexaCtrl()
@@ -433,6 +440,7 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
     }
     if (m_textDropTarget.accepted && m_textDropTarget.index < count)
         data.items[size_t(m_textDropTarget.index)]->DrawDropCaret(g, view, m_textDropTarget.answer);
+    m_connectionMarks.Paint(g, data, m_view.zoom);
     const QRectF shownCanvas = ShownCanvasRect();
     CCanvasRenderer(data).DrawCanvasFrame(g, m_view.zoom, suppress, &shownCanvas);
 

@@ -10,6 +10,7 @@
 #include "canvas/CCanvasTextDrop.h"
 #include "canvas/CCanvasLayers.h"
 #include "canvas/CCanvasViewTransform.h"
+#include "canvas/CConnectionMarks.h"
 #include "canvas/CSelectionSeries.h"
 #include "items/CCItemTypes.h"
 
@@ -177,6 +178,12 @@ public:
     void SetDragRunner(CCanvasDragRunner runner) { m_dragRunner = std::move(runner); }
     // The text item that would take the running drag, if any.
     const CCanvasTextDropTarget& TextDropTarget() const { return m_textDropTarget; }
+    // The item whose connection points show, and the point that would take
+    // a line end (none while no points show).
+    const std::optional<CCGlueLinks::CConnectionTarget>& ShownConnectionTarget() const
+    {
+        return m_connectionMarks.Target();
+    }
 
     // ---- command route (CPlexaCtrlCommands.cpp) -------------------------------------
     // The canvas window's stop on the command route: a single selected item
@@ -235,6 +242,7 @@ private:
     void SetGestureCursor(int cursor) override;
     void AnnounceChange(int hint) override;
     void CanvasSizeChanged() override { UpdateScrollBars(); }
+    void ShowConnectionPoints(const std::optional<CCGlueLinks::CConnectionTarget>& target) override;
     void FlushRepaint(bool whole) override;
     void RepaintStatusNow() override;
     void TakeFocus() override;
@@ -382,6 +390,7 @@ private:
 
     CCanvasTextDragSource m_textDrag;
     CCanvasTextDropTarget m_textDropTarget;
+    CConnectionMarks m_connectionMarks;
     CCanvasDragRunner m_dragRunner;
     CCanvasDropOffer m_dropOffer;  // what the running drag offers
     bool m_dropRightButton = false;

@@ -8,6 +8,7 @@
 #include "document/CPlexaDoc.h"
 #include "items/CDrawResources.h"
 #include "items/CKeyInputResultItem.h"
+#include "model/CCGlueLinks.h"
 #include "model/CCData.h"
 #include "platform/CSystemBeep.h"
 #include "text/CCTextItem.h"
@@ -158,6 +159,8 @@ void CPlexaCtrl::NudgeSelection(const QPointF& offset)
     // Kind 4: a run of nudges continues one undo step until anything else
     // (a selection change, a gesture, a pointer move) ends it.
     CEditTransaction edit = m_doc.OpenEdit(CCChangeKind::ArrowNudge, CPlexaDoc::EditScope::Selection);
+    // Nudged lines leave the items that stay.
+    CCGlueLinks::DetachFromUnselected(edit.Data());
     for (const std::shared_ptr<CCItem>& item : edit.Data().GetSelectedItems())
         item->MoveBy(offset.x(), offset.y());
     edit.Commit(CPlexaDoc::HintItems);

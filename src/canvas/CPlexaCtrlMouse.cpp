@@ -6,6 +6,7 @@
 #include "CPlexaCtrl.h"
 
 #include "canvas/CCanvasContextMenus.h"
+#include "canvas/CLineEndGlue.h"
 #include "document/CPlexaDoc.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
@@ -160,14 +161,32 @@ void CPlexaCtrl::SetGestureCursor(int cursor)
     viewport()->setCursor(m_cursors.At(cursor));
 }
 
+void CPlexaCtrl::ShowConnectionPoints(const std::optional<CCGlueLinks::CConnectionTarget>& target)
+{
+    const CCData* data = Data();
+    if (!data)
+        return;
+    const QRectF before = m_connectionMarks.CanvasRect(*data, m_view.zoom);
+    if (!m_connectionMarks.Show(target))
+        return;
+    RecordCanvasRect(before);
+    RecordCanvasRect(m_connectionMarks.CanvasRect(*data, m_view.zoom));
+}
+
 void CPlexaCtrl::ShowHoverCursor(const QPoint& p)
 {
     const CCData* data = Data();
     if (!data)
         return;
     const int tool = m_doc.GetToolIndex();
-    if (tool >= 0 && m_doc.GetPrototype()) {
-        SetGestureCursor(m_doc.GetPrototype()->GetPlacementCursorIndex());
+    // With a line tool armed, the points a new line would glue to show.
+    const std::shared_ptr<CCItem>& prototype = m_doc.GetPrototype();
+    ShowConnectionPoints(tool >= 0 && prototype && CLineEndGlue::AsGluableLine(prototype.get())
+                             ? CLineEndGlue::Hover(*data, WindowToCanvas(p), m_view.zoom)
+                             : std::nullopt);
+    FlushRepaint(false);
+    if (tool >= 0 && prototype) {
+        SetGestureCursor(prototype->GetPlacementCursorIndex());
     } else if (tool == CCTool::RangeSelect) {
         SetGestureCursor(CCCursor::Arrow);
     } else {

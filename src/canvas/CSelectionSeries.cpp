@@ -2,6 +2,7 @@
 
 #include "document/CPlexaDoc.h"
 #include "model/CCData.h"
+#include "model/CCGlueLinks.h"
 
 #include <cmath>
 
@@ -19,11 +20,14 @@ bool CSelectionSeries::Open(Kind kind)
     for (const std::shared_ptr<CCItem>& item : selected)
         sum += item->GetCenter();
     m_pivot = selected.empty() ? QPointF() : sum / double(selected.size());
+    // Turned or scaled lines leave the items that are not turned with them.
+    CCGlueLinks::DetachFromUnselected(m_edit.Data());
     return true;
 }
 
 bool CSelectionSeries::Finish(bool last)
 {
+    m_edit.FollowGlue();
     if (!last)
         return true;
     m_edit.Commit();

@@ -41,6 +41,12 @@ CCData& CEditTransaction::Data() const
     return *m_doc->GetData();
 }
 
+void CEditTransaction::FollowGlue() const
+{
+    if (CPlexaDoc* doc = Holder())
+        doc->FollowGlue();
+}
+
 void CEditTransaction::Commit(int hint)
 {
     CPlexaDoc* doc = Holder();

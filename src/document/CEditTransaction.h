@@ -33,6 +33,11 @@ public:
     // the edit may have replaced by a new snapshot.
     CCData& Data() const;
 
+    // Puts the glued line ends back on the items they are glued to, after
+    // a step of a gesture that moves or reshapes items; committing does it
+    // too.
+    void FollowGlue() const;
+
     // Closes the edit; the views are refreshed with `hint` (CPlexaDoc's view
     // hints). Nothing happens when no edit is held.
     void Commit(int hint);

@@ -561,6 +561,11 @@ CEditTransaction CPlexaDoc::StartEdit(int kind, bool continues, EditScope scope)
         if (scope == EditScope::Selection)
             GetData()->CloneSelectedItems();
     }
+    m_editOwned.Clear();
+    if (scope == EditScope::Selection) {
+        for (const std::shared_ptr<CCItem>& item : GetData()->GetSelectedItems())
+            m_editOwned.Add(item);
+    }
     m_inChange = true;
     ++m_editSerial;
     return CEditTransaction(*this, m_editSerial);
@@ -583,8 +588,27 @@ bool CPlexaDoc::HoldsEdit(quint64 serial) const
     return m_inChange && serial == m_editSerial;
 }
 
+void CPlexaDoc::FollowGlue()
+{
+    if (!m_inChange)
+        return;
+    const std::vector<CPlexaDocView*> views = m_views;
+    const std::vector<std::shared_ptr<CCItem>> changed =
+        CCGlueLinks::FollowAll(*GetData(), &m_editOwned, [&views](const std::shared_ptr<CCItem>& line) {
+            for (CPlexaDocView* view : views)
+                view->OnItemsChanging({line});
+        });
+    if (changed.empty())
+        return;
+    for (CPlexaDocView* view : views)
+        view->OnItemsChanged(changed);
+}
+
 void CPlexaDoc::CloseEdit(int hint)
 {
+    // Whatever the edit moved, the lines glued to it move in the same step.
+    FollowGlue();
+    m_editOwned.Clear();
     // Closed before anyone hears of it: the listeners ask what undo and redo
     // can do now.
     m_savepoint.reset();
@@ -611,6 +635,7 @@ void CPlexaDoc::TakeBackEdit()
     m_changeKind = m_kindBeforeEdit;
     const bool restoreViews = !m_continuing;
     m_savepoint.reset();
+    m_editOwned.Clear();
     m_inChange = false;
     // Items are shared between snapshots: their selected flags follow the
     // selection of the drawing shown again.

@@ -2,6 +2,7 @@
 
 #include "document/CEditTransaction.h"
 #include "items/CCItem.h"
+#include "model/CCGlueLinks.h"
 #include "platform/CActionResult.h"
 
 #include <QObject>
@@ -237,6 +238,10 @@ private:
     bool HoldsEdit(quint64 serial) const;
     void CloseEdit(int hint);
     void TakeBackEdit();
+    // Puts every glued line end of the open edit's drawing back on its item
+    // and reroutes the connectors whose ends moved; the views repaint the
+    // lines that changed.
+    void FollowGlue();
     void WritePendingSnapshot();
     void ReportCommandResult(const CActionResult& result);
     CActionResult ReadFile(const QString& path);
@@ -263,6 +268,8 @@ private:
     // selected items cloned when the edit may change them), so that such an
     // edit can be taken back too; null otherwise.
     std::shared_ptr<CCData> m_savepoint;
+    // The items the open edit may change in place (see FollowGlue).
+    CCEditOwnership m_editOwned;
     // Numbers the edits, so that a transaction whose edit was ended by a
     // reset of the document never closes a later one.
     quint64 m_editSerial = 0;

@@ -4,6 +4,7 @@
 #include "archive/CNCacheMan.h"
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CAllocationModeData_ImageItem.h"
+#include "items/CCConnection.h"
 #include "items/CCFrameHandles.h"
 #include "items/CCFrameRecord.h"
 #include "items/CCGeometry.h"
@@ -61,7 +62,7 @@ CCItemProperty* CCImageItem::GetProperty() { return static_cast<CCImageProperty*
 
 std::shared_ptr<CCItem> CCImageItem::Duplicate() const
 {
-    std::shared_ptr<CCItem> copy = Clone();
+    std::shared_ptr<CCItem> copy = CCItem::Duplicate();
     // A duplicate may be changed independently of this item: it needs a
     // render-cache entry of its own.
     static_cast<CCImageItem&>(*copy).renderCacheId = 0;
@@ -240,6 +241,14 @@ QRectF CCImageItem::GetRedrawRect(const CCHandleContext& view,
 QRectF CCImageItem::GetBounds() const
 {
     return CCGeometry::RotatedBounds(GetPaintRect(), rotation / 100.0);
+}
+
+bool CCImageItem::GetConnectionFrame(CCConnectionFrame& out) const
+{
+    out.rect = GetFrame();
+    out.pivot = out.rect.center();
+    out.degrees = rotation / 100.0;
+    return true;
 }
 
 void CCImageItem::MoveBy(double dx, double dy) { CCFrameRecord::MoveBy(*this, dx, dy); }

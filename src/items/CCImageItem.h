@@ -82,6 +82,7 @@ public:
     QRectF GetRedrawRect(const CCHandleContext& view,
                          const std::shared_ptr<CHitTestResultItem>& hot) const override;
     QRectF GetBounds() const override;
+    bool GetConnectionFrame(CCConnectionFrame& out) const override;
 
     // Frame-handle drags, with the rules of rect-framed items.
     std::shared_ptr<COnMouseSelectResultItem> OnMouseSelect(

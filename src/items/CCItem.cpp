@@ -1,11 +1,46 @@
 #include "CCItem.h"
 
+#include "items/CCConnection.h"
+
+#include <atomic>
+
 bool CCItem::HasProperty(QStringView) const { return false; }
 CCItemProperty* CCItem::GetProperty() { return nullptr; }
 bool CCItem::IsLineFamily() const { return false; }
 
 void CCItem::DeepCopyParts() {}
-std::shared_ptr<CCItem> CCItem::Duplicate() const { return Clone(); }
+
+namespace {
+// Identities are handed out once per run; they never reach a file, so only
+// their uniqueness matters.
+std::atomic<quint64> s_nextItemId{1};
+} // namespace
+
+CCItem::CCItem() : m_itemId(s_nextItemId.fetch_add(1, std::memory_order_relaxed)) {}
+
+void CCItem::RenewItemId()
+{
+    m_itemId = s_nextItemId.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::shared_ptr<CCItem> CCItem::Duplicate() const
+{
+    std::shared_ptr<CCItem> copy = Clone();
+    copy->RenewItemId();
+    return copy;
+}
+
+bool CCItem::GetConnectionFrame(CCConnectionFrame&) const { return false; }
+
+QPainterPath CCItem::GetConnectionOutline() const
+{
+    CCConnectionFrame frame;
+    if (!GetConnectionFrame(frame))
+        return QPainterPath();
+    QPainterPath path;
+    path.addRect(frame.rect);
+    return frame.Turned(path);
+}
 
 bool CCItem::InitForTool(int) { return false; }
 void CCItem::Serialize(CArchive&) {}

@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringView>
 #include <memory>
+#include <utility>
 
 class CIndentedJsonWriter;
+class QPainterPath;
+struct CCConnectionFrame;
 
 // Abstract base of every drawing item. Items are always held by shared
 // pointers: the drawing's item list, undo snapshots, clipboard copies and hit
@@ -188,13 +191,34 @@ public:
     // Adds the item's own fields to its entry in `plexa --info` output.
     virtual void DescribeInfo(CIndentedJsonWriter& out) const;
 
+    // ---- connection points (items/CCConnection.h) ------------------------------
+    // The frame whose points line ends glue to; false for items without one
+    // (lines, free polygons).
+    virtual bool GetConnectionFrame(CCConnectionFrame& out) const;
+    // The outline an end glued to the item as a whole meets, on the canvas:
+    // the turned frame unless the item has a shape of its own. Only asked of
+    // items with a connection frame.
+    virtual QPainterPath GetConnectionOutline() const;
+
+    // The item's identity, what glued line ends name. A clone keeps it (a
+    // clone takes the item's place); a new item and a duplicate get one no
+    // other item of this run of the program has. Never stored: files name
+    // items by their place in the list.
+    quint64 ItemId() const { return m_itemId; }
+    // Gives the item a fresh identity (for copies that join a drawing beside
+    // the item they were copied from).
+    void RenewItemId();
+    // Trades identities (a copy drag leaves the original's identity with
+    // the item that stays).
+    static void SwapItemIds(CCItem& a, CCItem& b) { std::swap(a.m_itemId, b.m_itemId); }
+
     // Selected flag mirroring the drawing's selection list (not stored).
     bool m_selected = false;
     // Free per-item word: copied by Clone, never stored.
     quint64 m_userWord = 0;
 
 protected:
-    CCItem() = default;
+    CCItem();
     CCItem(const CCItem&) = default;
     CCItem& operator=(const CCItem&) = default;
 
@@ -206,6 +230,9 @@ protected:
         copy->DeepCopyParts();
         return copy;
     }
+
+private:
+    quint64 m_itemId;
 };
 
 using CCItemPtr = std::shared_ptr<CCItem>;

@@ -29,6 +29,7 @@ enum : int {
     TextItem = 110000,
     LineItemBase = 120000,
     LineItem = 121000,
+    ConnectorItem = 121100,
     PolygonItem = 122000,
     ImageItem = 130000,
     BitmapItem = 131000,
@@ -80,7 +81,8 @@ enum : int {
     Bezier = 34,
     Picture = 35,
     Project = 36,
-    Count = 37                 // placement tools are 0 to Count - 1
+    ElbowConnector = 37,
+    Count = 38                 // placement tools are 0 to Count - 1
 };
 }
 

@@ -3,6 +3,7 @@
 #include "archive/CArchive.h"
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CAllocationModeData.h"
+#include "items/CCConnection.h"
 #include "items/CCFrameHandles.h"
 #include "items/CCFrameRecord.h"
 #include "items/CCPaintCopy.h"
@@ -129,6 +130,20 @@ QPointF CCRectItemBase::ToUnrotated(const QPointF& p) const
     RotationSinCos(s, c);
     // Turning by -a: sin(-a) = -sin a, cos(-a) = cos a.
     return CCGeometry::RotatePoint(p, GetCenter(), -s, c);
+}
+
+bool CCRectItemBase::GetConnectionFrame(CCConnectionFrame& out) const
+{
+    out.rect = GetFrame();
+    out.pivot = GetCenter();
+    out.degrees = rotation / 100.0;
+    return true;
+}
+
+QPainterPath CCRectItemBase::GetConnectionOutline() const
+{
+    const QPainterPath path = ShapePath(GetFrame());
+    return rotation == 0.0f ? path : RotationTransform().map(path);
 }
 
 QTransform CCRectItemBase::RotationTransform() const

@@ -69,6 +69,9 @@ public:
     QRectF GetRedrawRect(const CCHandleContext& view,
                          const std::shared_ptr<CHitTestResultItem>& hot) const override;
     QRectF GetBounds() const override;
+    bool GetConnectionFrame(CCConnectionFrame& out) const override;
+    // The shape's own outline, turned.
+    QPainterPath GetConnectionOutline() const override;
 
     std::shared_ptr<COnMouseSelectResultItem> OnMouseSelect(
         CPlexaDoc* doc, const CHitTestParam& param, int keys,

@@ -30,7 +30,7 @@ void CCLineItemBase::AppendPoint(const QPointF& p, std::shared_ptr<CCLineElement
             element = std::make_shared<CCLinearLineElement>();
         segments.push_back(LineSegment{std::move(element), false});
     }
-    points.push_back(LinePoint{static_cast<float>(p.x()), static_cast<float>(p.y()), false});
+    points.push_back(LinePoint{static_cast<float>(p.x()), static_cast<float>(p.y()), false, CCGlue()});
 }
 
 void CCLineItemBase::DeepCopyParts()
@@ -39,6 +39,38 @@ void CCLineItemBase::DeepCopyParts()
         if (segment.element)
             segment.element = segment.element->Clone();
     }
+}
+
+CCGlue CCLineItemBase::GetGlue(bool atEnd) const
+{
+    if (m_closed || points.empty())
+        return CCGlue();
+    return atEnd ? points.back().glue : points.front().glue;
+}
+
+void CCLineItemBase::SetGlue(bool atEnd, const CCGlue& glue)
+{
+    if (m_closed || points.empty())
+        return;
+    (atEnd ? points.back() : points.front()).glue = glue;
+}
+
+bool CCLineItemBase::HasGlue() const
+{
+    return GetGlue(false).IsGlued() || GetGlue(true).IsGlued();
+}
+
+bool CCLineItemBase::DropInnerGlue()
+{
+    bool dropped = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool end = !m_closed && (i == 0 || i + 1 == points.size());
+        if (!end && points[i].glue.IsGlued()) {
+            points[i].glue = CCGlue();
+            dropped = true;
+        }
+    }
+    return dropped;
 }
 
 void CCLineItemBase::Serialize(CArchive& ar)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "items/CCConnection.h"
 #include "items/CCItem.h"
 #include "lines/CCLineElement.h"
 #include "platform/COnDemand.h"
@@ -22,12 +23,16 @@ public:
     virtual bool EditPoint(QPointF& p, bool& moveWholeLine) = 0;
 };
 
-// One point of a line, in canvas units.
+// One point of a line, in canvas units. The glue travels with the point
+// through every edit of the line (reversing, cutting, joining, deleting
+// points); it counts only while the point is the first or last one of an
+// open line.
 struct LinePoint
 {
     float x = 0.0f;
     float y = 0.0f;
     bool selected = false;
+    CCGlue glue;
 
     QPointF Pos() const { return QPointF(x, y); }
 };
@@ -197,6 +202,18 @@ public:
     void Flip(bool horizontal);
     // Open line whose selected end can be joined to its own other end.
     bool CanCloseOntoItself() const;
+
+    // ---- glued ends (open lines) ----------------------------------------------
+    // What the last point (atEnd) or the first point is glued to; free for a
+    // closed item.
+    CCGlue GetGlue(bool atEnd) const;
+    // Glues (or with a free CCGlue frees) an end of an open line.
+    void SetGlue(bool atEnd, const CCGlue& glue);
+    // Some end of an open line is glued.
+    bool HasGlue() const;
+    // Frees every point that carries glue without being an end of an open
+    // line (a former end that became a corner); true when one did.
+    bool DropInnerGlue();
 
     // ---- derived geometry (cached) ------------------------------------------
     // The outline: every segment in order, closed for a closed item; winding fill.

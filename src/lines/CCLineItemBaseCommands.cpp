@@ -11,6 +11,7 @@
 #include "items/CCLocationInfo.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
+#include "lines/CCConnectorItem.h"
 #include "lines/CCLinearLineElement.h"
 #include "lines/CCLineCommand.h"
 #include "lines/CCLineItem.h"
@@ -139,8 +140,9 @@ std::shared_ptr<CCLineItemBase> LineAt(const CCItemList& data, int index)
 // The item as a line with two free ends, or null.
 const CCLineItemBase* AsOpenLine(const std::shared_ptr<CCItem>& item)
 {
+    // A connector's ends belong to its route: it is never joined.
     const auto* line = KindCast<CCLineItemBase>(item.get());
-    return line && !line->IsClosed() && line->points.size() >= 2 ? line : nullptr;
+    return line && !line->IsClosed() && line->points.size() >= 2 && !IsKind<CCConnectorItem>(*line) ? line : nullptr;
 }
 
 bool IsOpenLine(const std::shared_ptr<CCItem>& item) { return AsOpenLine(item) != nullptr; }
@@ -472,7 +474,7 @@ void CCLineItemBase::ExecuteCommand(int command)
             const QPointF mid = (SegmentStart(i) + SegmentEnd(i)) / 2.0;
             points.insert(points.begin() + static_cast<std::ptrdiff_t>(i + 1),
                           LinePoint{static_cast<float>(mid.x()), static_cast<float>(mid.y()),
-                                    false});
+                                    false, CCGlue()});
             segments[i] = NewStraight();
             segments.insert(segments.begin() + static_cast<std::ptrdiff_t>(i + 1), NewStraight());
         }

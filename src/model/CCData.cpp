@@ -4,6 +4,7 @@
 #include "items/CCItemEditingState.h"
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
+#include "model/CCGlueLinks.h"
 #include "model/CCItemFactory.h"
 
 #include <QSet>
@@ -12,9 +13,13 @@
 
 namespace {
 
+// Bytes of one stored glue entry: line, end, item, point.
+constexpr qint64 kGlueEntryBytes = 4 + 1 + 4 + 4;
+
 void StoreCanvas(CArchive& ar, CCData& data)
 {
-    SerializeRecordHeader(ar, CCData::kTag, CCData::kVersion);
+    const std::vector<CCGlueLinks::CStoredGlue> glue = CCGlueLinks::Collect(data);
+    SerializeRecordHeader(ar, CCData::kTag, glue.empty() ? CCData::kVersionWithoutGlue : CCData::kVersion);
     ar.WriteInt(data.width);
     ar.WriteInt(data.height);
     data.background.Serialize(ar);
@@ -27,6 +32,15 @@ void StoreCanvas(CArchive& ar, CCData& data)
     for (int index : data.selection)
         ar.WriteInt(index);
     ar.WriteBool(data.wholeCanvas);
+    if (glue.empty())
+        return;
+    ar.WriteInt(static_cast<qint32>(glue.size()));
+    for (const CCGlueLinks::CStoredGlue& entry : glue) {
+        ar.WriteInt(entry.line);
+        ar.WriteBool(entry.atEnd);
+        ar.WriteInt(entry.item);
+        ar.WriteInt(entry.point);
+    }
 }
 
 void LoadCanvas(CArchive& ar, CCData& data)
@@ -69,6 +83,18 @@ void LoadCanvas(CArchive& ar, CCData& data)
     for (int index : read.selection)
         read.items[static_cast<size_t>(index)]->m_selected = true;
     read.wholeCanvas = version >= 1 ? ar.ReadBool() : false;
+    std::vector<CCGlueLinks::CStoredGlue> glue;
+    if (version >= 3) {
+        glue.resize(static_cast<size_t>(ar.ReadCount(kGlueEntryBytes)));
+        for (CCGlueLinks::CStoredGlue& entry : glue) {
+            entry.line = ar.ReadInt();
+            entry.atEnd = ar.ReadBool();
+            entry.item = ar.ReadInt();
+            entry.point = ar.ReadInt();
+        }
+    }
+    // Also routes connectors that came without glue.
+    CCGlueLinks::Apply(read, glue);
 
     data.width = read.width;
     data.height = read.height;

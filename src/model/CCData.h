@@ -47,7 +47,10 @@ class CCData : public CCItemList
 {
 public:
     static constexpr quint8 kTag = 0x44;
-    static constexpr quint16 kVersion = 2;
+    // Version 3 adds the glue of line ends; a drawing without glue is
+    // written as version 2, as before glue existed.
+    static constexpr quint16 kVersion = 3;
+    static constexpr quint16 kVersionWithoutGlue = 2;
     // No canvas drag makes the canvas narrower or lower than this.
     static constexpr int kMinResizeExtent = 8;
 
@@ -65,10 +68,12 @@ public:
     std::vector<std::shared_ptr<CCSavedViewState>> viewStates;
     bool wholeCanvas = false;
 
-    // The canvas record (tag 0x44): size, background, items, selection and
-    // the whole-canvas flag. Versions 0 and 1 store the background as an int
-    // colour; version 0 lacks the flag. Loading replaces this drawing's
-    // contents only when the whole record was read.
+    // The canvas record (tag 0x44): size, background, items, selection, the
+    // whole-canvas flag and (version 3) the glue of line ends as item
+    // indices. Versions 0 and 1 store the background as an int colour;
+    // version 0 lacks the flag. Loading replaces this drawing's contents only
+    // when the whole record was read; glue that names nothing usable is
+    // dropped, and glued ends are put on their points.
     void Serialize(CArchive& ar);
 
     std::shared_ptr<CCItem> CreatePolygonItem(const CCPolygonOutline& outline,

@@ -16,6 +16,7 @@
 #include "items/CCStarShapeItem.h"
 #include "items/CCTrapezoidItem.h"
 #include "items/CCTriangleItem.h"
+#include "lines/CCConnectorItem.h"
 #include "lines/CCLineItem.h"
 #include "lines/CCPolygonItem.h"
 #include "model/CCInsetItem.h"
@@ -54,6 +55,7 @@ const Row kRows[] = {
     Row::Of<CCTextItem>("CCTextItem", {Text}),
     Row::Of<CCLineItemBase>("CCLineItemBase"),
     Row::Of<CCLineItem>("CCLineItem", {StraightLine, Arrow, DoubleArrow, Arc, Bezier}),
+    Row::Of<CCConnectorItem>("CCConnectorItem", {ElbowConnector}),
     Row::Of<CCPolygonItem>("CCPolygonItem", {FreePolygon}),
     Row::Of<CCImageItem>("CCImageItem"),
     Row::Of<CCBitmapItem>("CCBitmapItem", {Picture}),

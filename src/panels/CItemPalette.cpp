@@ -35,7 +35,7 @@ const std::vector<CGroup>& Groups()
         {1060, QStringLiteral("線"),
          {{1061, 5, 0, 30, QStringLiteral("直線")}, {1062, 5, 1, 31, QStringLiteral("矢印")},
           {1063, 5, 2, 32, QStringLiteral("両矢印")}, {1064, 5, 3, 33, QStringLiteral("弧")},
-          {1065, 5, 4, 34, QStringLiteral("ベジェ曲線")}}},
+          {1065, 5, 4, 34, QStringLiteral("ベジェ曲線")}, {1069, 5, 5, 37, QStringLiteral("カギ線コネクタ")}}},
         {1066, QStringLiteral("画像"),
          {{1067, 6, 0, 35, QStringLiteral("画像")}, {1068, 6, 1, 36, QStringLiteral("プレクサプロジェクト")}}},
     };

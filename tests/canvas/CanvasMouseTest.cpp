@@ -94,25 +94,6 @@ protected:
     // with a CGridGuard.
     CanvasMouse() : CanvasViewTest(true) {}
 
-    void Press(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(Port(), button, mods, p);
-    }
-    void Move(QPoint p, Qt::KeyboardModifiers mods = {})
-    {
-        QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, mods, p);
-    }
-    void Release(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseRelease(Port(), button, mods, p);
-    }
-    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton)
-    {
-        Press(from, mods, button);
-        Move((from + to) / 2, mods);
-        Move(to, mods);
-        Release(to, mods, button);
-    }
     // What the application's input filter tells every window when a
     // modifier key goes down or up.
     void Modifier(int virtualKey, bool down)
@@ -604,8 +585,9 @@ TEST_F(CanvasMouse, EveryToolPlacesItsItemByClick)
         const CCItem& item = *Data().items[0];
         if (const auto* line = KindCast<CCLineItemBase>(&item)) {
             ASSERT_GE(line->points.size(), 2u);
-            EXPECT_EQ(line->points[0].Pos(), QPointF(100, 100));
-            EXPECT_EQ(line->points[1].Pos(), QPointF(300, 300));
+            // A connector goes round its corner on the way.
+            EXPECT_EQ(line->points.front().Pos(), QPointF(100, 100));
+            EXPECT_EQ(line->points.back().Pos(), QPointF(300, 300));
         } else if (tool == CCTool::Text) {
             EXPECT_EQ(item.GetPosition(), QPointF(100, 100)) << "the empty text box waits for its text";
         } else if (KindCast<CCRectItemBase>(&item)) {

@@ -70,6 +70,27 @@ protected:
         const auto* item = KindCast<CCRectItemBase>(Data().items.at(size_t(index)).get());
         return item ? item->GetFrame() : QRectF();
     }
+    // The mouse as the user works it: press, move with the button held
+    // (QTest keeps the pressed button), release, and a whole drag.
+    void Press(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(Port(), button, mods, p);
+    }
+    void Move(QPoint p, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, mods, p);
+    }
+    void Release(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseRelease(Port(), button, mods, p);
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Press(from, mods, button);
+        Move((from + to) / 2, mods);
+        Move(to, mods);
+        Release(to, mods, button);
+    }
     // A move with no button held (QTest only moves the cursor then).
     void Hover(QPoint p)
     {

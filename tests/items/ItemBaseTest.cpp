@@ -155,7 +155,8 @@ TEST(ItemFactory, KnowsTheTypeTableAndTheTools)
     EXPECT_EQ(CCItemFactory::TypeIdForTool(4), CCTypeId::RhombusItem);
     EXPECT_EQ(CCItemFactory::TypeIdForTool(28), CCTypeId::BlockArrowItem);
     EXPECT_EQ(CCItemFactory::TypeIdForTool(36), CCTypeId::InsetItem);
-    EXPECT_EQ(CCItemFactory::TypeIdForTool(37), 0);
+    EXPECT_EQ(CCItemFactory::TypeIdForTool(37), CCTypeId::ConnectorItem);
+    EXPECT_EQ(CCItemFactory::TypeIdForTool(38), 0);
     EXPECT_EQ(CCItemFactory::TypeIdForTool(-1), 0);
 
     const auto rect = CCItemFactory::CreateItemForTool(CCTool::Rect);
