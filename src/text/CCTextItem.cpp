@@ -2,6 +2,7 @@
 
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
+#include "items/CCConnection.h"
 #include "items/CAllocationModeData.h"
 #include "items/CCGeometry.h"
 #include "items/CCGlyphTextSink.h"
@@ -379,6 +380,15 @@ QRectF CCTextItem::GetBounds() const
         bounds = bounds.united(RotatedAbout(box, Anchor(), rotation / 100.0));
     }
     return bounds;
+}
+
+bool CCTextItem::GetConnectionFrame(CCConnectionFrame& out) const
+{
+    Layout();
+    out.rect = m_layout.box;
+    out.pivot = Anchor();
+    out.degrees = rotation / 100.0;
+    return true;
 }
 
 QRectF CCTextItem::GetRedrawRect(const CCHandleContext& view,

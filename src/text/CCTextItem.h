@@ -82,6 +82,8 @@ public:
     QRectF GetRedrawRect(const CCHandleContext& view,
                          const std::shared_ptr<CHitTestResultItem>& hot) const override;
     QRectF GetBounds() const override;
+    // The text box, turned about the anchor.
+    bool GetConnectionFrame(CCConnectionFrame& out) const override;
     void MoveBy(double dx, double dy) override;
     QPointF GetPosition() const override;
     void SetPosition(const QPointF& p) override;
