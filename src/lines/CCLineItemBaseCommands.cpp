@@ -532,6 +532,11 @@ std::shared_ptr<CCItem> CCLineItemBase::EditCoordinates(CCLineCoordinateEditor& 
         a.y = static_cast<float>(p0.y());
         b.x = static_cast<float>(p1.x());
         b.y = static_cast<float>(p1.y());
+        // An end typed to another place leaves what it was glued to.
+        if (a.Pos() != SegmentStart(s))
+            a.glue = CCGlue();
+        if (b.Pos() != SegmentEnd(s))
+            b.glue = CCGlue();
         return copy;
     }
     const int i = SingleSelectedPoint();
@@ -544,10 +549,15 @@ std::shared_ptr<CCItem> CCLineItemBase::EditCoordinates(CCLineCoordinateEditor& 
         return nullptr;
     auto copy = std::static_pointer_cast<CCLineItemBase>(Clone());
     if (moveWhole) {
+        // The whole line moves away from what its ends were glued to.
         copy->MoveBy(p.x() - old.x(), p.y() - old.y());
+        copy->SetGlue(false, CCGlue());
+        copy->SetGlue(true, CCGlue());
     } else {
-        copy->points[static_cast<size_t>(i)].x = static_cast<float>(p.x());
-        copy->points[static_cast<size_t>(i)].y = static_cast<float>(p.y());
+        LinePoint& point = copy->points[static_cast<size_t>(i)];
+        point.x = static_cast<float>(p.x());
+        point.y = static_cast<float>(p.y());
+        point.glue = CCGlue();
     }
     return copy;
 }

@@ -1,6 +1,8 @@
 #include "CProjectInfo.h"
 
+#include "lines/CCLineItemBase.h"
 #include "model/CCData.h"
+#include "model/CCGlueLinks.h"
 #include "model/CCItemRegistry.h"
 #include "model/CProjectData.h"
 #include "platform/CIndentedJsonWriter.h"
@@ -27,6 +29,26 @@ void DescribeCanvas(const CCData& data, CIndentedJsonWriter& out)
     data.background.DescribeInfo(out);
     out.Member("wholeCanvas", data.wholeCanvas);
     out.EndObject();
+}
+
+// The glue of line ends, by places in the item list, with where each glued
+// end lies (on the named point of the item it is glued to).
+void DescribeGlue(const CCData& data, const std::vector<CCGlueLinks::CStoredGlue>& glue, CIndentedJsonWriter& out)
+{
+    out.BeginArray();
+    for (const CCGlueLinks::CStoredGlue& entry : glue) {
+        const auto& line = static_cast<const CCLineItemBase&>(*data.items[size_t(entry.line)]);
+        const QPointF at = (entry.atEnd ? line.points.back() : line.points.front()).Pos();
+        out.BeginObject();
+        out.Member("line", entry.line);
+        out.Member("end", std::string_view(entry.atEnd ? "end" : "start"));
+        out.Member("item", entry.item);
+        out.Member("point", std::string_view(CCConnectionPoint::Name(entry.point)));
+        out.Member("x", at.x());
+        out.Member("y", at.y());
+        out.EndObject();
+    }
+    out.EndArray();
 }
 
 void DescribeSelection(const CCData& data, CIndentedJsonWriter& out)
@@ -58,6 +80,12 @@ bool Write(const CProjectData& project, QIODevice& out)
     writer.BeginObject(CIndentedJsonWriter::Order::AsWritten);
     writer.Key("canvas");
     DescribeCanvas(data, writer);
+    // Only drawings with glue have the member, so the description of every
+    // other drawing reads as before.
+    if (const std::vector<CCGlueLinks::CStoredGlue> glue = CCGlueLinks::Collect(data); !glue.empty()) {
+        writer.Key("glue");
+        DescribeGlue(data, glue, writer);
+    }
     writer.Member("htmlExportPath", project.htmlExportPath);
     writer.Member("imageExportPath", project.imageExportPath);
     writer.Key("items");
