@@ -5,7 +5,8 @@
 // scroll step. The layers' memory is reported as a counter. The mouse
 // benchmarks send real mouse events: one move step of dragging a shape (hit
 // test at the press, the move, the repaint of the rectangles it touched), and
-// a hit test at a point of the drawing. The wheel scroll is measured also
+// a hit test at a point of the drawing; the drag step again with 100 lines
+// glued to the dragged shape. The wheel scroll is measured also
 // one way with no idle time and with idle time between notches, and the
 // drawing ahead that the idle time does.
 #include "canvas/CPlexaCtrl.h"
@@ -16,6 +17,7 @@
 #include "lines/CCLinearLineElement.h"
 #include "lines/CCLineItem.h"
 #include "model/CCData.h"
+#include "model/CCGlueLinks.h"
 #include "model/CCItemFactory.h"
 #include "platform/CProfile.h"
 #include "text/CCTextItem.h"
@@ -26,6 +28,7 @@
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -208,6 +211,64 @@ void BM_MouseDragStepOfOneShape(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_MouseDragStepOfOneShape)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same step with 100 lines glued to the dragged shape (in place of 100
+// other items, so the drawing keeps 10,000): every step carries their ends
+// along in the same edit and repaints them.
+void BM_MouseDragStepWithGluedLines(benchmark::State& state)
+{
+    CWindow& w = Window();
+    w.Reset();
+    CCData& d = *w.doc.GetData();
+    const std::vector<std::shared_ptr<CCItem>> saved = d.items;
+    int top = kItems - 1;
+    while (top > 0
+           && !(dynamic_cast<CCRectItemBase*>(d.items[size_t(top)].get())
+                && QRectF(300, 250, 900, 500).contains(d.items[size_t(top)]->GetBounds())))
+        --top;
+    std::swap(d.items[size_t(top)], d.items.back());
+    const std::shared_ptr<CCItem> shape = d.items.back();
+    std::mt19937 rng(35);
+    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+    std::uniform_real_distribution<double> reach(120.0, 400.0);
+    std::uniform_int_distribution<size_t> slot(0, size_t(kItems) - 2);
+    const QPointF centre = shape->GetBounds().center();
+    for (int i = 0; i < 100; ++i) {
+        auto line = std::make_shared<CCLineItem>();
+        line->width = 2.0f;
+        line->endArrow = true;
+        const double a = angle(rng), r = reach(rng);
+        line->AppendPoint(centre + QPointF(r * std::cos(a), r * std::sin(a)), nullptr);
+        line->AppendPoint(centre, std::make_shared<CCLinearLineElement>());
+        line->SetGlue(true, CCGlue{shape->ItemId(), i % 9});
+        d.items[slot(rng)] = line;
+    }
+    CCGlueLinks::FollowAll(d, nullptr);
+    d.selection = {kItems - 1};
+    d.SetFlagsFromSelection();
+    w.doc.UpdateAllViews(0);
+    CPlexaCtrl& canvas = w.Canvas();
+    canvas.RepaintWindowRect(w.Client(), false, true);
+    const QPointF press = canvas.CanvasToWindow(shape->GetBounds().center());
+    SendMouse(canvas, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseMove, press + QPointF(5, 4), Qt::NoButton, Qt::LeftButton);
+    if (!canvas.Gesture().Started())
+        state.SkipWithError("the press did not start a drag of the shape");
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF offset = (step++ % 2) ? QPointF(5, 4) : QPointF(8, 6);
+        SendMouse(canvas, QEvent::MouseMove, press + offset, Qt::NoButton, Qt::LeftButton);
+    }
+    SendMouse(canvas, QEvent::MouseButtonRelease, press + QPointF(5, 4), Qt::LeftButton, Qt::NoButton);
+    w.doc.OnEditUndo();
+    d.items = saved;
+    d.selection.clear();
+    d.SetFlagsFromSelection();
+    w.doc.UpdateAllViews(0);
+    state.counters["goal_ms"] = 8.0;
+    Report(state);
+}
+BENCHMARK(BM_MouseDragStepWithGluedLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_HitTestAtPoint(benchmark::State& state)
 {

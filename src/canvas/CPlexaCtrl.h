@@ -101,6 +101,11 @@ public:
     // window pixels they cover are recorded before and after the change, then
     // repainted together.
     void RecordItemsRect(const std::vector<std::shared_ptr<CCItem>>& items);
+    // Items of the drawing changed in place of others: the cache of the items
+    // below the selection stops below the lowest of them, so that they are
+    // drawn as they are now (lines glued to a dragged item lie anywhere in
+    // the z-order).
+    void UncacheItems(const std::vector<std::shared_ptr<CCItem>>& items);
     void RepaintRecorded() { FlushRepaint(false); }
     // Everything is drawn afresh at the next paint.
     void InvalidateAll();

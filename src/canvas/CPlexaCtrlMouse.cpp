@@ -15,6 +15,7 @@
 
 #include <QMouseEvent>
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -118,6 +119,24 @@ void CPlexaCtrl::RecordItemsRect(const std::vector<std::shared_ptr<CCItem>>& ite
     for (const std::shared_ptr<CCItem>& item : items) {
         view.selected = item->m_selected;
         RecordCanvasRect(item->GetRedrawRect(view, nullptr));
+    }
+}
+
+void CPlexaCtrl::UncacheItems(const std::vector<std::shared_ptr<CCItem>>& items)
+{
+    const CCData* data = Data();
+    if (!data || !m_cacheActive || items.empty())
+        return;
+    std::unordered_set<const CCItem*> changed;
+    for (const std::shared_ptr<CCItem>& item : items)
+        changed.insert(item.get());
+    for (int i = 0; i < m_cacheSplit && i < static_cast<int>(data->items.size()); ++i) {
+        if (changed.count(data->items[size_t(i)].get())) {
+            m_cacheSplit = i;
+            m_cacheActive = i >= 1;
+            m_cacheValid = false;
+            return;
+        }
     }
 }
 

@@ -120,8 +120,12 @@ void CPlexaView::OnItemsChanging(const std::vector<std::shared_ptr<CCItem>>& ite
 
 void CPlexaView::OnItemsChanged(const std::vector<std::shared_ptr<CCItem>>& items)
 {
+    m_canvas->UncacheItems(items);
     m_canvas->RecordItemsRect(items);
-    m_canvas->RepaintRecorded();
+    // A running gesture repaints what its step recorded once the step is
+    // done; anything else now.
+    if (!m_canvas->Gesture().IsActive())
+        m_canvas->RepaintRecorded();
 }
 
 bool CPlexaView::ShowsCaretIn(const CCItem& item) const

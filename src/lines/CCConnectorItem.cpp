@@ -1,6 +1,7 @@
 #include "CCConnectorItem.h"
 
 #include "archive/CArchive.h"
+#include "items/CAllocationModeData.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
 #include "items/COnDragResultItem.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr quint8 kConnectorTag = 0xB4;
 constexpr const char* kMiddleDragText = "ドラッグ中  中央の線分を移動  Alt:グリッド";
+constexpr const char* kEndDragText = "ドラッグ中  Alt:グリッド・接続点";
 
 bool SameEnd(const CElbowEnd& a, const CElbowEnd& b)
 {
@@ -214,8 +216,13 @@ std::shared_ptr<COnMouseSelectResultItem> CCConnectorItem::OnMouseSelect(
     for (LineSegment& s : segments)
         s.selected = false;
     const int last = static_cast<int>(points.size()) - 1;
-    if (h->pointIndex == 0 || (h->pointIndex == last && last > 0))
-        return CCLineItemBase::OnMouseSelect(doc, param, keys & ~CCKeys::Ctrl, hit);
+    if (h->pointIndex == 0 || (h->pointIndex == last && last > 0)) {
+        std::shared_ptr<COnMouseSelectResultItem> answer =
+            CCLineItemBase::OnMouseSelect(doc, param, keys & ~CCKeys::Ctrl, hit);
+        if (answer && answer->handleDrag)
+            answer->statusText = QString::fromUtf8(kEndDragText);
+        return answer;
+    }
     for (LinePoint& q : points)
         q.selected = false;
     if (h->handleIndex != kMiddleHandle)
@@ -284,6 +291,14 @@ std::shared_ptr<COnDragResultItem> CCConnectorItem::TrackHandleDrag(
 bool CCConnectorItem::WantsDragKey(const CCKeyInput&, const std::shared_ptr<CHitTestResultItem>&) const
 {
     return false;
+}
+
+std::shared_ptr<CAllocationModeData> CCConnectorItem::BeginPlacement(const QPointF& p)
+{
+    std::shared_ptr<CAllocationModeData> placement = CCLineItemBase::BeginPlacement(p);
+    if (placement)
+        placement->statusText = QString::fromUtf8(kEndDragText);
+    return placement;
 }
 
 bool CCConnectorItem::OnPlacementKey(const std::shared_ptr<CAllocationModeData>&, const CCKeyInput&)

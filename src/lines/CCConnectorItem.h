@@ -56,8 +56,9 @@ public:
                                const std::shared_ptr<CHitTestResultItem>& hit) const override;
     std::shared_ptr<COnDragResultItem> TrackHandleDrag(
         const QPointF& p, int keys, const std::shared_ptr<CHitTestResultItem>& hit) override;
-    // No corners are added to a connector: Ctrl does nothing while dragging
-    // or placing it.
+    // Placing shows the connector's own status text: no corners are added to
+    // a connector, so Ctrl does nothing while dragging or placing it.
+    std::shared_ptr<CAllocationModeData> BeginPlacement(const QPointF& p) override;
     bool WantsDragKey(const CCKeyInput& key,
                       const std::shared_ptr<CHitTestResultItem>& hit) const override;
     bool OnPlacementKey(const std::shared_ptr<CAllocationModeData>& placement,
