@@ -264,3 +264,27 @@ TEST_F(CanvasGlue, AltSuppressesGluingAndDraggingAnEndAwayFreesIt)
     EXPECT_FALSE(line.GetGlue(true).IsGlued());
     EXPECT_EQ(line.points.back().Pos(), QPointF(260, 60));
 }
+
+TEST_F(CanvasGlue, ALineBelowTheDraggedItemIsShownWhereItIsDuringTheDrag)
+{
+    auto line = NewLine(QPointF(60, 245), QPointF(250, 245));
+    auto box = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(CCTool::Rect));
+    box->SetFrame(QRectF(250, 200, 140, 90));
+    Add(line);
+    Add(box);
+    line->SetGlue(true, CCGlue{box->ItemId(), Point::Left});
+    Select({1});
+    Canvas().RepaintWindowRect(Port()->rect(), true, true);
+
+    const QPoint edge = At(285, 200);   // on the top edge, between two handles
+    Press(edge);
+    Move(edge + QPoint(0, 30));
+    Move(edge + QPoint(0, 60));
+    const QImage shown = Canvas().ShownFrame();
+    const QPointF during = static_cast<const CCLineItemBase&>(*Data().items[0]).points.back().Pos();
+    Release(edge + QPoint(0, 60));
+    EXPECT_EQ(during, QPointF(250, 305));
+    auto dark = [&](double x, double y) { return qGray(shown.pixel(At(x, y))) < 128; };
+    EXPECT_TRUE(dark(155, 275)) << "the line as it is now";
+    EXPECT_FALSE(dark(155, 245)) << "the line as it was";
+}
