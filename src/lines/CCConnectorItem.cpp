@@ -40,6 +40,35 @@ bool IsVertical(const QPointF& a, const QPointF& b)
     return a.x() == b.x();
 }
 
+// The way a segment runs: the signs of its x and y steps.
+QPoint Heading(const QPointF& a, const QPointF& b)
+{
+    return QPoint((b.x() > a.x()) - (b.x() < a.x()), (b.y() > a.y()) - (b.y() < a.y()));
+}
+
+// `route` with its middle segment moved by `offset`, as far as that goes
+// without turning the first or last segment round: the route keeps leaving
+// and entering its items from outside.
+std::vector<QPointF> OffsetRoute(const std::vector<QPointF>& route, double offset)
+{
+    if (offset == 0.0 || route.size() < 2)
+        return route;
+    const QPoint first = Heading(route[0], route[1]);
+    const QPoint last = Heading(route[route.size() - 2], route.back());
+    const auto keeps = [&](const std::vector<QPointF>& r) {
+        return r.size() >= 2 && Heading(r[0], r[1]) == first && Heading(r[r.size() - 2], r.back()) == last;
+    };
+    std::vector<QPointF> moved = CElbowRoute::WithMiddleOffset(route, offset);
+    if (keeps(moved))
+        return moved;
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 30; ++i) {
+        const double mid = (lo + hi) / 2.0;
+        (keeps(CElbowRoute::WithMiddleOffset(route, offset * mid)) ? lo : hi) = mid;
+    }
+    return CElbowRoute::WithMiddleOffset(route, offset * lo);
+}
+
 } // namespace
 
 bool CCConnectorItem::InitForTool(int toolIndex)
@@ -117,10 +146,7 @@ bool CCConnectorItem::Reroute(const CElbowEnd& start, const CElbowEnd& end)
     if (IsRoutedBetween(start, end))
         return false;
     m_routed = RouteMemo{true, start, end, middleOffset};
-    std::vector<QPointF> route = CElbowRoute::Route(start, end, kRouteMargin);
-    if (middleOffset != 0.0f)
-        route = CElbowRoute::WithMiddleOffset(route, middleOffset);
-    return SetRoute(route);
+    return SetRoute(OffsetRoute(CElbowRoute::Route(start, end, kRouteMargin), middleOffset));
 }
 
 // ---- handles --------------------------------------------------------------------------
@@ -281,7 +307,7 @@ std::shared_ptr<COnDragResultItem> CCConnectorItem::TrackHandleDrag(
         return nullptr;
     middleOffset = *offset;
     m_routed.offset = middleOffset;
-    SetRoute(CElbowRoute::WithMiddleOffset(plain, middleOffset));
+    SetRoute(OffsetRoute(plain, middleOffset));
     h->moved = true;
     auto answer = std::make_shared<COnDragResultItem>();
     answer->changed = true;

@@ -21,7 +21,8 @@ public:
     static constexpr double kRouteMargin = 20.0;
 
     // Canvas pixels the middle segment lies beside its routed place: + x for
-    // a vertical segment, + y for a horizontal one.
+    // a vertical segment, + y for a horizontal one. The segment goes only as
+    // far as it can without turning the first or last segment round.
     float middleOffset = 0.0f;
 
     int GetTypeId() const override { return kTypeId; }

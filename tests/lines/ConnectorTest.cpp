@@ -183,3 +183,14 @@ TEST(Connector, TheRecordKeepsTheOffsetAndStraightensADamagedRoute)
     ASSERT_TRUE(LoadFromBytes(damaged, [&](CArchive& ar) { read.Serialize(ar); }));
     EXPECT_EQ(read.middleOffset, 0.0f);
 }
+
+TEST(Connector, TheMiddleSegmentStopsBeforeTheRouteWouldEnterAnItemFromInside)
+{
+    auto connector = Connector();
+    connector->middleOffset = -500.0f;   // far left of the first box's stub
+    ASSERT_TRUE(connector->Reroute(FromRight(), Free(300, 230)));
+    ExpectOrthogonal(*connector);
+    // The route still leaves the first box to the right.
+    EXPECT_GT(connector->points[1].x, connector->points[0].x);
+    EXPECT_EQ(Points(*connector).back(), QPointF(300, 230));
+}
