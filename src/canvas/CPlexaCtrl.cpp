@@ -707,6 +707,15 @@ void CPlexaCtrl::focusOutEvent(QFocusEvent* event)
 
 // ---- messages ----------------------------------------------------------------------
 
+bool CPlexaCtrl::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave && !m_editor.Gesture().IsActive() && m_connectionMarks.IsShown()) {
+        ShowConnectionPoints(std::nullopt);
+        FlushRepaint(false);
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 bool CPlexaCtrl::event(QEvent* event)
 {
     switch (int(event->type())) {

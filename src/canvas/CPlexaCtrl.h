@@ -219,6 +219,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The pointer leaving the canvas takes the connection points it showed.
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

@@ -288,3 +288,22 @@ TEST_F(CanvasGlue, ALineBelowTheDraggedItemIsShownWhereItIsDuringTheDrag)
     EXPECT_TRUE(dark(155, 275)) << "the line as it is now";
     EXPECT_FALSE(dark(155, 245)) << "the line as it was";
 }
+
+TEST_F(CanvasGlue, PointsShowOnlyWhileALineToolIsArmedAndThePointerIsOverTheCanvas)
+{
+    auto a = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(CCTool::Rect));
+    a->SetFrame(QRectF(100, 100, 100, 80));
+    Add(a);
+    Hover(At(150, 101));
+    EXPECT_FALSE(Canvas().ShownConnectionTarget()) << "no line tool is armed";
+    doc.SetTool(CCTool::Arrow, CCItemFactory::CreateItemForTool(CCTool::Arrow));
+    Hover(At(150, 101));
+    ASSERT_TRUE(Canvas().ShownConnectionTarget());
+    EXPECT_EQ(Canvas().ShownConnectionTarget()->glue->point, Point::Top);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Port(), &leave);
+    EXPECT_FALSE(Canvas().ShownConnectionTarget());
+    Hover(At(150, 101));
+    doc.SetTool(CCTool::Select, nullptr);
+    EXPECT_FALSE(Canvas().ShownConnectionTarget()) << "the tool was put down";
+}
