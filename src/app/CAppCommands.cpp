@@ -9,8 +9,10 @@
 #include "app/CMainMenu.h"
 #include "app/CPlexaAppState.h"
 #include "app/CShowResult.h"
+#include "app/CWindowBroadcast.h"
 #include "document/CPlexaDoc.h"
 #include "items/CGridSettings.h"
+#include "platform/CWindowNotice.h"
 
 #include <QMessageBox>
 
@@ -90,6 +92,9 @@ void CAppCommands::OpenGridSettings()
         return;
     m_app.Grid().SaveSwitch(m_app.Profile());
     m_app.Grid().SaveSettings(m_app.Profile());
+    // A shown lattice follows the new spacing.
+    CWindowNotice::CGridShownChanged notice;
+    CWindowBroadcast::SendToDescendants(&m_frame, notice);
 }
 
 bool CAppCommands::OnCommand(int id)
@@ -126,6 +131,14 @@ bool CAppCommands::OnCommand(int id)
     case ID_GRID_SETTINGS:
         OpenGridSettings();
         return true;
+    case ID_VIEW_GRID_DOTS: {
+        CGridSettings& grid = m_app.Grid();
+        grid.latticeShown = !grid.latticeShown;
+        grid.SaveLatticeShown(m_app.Profile());
+        CWindowNotice::CGridShownChanged notice;
+        CWindowBroadcast::SendToDescendants(&m_frame, notice);
+        return true;
+    }
     case ID_DELETE_SETTINGS_ON_EXIT:
         m_app.SetDeleteSettingsOnExit(!m_app.DeleteSettingsOnExit());
         return true;
@@ -155,6 +168,10 @@ bool CAppCommands::UpdateCommandUI(int id, CCmdUI& ui)
     case ID_GRID:
         ui.Enable(true);
         ui.SetCheck(m_app.Grid().gridOn ? 1 : 0);
+        return true;
+    case ID_VIEW_GRID_DOTS:
+        ui.Enable(true);
+        ui.SetCheck(m_app.Grid().latticeShown ? 1 : 0);
         return true;
     case ID_DELETE_SETTINGS_ON_EXIT:
         ui.Enable(true);

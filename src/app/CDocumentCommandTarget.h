@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/CArrangeCommands.h"
 #include "app/CCommandTarget.h"
 #include "app/CExportCommands.h"
 
 class CPlexaDoc;
 
 // The document's stop on the command route: the document's own commands
-// (save, undo, delete, order ...) and the export commands that work on it.
+// (save, undo, delete, order ...) and the export and arrange commands that
+// work on it.
 class CDocumentCommandTarget : public CCommandTarget
 {
 public:
@@ -20,4 +22,5 @@ public:
 private:
     CPlexaDoc& m_doc;
     CExportCommands m_exports;
+    CArrangeCommands m_arrange;
 };

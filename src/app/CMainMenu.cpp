@@ -78,6 +78,20 @@ QList<CCommandInfo> BuildCommands()
         {ID_GRID_SETTINGS, QStringLiteral("グリッド設定(&H)"), {}, {}},
         {ID_APP_ABOUT, QStringLiteral("バージョン情報(&A)..."), {}, QStringLiteral(":/icons/about.svg")},
         {ID_DELETE_SETTINGS_ON_EXIT, QStringLiteral("終了時レジストリから設定を削除(&U)"), {}, {}, true},
+
+        {ID_ALIGN_LEFT, QStringLiteral("左揃え(&L)"), {}, QStringLiteral(":/icons/align-left.svg")},
+        {ID_ALIGN_CENTER, QStringLiteral("左右中央揃え(&C)"), {}, QStringLiteral(":/icons/align-center.svg")},
+        {ID_ALIGN_RIGHT, QStringLiteral("右揃え(&R)"), {}, QStringLiteral(":/icons/align-right.svg")},
+        {ID_ALIGN_TOP, QStringLiteral("上揃え(&T)"), {}, QStringLiteral(":/icons/align-top.svg")},
+        {ID_ALIGN_MIDDLE, QStringLiteral("上下中央揃え(&M)"), {}, QStringLiteral(":/icons/align-middle.svg")},
+        {ID_ALIGN_BOTTOM, QStringLiteral("下揃え(&B)"), {}, QStringLiteral(":/icons/align-bottom.svg")},
+        {ID_DISTRIBUTE_HORIZONTALLY, QStringLiteral("左右に整列(&H)"), {},
+         QStringLiteral(":/icons/distribute-horizontally.svg")},
+        {ID_DISTRIBUTE_VERTICALLY, QStringLiteral("上下に整列(&V)"), {},
+         QStringLiteral(":/icons/distribute-vertically.svg")},
+        {ID_SAME_WIDTH, QStringLiteral("幅を揃える(&W)"), {}, {}},
+        {ID_SAME_HEIGHT, QStringLiteral("高さを揃える(&E)"), {}, {}},
+        {ID_VIEW_GRID_DOTS, QStringLiteral("グリッドを表示(&D)"), {}, {}, true},
     };
     for (int id = ID_CORNERS_FIRST; id <= ID_CORNERS_LAST; ++id) {
         if (const int corners = CornerCountFor(id))
@@ -174,9 +188,20 @@ void CMainMenu::Build(QMainWindow& frame, CCommandDispatcher& dispatcher)
         if (CornerCountFor(id))
             Add(corners, dispatcher, id);
     }
+    shape->addSeparator();
+    // Shift held while choosing aligns to the first selected item.
+    QMenu* arrange = shape->addMenu(QStringLiteral("整列(&R)"));
+    arrange->setObjectName(QStringLiteral("arrangeMenu"));
+    for (const int id : kArrangeLayout) {
+        if (id == kSeparator)
+            arrange->addSeparator();
+        else
+            Add(arrange, dispatcher, id);
+    }
 
     QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
-    AddAll(view, dispatcher, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kSeparator, ID_GRID, ID_GRID_SETTINGS});
+    AddAll(view, dispatcher, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kSeparator, ID_GRID, ID_GRID_SETTINGS,
+                              ID_VIEW_GRID_DOTS});
 
     QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     AddAll(help, dispatcher, {ID_APP_ABOUT, kSeparator, ID_DELETE_SETTINGS_ON_EXIT});
@@ -189,6 +214,18 @@ void CMainMenu::Build(QMainWindow& frame, CCommandDispatcher& dispatcher)
             toolbar->addSeparator();
         else
             toolbar->addAction(dispatcher.Action(id));
+    }
+    // The aligning and distributing commands, beside the standard bar.
+    QToolBar* arrangeBar = frame.addToolBar(QStringLiteral("整列"));
+    arrangeBar->setObjectName(QStringLiteral("arrangeToolbar"));
+    arrangeBar->setMovable(false);
+    for (const int id : {int(ID_ALIGN_LEFT), int(ID_ALIGN_CENTER), int(ID_ALIGN_RIGHT), int(ID_ALIGN_TOP),
+                         int(ID_ALIGN_MIDDLE), int(ID_ALIGN_BOTTOM),
+                         kSeparator, int(ID_DISTRIBUTE_HORIZONTALLY), int(ID_DISTRIBUTE_VERTICALLY)}) {
+        if (id == kSeparator)
+            arrangeBar->addSeparator();
+        else
+            arrangeBar->addAction(dispatcher.Action(id));
     }
 }
 

@@ -26,7 +26,16 @@ Entries Commands(std::initializer_list<int> ids)
     return entries;
 }
 
-// Every menu starts with the editing commands and ends with the z-order.
+CCanvasMenuEntry Arrange()
+{
+    CCanvasMenuEntry menu{0, QStringLiteral("整列(&R)"), {}};
+    for (int id : kArrangeLayout)
+        menu.children.append(id == 0 ? Separator() : Command(id));
+    return menu;
+}
+
+// Every menu starts with the editing commands and ends with arranging and
+// the z-order.
 Entries Wrap(const Entries& middle)
 {
     Entries entries = Commands({ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, 0, ID_EDIT_SELECT_ALL});
@@ -35,6 +44,7 @@ Entries Wrap(const Entries& middle)
         entries.append(middle);
     }
     entries.append(Separator());
+    entries.append(Arrange());
     entries.append(Commands({ID_BRING_TO_FRONT, ID_SEND_TO_BACK}));
     return entries;
 }

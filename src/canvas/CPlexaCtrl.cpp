@@ -1,10 +1,12 @@
 #include "CPlexaCtrl.h"
 
 #include "canvas/CCanvasViewLink.h"
+#include "canvas/CGridLattice.h"
 #include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
 #include "items/CDrawResources.h"
+#include "items/CGridSettings.h"
 #include "items/CIPUP.h"
 #include "model/CCData.h"
 #include "output/CCanvasRenderer.h"
@@ -330,6 +332,9 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
     g.scale(s, s);
     if (first < 0 && !data->IsBackgroundTransparent())
         g.fillRect(canvasRect, data->background.CreateBrush(canvasRect, 0.0f));
+    if (first < 0 && CGridSettings::Application().latticeShown)
+        CGridLattice::Paint(g, CGridSettings::Application().CurrentPreset(),
+                            Normalised(m_view.WindowRectToCanvas(canvasWindow)) & canvasRect, s);
 
     const int count = static_cast<int>(data->items.size());
     std::vector<bool> selected(size_t(count), false);
@@ -721,6 +726,9 @@ bool CPlexaCtrl::event(QEvent* event)
     switch (int(event->type())) {
     case CWindowNotice::CBackgroundChanged::kType:
         RebuildCheckerBrush();
+        InvalidateAll();
+        return true;
+    case CWindowNotice::CGridShownChanged::kType:
         InvalidateAll();
         return true;
     case CWindowNotice::CModifiersChanged::kType: {

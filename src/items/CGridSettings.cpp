@@ -11,6 +11,7 @@ constexpr quint8 kSettingsTag = 0xDD;
 constexpr quint8 kPresetTag = 0x01;
 const QString kSection = QStringLiteral("Settings");
 const QString kGridEntry = QStringLiteral("Grid");
+const QString kGridShownEntry = QStringLiteral("GridShown");
 const QString kGridSettingsEntry = QStringLiteral("GridSettings");
 
 double SnapAxis(double v, float interval, float origin)
@@ -75,6 +76,7 @@ QPointF CGridSettings::SnapPoint(const QPointF& p) const
 void CGridSettings::Load(const CProfile& profile)
 {
     gridOn = profile.GetInt(kSection, kGridEntry, 1) != 0;
+    latticeShown = profile.GetInt(kSection, kGridShownEntry, 0) != 0;
     presets = DefaultPresets();
     currentPreset = 0;
     if (const std::optional<QByteArray> blob = profile.GetBinary(kSection, kGridSettingsEntry))
@@ -84,6 +86,11 @@ void CGridSettings::Load(const CProfile& profile)
 void CGridSettings::SaveSwitch(CProfile& profile) const
 {
     profile.WriteInt(kSection, kGridEntry, gridOn ? 1 : 0);
+}
+
+void CGridSettings::SaveLatticeShown(CProfile& profile) const
+{
+    profile.WriteInt(kSection, kGridShownEntry, latticeShown ? 1 : 0);
 }
 
 void CGridSettings::SaveSettings(CProfile& profile) const

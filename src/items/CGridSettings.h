@@ -29,6 +29,7 @@ public:
 
     bool gridOn = true;          // the "Grid" switch
     bool altHeld = false;        // Alt inverts the switch while it is down
+    bool latticeShown = false;   // 表示 > グリッドを表示: the canvas draws the lattice
     QVector<CGridPreset> presets = DefaultPresets();
     int currentPreset = 0;       // an index outside the list means preset 0
 
@@ -53,6 +54,8 @@ public:
     // "GridSettings" value leaves the default presets.
     void Load(const CProfile& profile);
     void SaveSwitch(CProfile& profile) const;
+    // "GridShown" in the "Settings" section: whether the lattice is drawn.
+    void SaveLatticeShown(CProfile& profile) const;
     void SaveSettings(CProfile& profile) const;
 
     // The "GridSettings" record: tag 0xDD, current preset, count, presets

@@ -76,9 +76,30 @@ enum : int {
     ID_CURRENT_COLOR_TO_PALETTE = 32884,
     ID_GRADIENT_TO_PALETTE = 32885,
     ID_DELETE_PALETTE_ENTRY = 32886,
+
+    // Arranging the selection (図形 > 整列)
+    ID_ALIGN_LEFT = 33100,
+    ID_ALIGN_CENTER = 33101,
+    ID_ALIGN_RIGHT = 33102,
+    ID_ALIGN_TOP = 33103,
+    ID_ALIGN_MIDDLE = 33104,
+    ID_ALIGN_BOTTOM = 33105,
+    ID_DISTRIBUTE_HORIZONTALLY = 33106,
+    ID_DISTRIBUTE_VERTICALLY = 33107,
+    ID_SAME_WIDTH = 33108,
+    ID_SAME_HEIGHT = 33109,
+    // 表示 > グリッドを表示
+    ID_VIEW_GRID_DOTS = 33110,
 };
 
 constexpr int kRecentFileCount = 10;
+
+// The 整列 submenu, in the 図形 menu and every context menu of the canvas
+// (0: a separator).
+inline constexpr int kArrangeLayout[] = {
+    ID_ALIGN_LEFT, ID_ALIGN_CENTER, ID_ALIGN_RIGHT, 0, ID_ALIGN_TOP, ID_ALIGN_MIDDLE, ID_ALIGN_BOTTOM, 0,
+    ID_DISTRIBUTE_HORIZONTALLY, ID_DISTRIBUTE_VERTICALLY, 0, ID_SAME_WIDTH, ID_SAME_HEIGHT,
+};
 
 // The number of corners a corner-count command sets: 3–12, then 14–36 in
 // steps of 2; 0 for any other id.

@@ -47,4 +47,13 @@ public:
     CPaletteChanged() : QEvent(kType) {}
 };
 
+// The grid's lattice was shown or hidden (表示 > グリッドを表示), or the
+// lattice itself changed: the canvas windows draw anew.
+class CGridShownChanged : public QEvent
+{
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 0x79);
+    CGridShownChanged() : QEvent(kType) {}
+};
+
 } // namespace CWindowNotice

@@ -15,8 +15,11 @@
 #include "colour/CCheckerBackground.h"
 #include "document/CDefaultFolders.h"
 #include "document/CPlexaDoc.h"
+#include "document/CUndoBuffer.h"
+#include "items/CCRectItemBase.h"
 #include "items/CGridSettings.h"
 #include "model/CCData.h"
+#include "model/CCItemFactory.h"
 #include "model/CProjectData.h"
 #include "panels/CCFontMapperDialog.h"
 #include "panels/CCPropertyView.h"
@@ -32,6 +35,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -45,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace CCommandIds;
@@ -508,4 +513,87 @@ TEST_F(MainFrameTest, ImageExportFromTheFileMenuAsksTheScaleAndPaintsAtIt)
     CPlexaDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(png).Succeeded());
     EXPECT_EQ(reopened.GetData()->width, 120);
+}
+
+TEST_F(MainFrameTest, ArrangeCommandsLineUpTheSelectionInOneUndoStepFromMenuAndToolbar)
+{
+    Editor editor(app);
+    editor.Start();
+    CCData& data = *editor.doc.GetData();
+    for (const QRectF& frame : {QRectF(40, 60, 80, 50), QRectF(200, 20, 60, 90), QRectF(330, 45, 70, 40)}) {
+        auto box = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(CCTool::Rect));
+        box->SetFrame(frame);
+        data.items.push_back(box);
+    }
+    QMenu* arrange = editor.frame.findChild<QMenu*>(QStringLiteral("arrangeMenu"));
+    ASSERT_TRUE(arrange);
+    QToolBar* bar = editor.frame.findChild<QToolBar*>(QStringLiteral("arrangeToolbar"));
+    ASSERT_TRUE(bar);
+    QAction* top = editor.frame.Dispatcher().Action(ID_ALIGN_TOP);
+    EXPECT_TRUE(arrange->actions().contains(top));
+    EXPECT_TRUE(bar->actions().contains(top));
+    editor.frame.Dispatcher().UpdateAll();
+    EXPECT_FALSE(top->isEnabled()) << "nothing is selected";
+
+    data.selection = {0, 1, 2};
+    data.SetFlagsFromSelection();
+    editor.frame.Dispatcher().UpdateAll();
+    ASSERT_TRUE(top->isEnabled());
+    const int steps = editor.doc.GetUndoBuffer()->GetCurrentPosition();
+    top->trigger();
+    for (const auto& item : editor.doc.GetData()->items)
+        EXPECT_EQ(item->GetBounds().top(), 20.0);
+    EXPECT_EQ(editor.doc.GetUndoBuffer()->GetCurrentPosition(), steps + 1);
+    top->trigger();
+    EXPECT_EQ(editor.doc.GetUndoBuffer()->GetCurrentPosition(), steps + 1) << "aligned items make no step";
+
+    editor.frame.Dispatcher().Action(ID_DISTRIBUTE_HORIZONTALLY)->trigger();
+    std::vector<QRectF> boxes;
+    for (const auto& item : editor.doc.GetData()->items)
+        boxes.push_back(item->GetBounds());
+    EXPECT_DOUBLE_EQ(boxes[1].left() - boxes[0].right(), boxes[2].left() - boxes[1].right());
+    editor.doc.OnEditUndo();
+    editor.doc.OnEditUndo();
+    EXPECT_EQ(editor.doc.GetData()->items[1]->GetBounds(), QRectF(200, 20, 60, 90));
+}
+
+TEST_F(MainFrameTest, TheGridIsDrawnAsDotsWhenShownAndTheChoiceIsKept)
+{
+    Editor editor(app);
+    auto* view = new CPlexaView(editor.doc, std::make_shared<CCheckerBackground>(), 100.0);
+    editor.frame.SetCanvasPane(view);
+    editor.Start();
+    CPlexaCtrl* canvas = &view->Canvas();
+    QAction* shown = editor.frame.Dispatcher().Action(ID_VIEW_GRID_DOTS);
+    ASSERT_TRUE(shown->isEnabled());
+    EXPECT_FALSE(shown->isChecked());
+    // Around lattice point (80, 80) of the 8-pixel grid on the white canvas:
+    // the darkest window pixel of the 3 × 3 around where it shows.
+    const auto darkest = [canvas](const QPointF& canvasPoint) {
+        const QPoint at = canvas->CanvasToWindow(canvasPoint).toPoint();
+        const QImage shown = canvas->ShownFrame();
+        int gray = 255;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx)
+                gray = std::min(gray, qGray(shown.pixel(at + QPoint(dx, dy))));
+        }
+        return gray;
+    };
+    canvas->RepaintWindowRect(canvas->viewport()->rect(), true, true);
+    EXPECT_EQ(darkest(QPointF(80, 80)), 255);
+
+    shown->trigger();
+    EXPECT_TRUE(shown->isChecked());
+    EXPECT_EQ(app.Profile().GetInt(QStringLiteral("Settings"), QStringLiteral("GridShown"), -1), 1);
+    canvas->RepaintWindowRect(canvas->viewport()->rect(), false, true);
+    EXPECT_LT(darkest(QPointF(80, 80)), 240) << "a dot";
+    EXPECT_EQ(darkest(QPointF(84, 84)), 255) << "between the dots";
+
+    // At 25 % the dots would lie 2 window pixels apart: none is drawn.
+    canvas->SetZoomAndScroll(25.0, QPoint(0, 0));
+    canvas->RepaintWindowRect(canvas->viewport()->rect(), true, true);
+    EXPECT_EQ(darkest(QPointF(80, 80)), 255);
+
+    shown->trigger();
+    EXPECT_EQ(app.Profile().GetInt(QStringLiteral("Settings"), QStringLiteral("GridShown"), -1), 0);
 }
