@@ -586,8 +586,9 @@ TEST_F(CanvasMouse, EveryToolPlacesItsItemByClick)
         if (const auto* line = KindCast<CCLineItemBase>(&item)) {
             ASSERT_GE(line->points.size(), 2u);
             // A connector goes round its corner on the way.
+            const bool connector = tool == CCTool::ElbowConnector;
             EXPECT_EQ(line->points.front().Pos(), QPointF(100, 100));
-            EXPECT_EQ(line->points.back().Pos(), QPointF(300, 300));
+            EXPECT_EQ((connector ? line->points.back() : line->points[1]).Pos(), QPointF(300, 300));
         } else if (tool == CCTool::Text) {
             EXPECT_EQ(item.GetPosition(), QPointF(100, 100)) << "the empty text box waits for its text";
         } else if (KindCast<CCRectItemBase>(&item)) {
