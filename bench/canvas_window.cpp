@@ -178,6 +178,26 @@ void SendMouse(CPlexaCtrl& canvas, QEvent::Type type, const QPointF& at, Qt::Mou
     QApplication::sendEvent(canvas.viewport(), &event);
 }
 
+// Presses on the topmost item (selected) and measures one move step of
+// dragging it; the release and an undo end the drag.
+void DragTopmostItem(benchmark::State& state, CWindow& w)
+{
+    CPlexaCtrl& canvas = w.Canvas();
+    const QPointF press = canvas.CanvasToWindow(w.doc.GetData()->items.back()->GetBounds().center());
+    SendMouse(canvas, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    // The first step opens the undo step and builds the move bookkeeping.
+    SendMouse(canvas, QEvent::MouseMove, press + QPointF(5, 4), Qt::NoButton, Qt::LeftButton);
+    if (!canvas.Gesture().Started())
+        state.SkipWithError("the press did not start a drag of the shape");
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF offset = (step++ % 2) ? QPointF(5, 4) : QPointF(8, 6);
+        SendMouse(canvas, QEvent::MouseMove, press + offset, Qt::NoButton, Qt::LeftButton);
+    }
+    SendMouse(canvas, QEvent::MouseButtonRelease, press + QPointF(5, 4), Qt::LeftButton, Qt::NoButton);
+    w.doc.OnEditUndo();
+}
+
 void BM_MouseDragStepOfOneShape(benchmark::State& state)
 {
     CWindow& w = Window();
@@ -194,20 +214,7 @@ void BM_MouseDragStepOfOneShape(benchmark::State& state)
     d.selection = {kItems - 1};
     d.SetFlagsFromSelection();
     w.doc.UpdateAllViews(1);
-    CPlexaCtrl& canvas = w.Canvas();
-    const QPointF press = canvas.CanvasToWindow(d.items.back()->GetBounds().center());
-    SendMouse(canvas, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-    // The first step opens the undo step and builds the move bookkeeping.
-    SendMouse(canvas, QEvent::MouseMove, press + QPointF(5, 4), Qt::NoButton, Qt::LeftButton);
-    if (!canvas.Gesture().Started())
-        state.SkipWithError("the press did not start a drag of the shape");
-    int step = 0;
-    for (auto _ : state) {
-        const QPointF offset = (step++ % 2) ? QPointF(5, 4) : QPointF(8, 6);
-        SendMouse(canvas, QEvent::MouseMove, press + offset, Qt::NoButton, Qt::LeftButton);
-    }
-    SendMouse(canvas, QEvent::MouseButtonRelease, press + QPointF(5, 4), Qt::LeftButton, Qt::NoButton);
-    w.doc.OnEditUndo();
+    DragTopmostItem(state, w);
     Report(state);
 }
 BENCHMARK(BM_MouseDragStepOfOneShape)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -247,20 +254,8 @@ void BM_MouseDragStepWithGluedLines(benchmark::State& state)
     d.selection = {kItems - 1};
     d.SetFlagsFromSelection();
     w.doc.UpdateAllViews(0);
-    CPlexaCtrl& canvas = w.Canvas();
-    canvas.RepaintWindowRect(w.Client(), false, true);
-    const QPointF press = canvas.CanvasToWindow(shape->GetBounds().center());
-    SendMouse(canvas, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseMove, press + QPointF(5, 4), Qt::NoButton, Qt::LeftButton);
-    if (!canvas.Gesture().Started())
-        state.SkipWithError("the press did not start a drag of the shape");
-    int step = 0;
-    for (auto _ : state) {
-        const QPointF offset = (step++ % 2) ? QPointF(5, 4) : QPointF(8, 6);
-        SendMouse(canvas, QEvent::MouseMove, press + offset, Qt::NoButton, Qt::LeftButton);
-    }
-    SendMouse(canvas, QEvent::MouseButtonRelease, press + QPointF(5, 4), Qt::LeftButton, Qt::NoButton);
-    w.doc.OnEditUndo();
+    w.Canvas().RepaintWindowRect(w.Client(), false, true);
+    DragTopmostItem(state, w);
     d.items = saved;
     d.selection.clear();
     d.SetFlagsFromSelection();

@@ -3,6 +3,7 @@
 // line ends glue to connection points when placed or dragged onto them.
 
 #include "CanvasViewTest.h"
+#include "TestShapes.h"
 
 #include "items/CCConnection.h"
 #include "lines/CCConnectorItem.h"
@@ -22,13 +23,7 @@ namespace {
 
 std::shared_ptr<CCLineItemBase> NewLine(const QPointF& from, const QPointF& to, int tool = CCTool::StraightLine)
 {
-    auto line = std::static_pointer_cast<CCLineItemBase>(CCItemFactory::CreateItemForTool(tool));
-    line->points.front().x = float(from.x());
-    line->points.front().y = float(from.y());
-    line->points.back().x = float(to.x());
-    line->points.back().y = float(to.y());
-    line->points.back().selected = false;
-    return line;
+    return plexa::test::MakeLineItem(from, to, tool);
 }
 
 const CCItem* ItemWithId(const CCData& data, quint64 id)
@@ -51,9 +46,7 @@ protected:
     // last point is glued to each of its eight points and to its outline.
     void Build(int tool, float rotation)
     {
-        auto box = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(tool));
-        box->SetFrame(QRectF(250, 200, 140, 90));
-        box->rotation = rotation;
+        auto box = plexa::test::MakeShape(tool, QRectF(250, 200, 140, 90), rotation);
         Add(box);
         CCConnectionFrame frame;
         ASSERT_TRUE(box->GetConnectionFrame(frame));
@@ -216,10 +209,8 @@ TEST_F(CanvasGlue, ALineDraggedAloneLeavesTheItemItWasGluedTo)
 
 TEST_F(CanvasGlue, ALineDrawnBetweenTwoItemsIsGluedAtBothEnds)
 {
-    auto a = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(CCTool::Rect));
-    a->SetFrame(QRectF(100, 100, 100, 80));
-    auto b = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(CCTool::Ellipse));
-    b->SetFrame(QRectF(400, 250, 120, 80));
+    auto a = plexa::test::MakeShape(CCTool::Rect, QRectF(100, 100, 100, 80));
+    auto b = plexa::test::MakeShape(CCTool::Ellipse, QRectF(400, 250, 120, 80));
     Add(a);
     Add(b);
     doc.SetTool(CCTool::ElbowConnector, CCItemFactory::CreateItemForTool(CCTool::ElbowConnector));
@@ -244,8 +235,7 @@ TEST_F(CanvasGlue, ALineDrawnBetweenTwoItemsIsGluedAtBothEnds)
 
 TEST_F(CanvasGlue, AltSuppressesGluingAndDraggingAnEndAwayFreesIt)
 {
-    auto a = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(CCTool::Rect));
-    a->SetFrame(QRectF(100, 100, 100, 80));
+    auto a = plexa::test::MakeShape(CCTool::Rect, QRectF(100, 100, 100, 80));
     Add(a);
     doc.SetTool(CCTool::StraightLine, CCItemFactory::CreateItemForTool(CCTool::StraightLine));
     CGridSettings::Application().altHeld = true;
@@ -268,8 +258,7 @@ TEST_F(CanvasGlue, AltSuppressesGluingAndDraggingAnEndAwayFreesIt)
 TEST_F(CanvasGlue, ALineBelowTheDraggedItemIsShownWhereItIsDuringTheDrag)
 {
     auto line = NewLine(QPointF(60, 245), QPointF(250, 245));
-    auto box = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(CCTool::Rect));
-    box->SetFrame(QRectF(250, 200, 140, 90));
+    auto box = plexa::test::MakeShape(CCTool::Rect, QRectF(250, 200, 140, 90));
     Add(line);
     Add(box);
     line->SetGlue(true, CCGlue{box->ItemId(), Point::Left});
@@ -291,8 +280,7 @@ TEST_F(CanvasGlue, ALineBelowTheDraggedItemIsShownWhereItIsDuringTheDrag)
 
 TEST_F(CanvasGlue, PointsShowOnlyWhileALineToolIsArmedAndThePointerIsOverTheCanvas)
 {
-    auto a = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(CCTool::Rect));
-    a->SetFrame(QRectF(100, 100, 100, 80));
+    auto a = plexa::test::MakeShape(CCTool::Rect, QRectF(100, 100, 100, 80));
     Add(a);
     Hover(At(150, 101));
     EXPECT_FALSE(Canvas().ShownConnectionTarget()) << "no line tool is armed";

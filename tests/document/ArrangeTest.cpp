@@ -1,5 +1,7 @@
 // Aligning, distributing and sizing the selection by drawn bounds, for
 // shapes (turned ones by the box of their turned outline) and lines alike.
+#include "TestShapes.h"
+
 #include "items/CCRectItemBase.h"
 #include "lines/CCLineItem.h"
 #include "model/CCArrange.h"
@@ -15,20 +17,12 @@ namespace {
 
 std::shared_ptr<CCItem> Shape(int tool, const QRectF& frame, float rotation = 0.0f)
 {
-    auto item = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(tool));
-    item->SetFrame(frame);
-    item->rotation = rotation;
-    return item;
+    return plexa::test::MakeShape(tool, frame, rotation);
 }
 
 std::shared_ptr<CCItem> Line(const QPointF& a, const QPointF& b)
 {
-    auto line = std::static_pointer_cast<CCLineItemBase>(CCItemFactory::CreateItemForTool(CCTool::StraightLine));
-    line->points.front().x = float(a.x());
-    line->points.front().y = float(a.y());
-    line->points.back().x = float(b.x());
-    line->points.back().y = float(b.y());
-    return line;
+    return plexa::test::MakeLineItem(a, b);
 }
 
 // A rectangle, an ellipse turned by 30°, a line and a triangle turned by

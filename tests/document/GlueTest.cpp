@@ -2,6 +2,7 @@
 // that moves them, freeing when the item goes, and the drawing record's glue
 // table (stored by place, damaged entries dropped).
 
+#include "TestShapes.h"
 #include "TestSupport.h"
 
 #include "archive/CArchive.h"
@@ -24,21 +25,12 @@ namespace {
 
 std::shared_ptr<CCItem> Box(int tool, const QRectF& frame, float rotation = 0.0f)
 {
-    auto box = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(tool));
-    box->SetFrame(frame);
-    box->rotation = rotation;
-    return box;
+    return plexa::test::MakeShape(tool, frame, rotation);
 }
 
 std::shared_ptr<CCLineItemBase> Line(const QPointF& from, const QPointF& to, int tool = CCTool::StraightLine)
 {
-    auto line = std::static_pointer_cast<CCLineItemBase>(CCItemFactory::CreateItemForTool(tool));
-    line->points.front().x = float(from.x());
-    line->points.front().y = float(from.y());
-    line->points.back().x = float(to.x());
-    line->points.back().y = float(to.y());
-    line->points.back().selected = false;
-    return line;
+    return plexa::test::MakeLineItem(from, to, tool);
 }
 
 CCLineItemBase& LineAt(const CCData& data, size_t index)

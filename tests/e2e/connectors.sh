@@ -18,11 +18,15 @@ cp "$data/projects/v1_solid.PlexaProject" "$plan"
 info() {
     QT_QPA_PLATFORM=offscreen "$plexa" --info "$plan" 2>/dev/null
 }
+# "items glued-ends x y": the item count, the number of glued ends and the
+# frame corner of the second rectangle (item 3), "- -" before it exists.
 describe() {
     info | /usr/bin/python3 -c '
 import json, sys
 d = json.load(sys.stdin)
-print(len(d["items"]), len(d.get("glue", [])))'
+items = d["items"]
+corner = "%d %d" % (items[3]["x"], items[3]["y"]) if len(items) > 3 else "- -"
+print(len(items), len(d.get("glue", [])), corner)'
 }
 # "x y" of item $1's frame corner.
 corner() {
@@ -42,7 +46,8 @@ place_with_tool 3 "$x1" "$y1"
 place_with_tool 3 $((x1 + 300)) $((y1 + 120))
 save_and_wait "$before" "placing the rectangles"
 placed=$(describe)
-[ "$placed" = "4 0" ] || fail "two rectangles should have been placed: $placed"
+set -- $placed
+[ "$1 $2" = "4 0" ] || fail "two rectangles should have been placed: $placed"
 
 # Window point of a canvas point: the first rectangle's corner was placed by
 # a click at (x1, y1), snapped to the 8-pixel grid.
@@ -69,7 +74,8 @@ xdotool mouseup 1
 sleep 0.3
 save_and_wait "$placed" "drawing the connector"
 drawn=$(describe)
-[ "$drawn" = "5 2" ] || fail "the connector should be glued at both ends: $drawn"
+set -- $drawn
+[ "$1 $2" = "5 2" ] || fail "the connector should be glued at both ends: $drawn"
 
 # Drag the second rectangle by its top edge (a new rectangle is not filled)
 # 96 pixels to the right and 120 down.
@@ -81,13 +87,7 @@ xdotool mousemove $((bx + ox + 126)) $((by + oy + 120))
 sleep 0.2
 xdotool mouseup 1
 sleep 0.3
-xdotool key --clearmodifiers ctrl+s
-i=0
-while [ "$(corner 3)" = "$bx $by" ]; do
-    i=$((i + 1))
-    [ "$i" -gt 50 ] && fail "the second rectangle did not move"
-    sleep 0.1
-done
+save_and_wait "$drawn" "moving the second rectangle"
 
 info | /usr/bin/python3 -c '
 import json, sys

@@ -1,6 +1,7 @@
 // Glue travels with a drawing: project files, recovery snapshots, the
 // editable PNG, the clipboard, `plexa --info`; and every export draws a
 // connector as the line it is.
+#include "TestShapes.h"
 #include "TestSupport.h"
 
 #include "app/CExportCommands.h"
@@ -37,9 +38,7 @@ namespace {
 
 std::shared_ptr<CCItem> Box(int tool, const QRectF& frame)
 {
-    auto box = std::static_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForTool(tool));
-    box->SetFrame(frame);
-    return box;
+    return MakeShape(tool, frame);
 }
 
 // Two boxes joined by a connector from the first box's right side to the
