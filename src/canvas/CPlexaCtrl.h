@@ -147,7 +147,15 @@ public:
     qint64 LayerMemoryBytes() const { return m_layers.MemoryBytes(); }
     const CCanvasCursors& Cursors() const { return m_cursors; }
     // The client area as the window last showed it (the composed frame).
-    QImage ShownFrame() const { return m_layers.compose.copy(QRect(CCanvasLayers::Origin(), m_view.clientSize)); }
+    // Device pixels at the screen's ratio, carrying that ratio.
+    QImage ShownFrame() const
+    {
+        QImage frame = m_layers.compose.copy(m_layers.ToDevice(ClientRect()));
+        frame.setDevicePixelRatio(m_layers.Ratio());
+        return frame;
+    }
+    // Device pixels per window pixel of the layers (the screen's ratio).
+    double DeviceRatio() const { return m_layers.Ratio(); }
     // Items drawn since the last call (every layer), for measuring repaints.
     int TakeItemsDrawnCount();
 
@@ -298,6 +306,9 @@ private:
     // The canvas rectangle the window shows: the drawing's, or the one a
     // running drag of the canvas border proposes (canvas units).
     QRectF ShownCanvasRect() const;
+    // Follows the screen's device pixel ratio: true when it changed (the
+    // layers then hold nothing).
+    bool SyncDeviceRatio();
     // Draws what the items layer lacks of the rows beyond the client area.
     void DrawAhead();
     void RenderItems(QImage& layer, const QRect& clip, int first, int end);
