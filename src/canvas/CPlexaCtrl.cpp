@@ -156,6 +156,11 @@ void CPlexaCtrl::SetZoomAt(double zoom, const QPointF& p)
 
 void CPlexaCtrl::SetZoomAndScroll(double zoom, const QPoint& scroll)
 {
+    ApplyZoomAndScroll(zoom, scroll, false);
+}
+
+void CPlexaCtrl::ApplyZoomAndScroll(double zoom, const QPoint& scroll, bool mayOverscroll)
+{
     m_view.zoom = CCanvasViewTransform::LimitZoom(zoom);
     if (!m_fastDraw) {
         m_fastDraw = true;
@@ -163,7 +168,14 @@ void CPlexaCtrl::SetZoomAndScroll(double zoom, const QPoint& scroll)
     }
     m_quickDrawTimer->start();
     m_view.scrollPos = scroll;
-    UpdateScrollBars();
+    const CCData* data = Data();
+    m_view.UpdateScrollRange(data ? QSize(data->width, data->height) : QSize(100, 100));
+    if (mayOverscroll) {
+        const QPoint& over = m_view.overscroll;
+        m_view.scrollPos = QPoint(std::clamp(scroll.x(), -over.x(), m_view.scrollMax.x() + over.x()),
+                                  std::clamp(scroll.y(), -over.y(), m_view.scrollMax.y() + over.y()));
+    }
+    SetBars();
     SyncCaret();   // the caret is kept in zoomed pixels
     InvalidateAll();
     viewport()->repaint();

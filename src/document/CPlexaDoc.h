@@ -140,6 +140,10 @@ public:
     // while something is selected.
     void OnEditDelete();
     void OnBringToFront();
+    // Copies of the selection, kDuplicateOffset right and down, selected;
+    // one undo step; the clipboard is not touched.
+    void OnEditDuplicate();
+    static constexpr double kDuplicateOffset = 20.0;   // canvas units
     void OnSendToBack();
     bool HasSelection() const;
 

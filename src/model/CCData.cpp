@@ -356,6 +356,28 @@ void CCData::BringToFront()
     SetSelectionFromFlags();
 }
 
+void CCData::DuplicateSelected(QPointF offset)
+{
+    // The copies keep the originals' stacking order among themselves.
+    std::vector<int> order;
+    for (int index : selection) {
+        if (index >= 0 && index < static_cast<int>(items.size()))
+            order.push_back(index);
+    }
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    if (order.empty())
+        return;
+    ClearSelection();
+    for (int index : order) {
+        std::shared_ptr<CCItem> copy = items[static_cast<size_t>(index)]->Duplicate();
+        copy->MoveBy(offset.x(), offset.y());
+        items.push_back(std::move(copy));
+        selection.push_back(static_cast<int>(items.size()) - 1);
+    }
+    SetFlagsFromSelection();
+}
+
 void CCData::SendToBack()
 {
     SetFlagsFromSelection();

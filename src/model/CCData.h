@@ -126,6 +126,10 @@ public:
     void DeleteSelected();
     void BringToFront();
     void SendToBack();
+    // Puts a copy of every selected item (CCItem::Duplicate), moved by
+    // `offset` canvas units, on top in z-order; the copies become the
+    // selection. Nothing happens without a selection.
+    void DuplicateSelected(QPointF offset);
 
     // ---- saving and background --------------------------------------------
     // Drops items that draw nothing, degenerate items and items wholly
