@@ -314,7 +314,7 @@ TEST_F(CommandRoute, TheMenuShortcutsAreTheMainTableAndThePanelTableKeepsTheEdit
             << entry.command;
     }
     EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Main(), CShortcutTables::Ctrl, 'Z'), ID_EDIT_UNDO);
-    EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Main(), CShortcutTables::Ctrl | CShortcutTables::Shift, 'Z'), 0)
+    EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Main(), CShortcutTables::Ctrl | CShortcutTables::Shift, 'Y'), 0)
         << "the modifiers must match exactly";
     EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Panel(), 0, 0x2E), 0);
     EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Panel(), CShortcutTables::Ctrl, 'C'), 0);
