@@ -124,7 +124,7 @@ void CExportCommands::OnExportHtml()
     const CPlexaDoc::SaveDialog& dialog = m_doc.GetSaveDialog();
     if (!dialog)
         return;
-    const QString path = dialog(CHtmlExport::DialogRequest(m_doc.GetHtmlExportPath()));
+    const QString path = dialog(CHtmlExport::DialogRequest(m_doc.GetHtmlExportPath(), m_doc.GetPathName()));
     if (path.isEmpty())
         return;   // cancelled
     m_doc.SetHtmlExportPath(path);

@@ -9,6 +9,7 @@
 #include "app/CCommandDispatcher.h"
 #include "app/CFileDialogDF.h"
 #include "app/CInputRouter.h"
+#include "app/CInsertFileCommand.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
 #include "app/CClipboardCommands.h"
@@ -33,9 +34,11 @@
 #include "text/CTextFonts.h"
 
 #include <QClipboard>
+#include <QAction>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSplitter>
@@ -103,8 +106,11 @@ bool CPlexaApp::InitInstance()
     // is enabled, and any program may change what the clipboard offers.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, m_frame.get(),
             [this] { m_frame->Dispatcher().UpdateAll(); });
+    m_insertTarget = std::make_unique<CInsertFileCommand>(
+        *m_doc, [view] { return view ? view->Canvas().VisibleCanvasCentre() : QPointF(); },
+        [this] { return m_state->Settings().bitmapPasteMaxPixels; });
     m_viewTargets = std::make_unique<CCommandTargetChain>(
-        std::vector<CCommandTarget*>{m_printTarget.get(), m_clipboardTarget.get()});
+        std::vector<CCommandTarget*>{m_printTarget.get(), m_clipboardTarget.get(), m_insertTarget.get()});
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::View, m_viewTargets.get());
     m_inputRouter = std::make_unique<CInputRouter>(m_frame.get(), m_state->Grid());
     installEventFilter(m_inputRouter.get());
@@ -224,12 +230,17 @@ void CPlexaApp::CreateView()
     canvas->SetContextMenuHandler([this](const CCanvasMenu& menu, const QPoint& globalPos) {
         CCanvasMenuBuilder::Exec(menu, m_frame->Dispatcher(), globalPos, m_frame.get());
     });
-    CMainMenu::BuildInsertMenu(*m_frame, [this, canvas](int tool) {
+    QMenu* insert = CMainMenu::BuildInsertMenu(*m_frame, [this, canvas](int tool) {
         CToolChoice::Choose(*m_doc, tool, [this](int& columns, int& rows) {
             return CGridItemDialog::Ask(m_frame.get(), columns, rows);
         });
         canvas->setFocus(Qt::OtherFocusReason);
     });
+    // A picture or a drawing from a file comes first, before the tools.
+    QAction* firstTool = insert->actions().value(0);
+    insert->insertAction(firstTool, m_frame->Dispatcher().Action(CCommandIds::ID_INSERT_PICTURE_FILE));
+    insert->insertSeparator(firstTool);
+    connect(insert, &QMenu::aboutToShow, &m_frame->Dispatcher(), &CCommandDispatcher::UpdateAll);
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());
 }
 
@@ -253,6 +264,7 @@ void CPlexaApp::ExitInstance()
     m_canvasTarget.reset();
     m_viewTargets.reset();
     m_clipboardTarget.reset();
+    m_insertTarget.reset();
     m_printTarget.reset();
     m_frame.reset();
     m_commands.reset();
