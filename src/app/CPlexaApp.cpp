@@ -15,9 +15,11 @@
 #include "app/CClipboardCommands.h"
 #include "app/CCommandTargetChain.h"
 #include "app/CPrintCommands.h"
+#include "app/CQtGapTranslator.h"
 #include "app/CRecovery.h"
 #include "app/CRecoveryStore.h"
 #include "app/CShowResult.h"
+#include "app/CWindowBroadcast.h"
 #include "canvas/CPlexaView.h"
 #include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
@@ -31,6 +33,7 @@
 #include "platform/CProfile.h"
 #include "platform/CSystemBeep.h"
 #include "platform/CUserMessage.h"
+#include "platform/CWindowNotice.h"
 #include "text/CTextFonts.h"
 
 #include <QClipboard>
@@ -42,6 +45,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSplitter>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
@@ -59,6 +63,8 @@ CPlexaApp::~CPlexaApp()
 void CPlexaApp::InstallTranslations()
 {
     // The program speaks Japanese; Qt's own dialogs and context menus follow.
+    // The words Qt's catalogue lacks come from our own list, asked last.
+    installTranslator(new CQtGapTranslator(this));
     m_qtTranslator = new QTranslator(this);
     if (m_qtTranslator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -153,7 +159,27 @@ bool CPlexaApp::InitInstance()
         CRecovery::ScanAtStart(*m_state);
     }
     ShowFolderWarning();
+    if (!m_commandLine.screenshotPath.isEmpty())
+        TakeScreenshotAndQuit(m_commandLine.screenshotPath);
     return true;
+}
+
+void CPlexaApp::TakeScreenshotAndQuit(const QString& path)
+{
+    // A window of a usual size, with the pointer over it so the canvas looks
+    // as it does in use; written once everything waiting has been painted.
+    m_frame->resize(1024, 720);
+    QTimer::singleShot(200, m_frame.get(), [this, path] {
+        CWindowNotice::CPointerOverApp notice(true);
+        CWindowBroadcast::SendToDescendants(m_frame.get(), notice);
+        const bool written = m_frame->grab().save(path, "PNG");
+        if (!written)
+            std::fprintf(stderr, "%s
+", qPrintable(QStringLiteral("%1: 書き込めません").arg(path)));
+        // The drawing was only shown: nothing to save, no question.
+        m_doc->SetModifiedFlag(false);
+        exit(written ? 0 : 1);
+    });
 }
 
 void CPlexaApp::ShowFolderWarning()

@@ -45,6 +45,8 @@ private:
     // Tells the user, once, that a private folder was refused (see
     // CPlexaAppState::FolderWarning).
     void ShowFolderWarning();
+    // "--screenshot": writes the shown window to `path` and ends the editor.
+    void TakeScreenshotAndQuit(const QString& path);
 
     std::unique_ptr<CPlexaAppState> m_state;
     std::unique_ptr<CPlexaDoc> m_doc;
