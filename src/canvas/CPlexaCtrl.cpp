@@ -374,7 +374,9 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
     }
     const QRectF visible = Normalised(m_view.WindowRectToCanvas(canvasWindow.adjusted(-1, -1, 1, 1)));
     CCDrawContext ctx;
-    ctx.zoom = m_view.zoom;
+    // Device pixels per canvas unit, as the export gives it: pictures pick
+    // the detail the screen's resolution shows.
+    ctx.zoom = m_view.zoom * m_layers.Ratio();
     ctx.measuring = &m_measuring;
     ctx.multipleSelected = data->selection.size() > 1;
     ctx.fastDraw = m_fastDraw;
