@@ -262,10 +262,10 @@ void CPlexaApp::CreateView()
         });
         canvas->setFocus(Qt::OtherFocusReason);
     });
-    // A picture or a drawing from a file comes first, before the tools.
-    QAction* firstTool = insert->actions().value(0);
-    insert->insertAction(firstTool, m_frame->Dispatcher().Action(CCommandIds::ID_INSERT_PICTURE_FILE));
-    insert->insertSeparator(firstTool);
+    // A picture or a drawing from a file, after the tools (whose places the
+    // menu's keys have learnt).
+    insert->addSeparator();
+    insert->addAction(m_frame->Dispatcher().Action(CCommandIds::ID_INSERT_PICTURE_FILE));
     connect(insert, &QMenu::aboutToShow, &m_frame->Dispatcher(), &CCommandDispatcher::UpdateAll);
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());
 }
