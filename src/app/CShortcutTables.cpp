@@ -42,7 +42,7 @@ QList<CShortcut> DesktopKeys()
 QList<CShortcut> MainTable()
 {
     using T = CShortcutTables;
-    return {
+    QList<CShortcut> table = {
         {ID_EDIT_COPY, T::Ctrl, 'C'},
         {ID_EDIT_COPY, T::Ctrl, kVkInsert},
         {ID_EDIT_CUT, T::Shift, kVkDelete},
@@ -58,13 +58,14 @@ QList<CShortcut> MainTable()
         {ID_FILE_OPEN, T::Ctrl, 'O'},
         {ID_FILE_SAVE, T::Ctrl, 'S'},
         {ID_FILE_PRINT, T::Ctrl, 'P'},
-    } + DesktopKeys();
+    };
+    return table + DesktopKeys();
 }
 
 QList<CShortcut> PanelTable()
 {
     using T = CShortcutTables;
-    return {
+    QList<CShortcut> table = {
         {ID_EDIT_UNDO, T::Alt, kVkBack},
         {ID_EDIT_UNDO, T::Ctrl, 'Z'},
         {ID_EDIT_REDO, T::Ctrl, 'Y'},
@@ -72,7 +73,8 @@ QList<CShortcut> PanelTable()
         {ID_FILE_OPEN, T::Ctrl, 'O'},
         {ID_FILE_SAVE, T::Ctrl, 'S'},
         {ID_FILE_PRINT, T::Ctrl, 'P'},
-    } + DesktopKeys();   // none of them is an edit box's own key
+    };
+    return table + DesktopKeys();   // none of them is an edit box's own key
 }
 
 int QtKeyOf(int vk)
