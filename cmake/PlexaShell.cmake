@@ -54,6 +54,8 @@ set(PLEXA_SCREENSHOT ${CMAKE_BINARY_DIR}/packaging/screenshots/canvas.png)
 set(PLEXA_SCREENSHOT_FIXTURE ${CMAKE_SOURCE_DIR}/tests/data/projects/mixed300.PlexaProject)
 add_custom_command(OUTPUT ${PLEXA_SCREENSHOT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/screenshots
+            ${CMAKE_BINARY_DIR}/packaging/screenshot-home/config ${CMAKE_BINARY_DIR}/packaging/screenshot-home/data
+            ${CMAKE_BINARY_DIR}/packaging/screenshot-home/cache ${CMAKE_BINARY_DIR}/packaging/screenshot-home/runtime
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
             HOME=${CMAKE_BINARY_DIR}/packaging/screenshot-home
             XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/packaging/screenshot-home/config

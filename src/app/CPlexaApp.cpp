@@ -176,8 +176,6 @@ void CPlexaApp::TakeScreenshotAndQuit(const QString& path)
         if (!written)
             std::fprintf(stderr, "%s
 ", qPrintable(QStringLiteral("%1: 書き込めません").arg(path)));
-        // The drawing was only shown: nothing to save, no question.
-        m_doc->SetModifiedFlag(false);
         exit(written ? 0 : 1);
     });
 }
