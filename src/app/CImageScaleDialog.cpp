@@ -39,7 +39,7 @@ CImageScaleDialog::CImageScaleDialog(const QSize& canvas, int percent, QWidget* 
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("倍率(&S):"), m_choice);
-    form->addRow(QString(), m_selectionOnly);
+    form->addRow(m_selectionOnly);
     form->addRow(QStringLiteral("画像の大きさ:"), m_size);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
