@@ -174,8 +174,7 @@ void CPlexaApp::TakeScreenshotAndQuit(const QString& path)
         CWindowBroadcast::SendToDescendants(m_frame.get(), notice);
         const bool written = m_frame->grab().save(path, "PNG");
         if (!written)
-            std::fprintf(stderr, "%s
-", qPrintable(QStringLiteral("%1: 書き込めません").arg(path)));
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("%1: 書き込めません").arg(path)));
         exit(written ? 0 : 1);
     });
 }

@@ -5,6 +5,7 @@
 
 #include "CPlexaCtrl.h"
 
+#include "canvas/CCanvasViewLink.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCmdMsgResultItem.h"
 #include "lines/CCLineItemBase.h"

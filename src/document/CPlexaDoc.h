@@ -40,6 +40,7 @@ public:
         ID_EDIT_REDO = 57644,
         ID_BRING_TO_FRONT = 32794,
         ID_SEND_TO_BACK = 32795,
+        ID_EDIT_DUPLICATE = 32952,
     };
 
     // View hints.
