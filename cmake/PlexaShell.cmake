@@ -51,11 +51,15 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${PLEXA_APP_ID}.metainfo.xml
 # The screenshot of the metainfo: the editor's window with a fixture drawing,
 # made by the editor itself on the offscreen platform.
 set(PLEXA_SCREENSHOT ${CMAKE_BINARY_DIR}/packaging/screenshots/canvas.png)
+# The runtime folder of the editor's start is private to its owner.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/screenshot-home/runtime)
+file(CHMOD ${CMAKE_BINARY_DIR}/packaging/screenshot-home/runtime
+     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(PLEXA_SCREENSHOT_FIXTURE ${CMAKE_SOURCE_DIR}/tests/data/projects/mixed300.PlexaProject)
 add_custom_command(OUTPUT ${PLEXA_SCREENSHOT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/screenshots
             ${CMAKE_BINARY_DIR}/packaging/screenshot-home/config ${CMAKE_BINARY_DIR}/packaging/screenshot-home/data
-            ${CMAKE_BINARY_DIR}/packaging/screenshot-home/cache ${CMAKE_BINARY_DIR}/packaging/screenshot-home/runtime
+            ${CMAKE_BINARY_DIR}/packaging/screenshot-home/cache
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
             HOME=${CMAKE_BINARY_DIR}/packaging/screenshot-home
             XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/packaging/screenshot-home/config

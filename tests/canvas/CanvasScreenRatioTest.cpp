@@ -77,8 +77,9 @@ TEST(CanvasScreenRatio, TheWindowShowsTheMixedDrawingAsTheExportAtTheScreensRati
     QApplication::sendEvent(&canvas, &away);
 
     const double ratio = canvas.viewport()->devicePixelRatioF();
-    if (const QByteArray expected = qgetenv(kExpectedRatioVariable); !expected.isEmpty())
+    if (const QByteArray expected = qgetenv(kExpectedRatioVariable); !expected.isEmpty()) {
         ASSERT_DOUBLE_EQ(ratio, expected.toDouble()) << "the screen was not scaled";
+    }
     // The window's paint, as the window system receives it.
     const QImage shown = canvas.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_DOUBLE_EQ(canvas.DeviceRatio(), ratio);

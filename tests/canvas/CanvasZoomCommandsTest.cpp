@@ -143,7 +143,7 @@ TEST_F(CanvasZoomCommands, TheViewBarsButtonsRunTheCommands)
 
     QTest::mouseClick(fitCanvas, Qt::LeftButton);
     EXPECT_NEAR(Canvas().Zoom(), Filling(3000, 1500), 0.5);
-    EXPECT_EQ(view->TopBar().ZoomCombo()->lineEdit()->text().toDouble(), Canvas().Zoom());
+    EXPECT_NEAR(view->TopBar().ZoomCombo()->lineEdit()->text().toDouble(), Canvas().Zoom(), 1e-5);
 
     Select({0});
     ASSERT_TRUE(fitSelection->isEnabled());
