@@ -95,7 +95,7 @@ TEST_F(InsertFileCommand, APictureComesInCentredOnTheVisibleCanvasSelectedAsOneS
     ASSERT_EQ(doc.GetData()->items.size(), 1u);
     EXPECT_EQ(doc.GetData()->selection, (std::vector<int>{0}));
     const CCItem& item = *doc.GetData()->items[0];
-    EXPECT_TRUE(IsKind<CCImageItem>(&item) || IsKind<CCInsetItem>(&item));
+    EXPECT_TRUE(IsKind<CCImageItem>(item) || IsKind<CCInsetItem>(item));
     EXPECT_NEAR(item.GetBounds().center().x(), visibleCentre.x(), 1.0);
     EXPECT_NEAR(item.GetBounds().center().y(), visibleCentre.y(), 1.0);
     EXPECT_NEAR(item.GetBounds().width(), 60, 1.0);
