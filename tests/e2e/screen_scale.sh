@@ -82,24 +82,29 @@ for y in range(0, area, 2):
         c = exported(x, y)
         if all(exported(x + k, y) == c for k in range(6)):
             counts.setdefault(c, []).append((x, y))
-colour, places = min(counts.items(), key=lambda kv: len(kv[1]))
-ax, ay = places[0]
-run = b"".join(re.escape(bytes([colour[2], colour[1], colour[0]])) + b"." for _ in range(6))
 random.seed(7)
 samples = [(random.randrange(area), random.randrange(area)) for _ in range(1500)]
 def close(p, q, tolerance=3):
     return all(abs(a - b) <= tolerance for a, b in zip(p, q))
+def find_origin(colour, ax, ay):
+    run = b"".join(re.escape(bytes([colour[2], colour[1], colour[0]])) + b"." for _ in range(6))
+    for m in re.finditer(run, shot, re.S):
+        if m.start() % 4:
+            continue
+        sy, sx = divmod(m.start() // 4, g.width)
+        ox, oy = sx - ax, sy - ay
+        if ox < 0 or oy < 0 or ox + area > g.width or oy + area > g.height:
+            continue
+        good = sum(1 for x, y in samples if close(shown(ox + x, oy + y), exported(x, y)))
+        if good >= 0.95 * len(samples):
+            return ox, oy
+    return None
+# Solid fills (many runs) of rare colours first: few candidates each.
+anchors = sorted((kv for kv in counts.items() if len(kv[1]) >= 10), key=lambda kv: len(kv[1]))
 origin = None
-for m in re.finditer(run, shot, re.S):
-    if m.start() % 4:
-        continue
-    sy, sx = divmod(m.start() // 4, g.width)
-    ox, oy = sx - ax, sy - ay
-    if ox < 0 or oy < 0 or ox + area > g.width or oy + area > g.height:
-        continue
-    good = sum(1 for x, y in samples if close(shown(ox + x, oy + y), exported(x, y)))
-    if good >= 0.95 * len(samples):
-        origin = (ox, oy)
+for colour, places in anchors[:15]:
+    origin = find_origin(colour, *places[0])
+    if origin:
         break
 if origin is None:
     print("the drawing was not found in the window")
@@ -126,8 +131,14 @@ xdotool windowfocus --sync "$win"
 xdotool key --clearmodifiers alt+i
 sleep 0.5
 xdotool key Up Return
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "." | grep -v "^$win\$" | head -n 1) || true
-[ -n "$dialog" ] || fail "挿入 > 画像ファイル... opened no dialog"
+dialog=""
+i=0
+while [ -z "$dialog" ]; do
+    i=$((i + 1))
+    [ "$i" -gt 50 ] && fail "挿入 > 画像ファイル... opened no dialog"
+    sleep 0.2
+    dialog=$(xdotool search --onlyvisible --name "." 2>/dev/null | grep -v "^$win\$" | head -n 1) || true
+done
 sleep 0.8
 xdotool type --delay 20 "$work/blue.png"
 sleep 0.3
