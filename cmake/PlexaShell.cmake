@@ -15,6 +15,23 @@ set(PLEXA_APP_ID "com.vantoro.Plexa")
 set(PLEXA_MIME_TYPE "application/x-plexa-project")
 set(PLEXA_DOC_ICON "application-x-plexa-project")
 target_compile_definitions(plexa_app PRIVATE PLEXA_APP_ID="${PLEXA_APP_ID}")
+# The window class X11 docks match the launcher by: Qt names it after the
+# application name main() sets.
+set(PLEXA_WM_CLASS "plexa")
+# The maker's product page (the about box's), where the published metainfo's
+# screenshot is served from.
+set(PLEXA_PRODUCT_PAGE "https://www.vantoro.example/plexa/" CACHE STRING "The product page of the metainfo")
+set(PLEXA_SCREENSHOT_URL "${PLEXA_PRODUCT_PAGE}screenshots/canvas.png" CACHE STRING
+    "Where the screenshot the build makes (share/plexa/screenshots/canvas.png) is published")
+# The release date is the date of the commit built (a reproducible date of the
+# sources, never the day of the build), or SOURCE_DATE_EPOCH's.
+execute_process(COMMAND git log -1 --format=%cs
+                WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                OUTPUT_VARIABLE PLEXA_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE git_result ERROR_QUIET)
+if(NOT git_result EQUAL 0 OR NOT PLEXA_RELEASE_DATE MATCHES "^[0-9]+-[0-9]+-[0-9]+$")
+    string(TIMESTAMP PLEXA_RELEASE_DATE "%Y-%m-%d" UTC)
+endif()
 
 configure_file(${CMAKE_SOURCE_DIR}/packaging/plexa.desktop.in ${CMAKE_BINARY_DIR}/packaging/${PLEXA_APP_ID}.desktop @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/plexa.thumbnailer.in ${CMAKE_BINARY_DIR}/packaging/plexa.thumbnailer @ONLY)
@@ -30,6 +47,30 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/plexa.thumbnailer
         DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${PLEXA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The screenshot of the metainfo: the editor's window with a fixture drawing,
+# made by the editor itself on the offscreen platform.
+set(PLEXA_SCREENSHOT ${CMAKE_BINARY_DIR}/packaging/screenshots/canvas.png)
+# The runtime folder of the editor's start is private to its owner.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/screenshot-home/runtime)
+file(CHMOD ${CMAKE_BINARY_DIR}/packaging/screenshot-home/runtime
+     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(PLEXA_SCREENSHOT_FIXTURE ${CMAKE_SOURCE_DIR}/tests/data/projects/mixed300.PlexaProject)
+add_custom_command(OUTPUT ${PLEXA_SCREENSHOT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/screenshots
+            ${CMAKE_BINARY_DIR}/packaging/screenshot-home/config ${CMAKE_BINARY_DIR}/packaging/screenshot-home/data
+            ${CMAKE_BINARY_DIR}/packaging/screenshot-home/cache
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            HOME=${CMAKE_BINARY_DIR}/packaging/screenshot-home
+            XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/packaging/screenshot-home/config
+            XDG_DATA_HOME=${CMAKE_BINARY_DIR}/packaging/screenshot-home/data
+            XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/packaging/screenshot-home/cache
+            XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/packaging/screenshot-home/runtime
+            $<TARGET_FILE:plexa> --screenshot ${PLEXA_SCREENSHOT} ${PLEXA_SCREENSHOT_FIXTURE}
+    DEPENDS plexa ${PLEXA_SCREENSHOT_FIXTURE}
+    VERBATIM)
+add_custom_target(plexa_screenshot ALL DEPENDS ${PLEXA_SCREENSHOT})
+install(FILES ${PLEXA_SCREENSHOT} DESTINATION ${CMAKE_INSTALL_DATADIR}/plexa/screenshots)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/app.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${PLEXA_APP_ID}.svg)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/document.svg

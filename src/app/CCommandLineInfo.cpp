@@ -9,12 +9,17 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& arguments)
         info.recoverPath = arguments.at(recover + 1);
         return info;
     }
-    for (const QString& argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QStringLiteral("--screenshot") && i + 1 < arguments.size()) {
+            info.screenshotPath = arguments.at(++i);
+            continue;
+        }
         // Options (Qt's own such as -platform, or a lone /recover) are not files.
         if (argument.startsWith(u'-') || argument == QStringLiteral("/recover"))
             continue;
-        info.fileName = argument;
-        break;
+        if (info.fileName.isEmpty())
+            info.fileName = argument;
     }
     return info;
 }

@@ -10,9 +10,13 @@ struct CCommandLineInfo
     QString fileName;           // empty: a new drawing
     bool recover = false;
     QString recoverPath;
+    // "--screenshot" followed by a PNG path: the window, once shown with the
+    // drawing, is written there and the editor ends (the build's picture of
+    // the editor for the desktop's software centre).
+    QString screenshotPath;
 
     // `arguments` without the program name. "/recover" followed by another
     // argument wins and ends the parsing; otherwise the first argument that is
-    // not an option is the file.
+    // not an option (nor the path after "--screenshot") is the file.
     static CCommandLineInfo Parse(const QStringList& arguments);
 };

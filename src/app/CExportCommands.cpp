@@ -5,6 +5,7 @@
 #include "document/CPlexaDoc.h"
 #include "items/CCItemTypes.h"
 #include "model/CCData.h"
+#include "output/CCanvasRenderer.h"
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "output/CVectorExport.h"
@@ -66,14 +67,20 @@ bool CExportCommands::UpdateCommandUI(int id, CCmdUI& ui) const
 void CExportCommands::OnExportImage()
 {
     using namespace CImageExport;
-    const CCData& drawing = *m_doc.GetData();
+    const CCData& current = *m_doc.GetData();
     double scale = 1.0;
+    std::shared_ptr<CCData> selection;
     if (m_scaleDialog) {
-        const std::optional<double> chosen = m_scaleDialog(QSize(drawing.width, drawing.height));
+        const QSize selectionSize =
+            current.HasSelection() ? CCanvasRenderer(current).RenderRegion(false).size() : QSize();
+        const std::optional<CScope> chosen = m_scaleDialog(QSize(current.width, current.height), selectionSize);
         if (!chosen)
             return;   // cancelled
-        scale = *chosen;
+        scale = chosen->scale;
+        if (chosen->selectionOnly && !selectionSize.isEmpty())
+            selection = CCanvasRenderer(current).SelectionDrawing();
     }
+    const CCData& drawing = selection ? *selection : current;
     // A canvas too large for the scale is refused before any pixel exists.
     const QString size = CheckRenderSize(drawing, scale);
     if (!size.isEmpty()) {
@@ -112,7 +119,10 @@ void CExportCommands::OnExportImage()
         return;
     }
     // The PNG carries the drawing as it is now, with the path it is written to.
-    const QByteArray record = format == Format::Png ? m_doc.ProjectRecordForImage(chosen) : QByteArray();
+    // A picture of the selection carries no drawing: opened, it would not be
+    // the drawing it came from.
+    const QByteArray record =
+        format == Format::Png && !selection ? m_doc.ProjectRecordForImage(chosen) : QByteArray();
     const CActionResult saved = Save(std::move(image), chosen, format, transparent, record);
     ShowResult(saved);
     if (saved)
@@ -124,7 +134,7 @@ void CExportCommands::OnExportHtml()
     const CPlexaDoc::SaveDialog& dialog = m_doc.GetSaveDialog();
     if (!dialog)
         return;
-    const QString path = dialog(CHtmlExport::DialogRequest(m_doc.GetHtmlExportPath()));
+    const QString path = dialog(CHtmlExport::DialogRequest(m_doc.GetHtmlExportPath(), m_doc.GetPathName()));
     if (path.isEmpty())
         return;   // cancelled
     m_doc.SetHtmlExportPath(path);
@@ -146,6 +156,15 @@ void CExportCommands::OnExportVector(bool pdf)
     const CPlexaDoc::SaveDialog& dialog = m_doc.GetSaveDialog();
     if (!dialog)
         return;
+    const CCData& current = *m_doc.GetData();
+    std::shared_ptr<CCData> selection;
+    if (m_scopeDialog && current.HasSelection() && !CCanvasRenderer(current).RenderRegion(false).isEmpty()) {
+        const std::optional<bool> selectionOnly = m_scopeDialog(pdf);
+        if (!selectionOnly)
+            return;   // cancelled
+        if (*selectionOnly)
+            selection = CCanvasRenderer(current).SelectionDrawing();
+    }
     const CVectorExport::Format format = pdf ? CVectorExport::Format::Pdf : CVectorExport::Format::Svg;
     const QString path = dialog(CVectorExport::DialogRequest(format, m_doc.GetPathName()));
     if (path.isEmpty())
@@ -155,7 +174,7 @@ void CExportCommands::OnExportVector(bool pdf)
         // A large drawing takes a while as PDF (translucent gradients are
         // painted as pictures).
         CWaitCursor wait;
-        written = CVectorExport::ExportTo(*m_doc.GetData(), path);
+        written = CVectorExport::ExportTo(selection ? *selection : current, path);
     }
     ShowResult(written);
 }

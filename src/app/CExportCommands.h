@@ -42,13 +42,28 @@ public:
 
     // Opens an exported HTML page; by default the system's handler for it.
     void SetOpenPageHandler(std::function<void(const QString&)> handler);
-    // Asks the image export's scale for a canvas of the given size; nothing
-    // when cancelled. Without one the image is written at 1:1.
-    using ScaleDialog = std::function<std::optional<double>(const QSize& canvas)>;
+    // What an export covers: its scale (images only) and whether only the
+    // selection's drawn bounds are written.
+    struct CScope
+    {
+        double scale = 1.0;
+        bool selectionOnly = false;
+    };
+    // Asks the image export's scale for a canvas of the given size (and,
+    // while something is selected, whether to write the selection only, a
+    // picture of `selection` pixels; empty when nothing is selected);
+    // nothing when cancelled. Without one the whole canvas is written at 1:1.
+    using ScaleDialog = std::function<std::optional<CScope>(const QSize& canvas, const QSize& selection)>;
     void SetScaleDialog(ScaleDialog dialog) { m_scaleDialog = std::move(dialog); }
+    // Asked before an SVG or PDF export while something is selected: true
+    // for the selection only, nothing when cancelled. Without one the whole
+    // canvas is written.
+    using ScopeDialog = std::function<std::optional<bool>(bool pdf)>;
+    void SetScopeDialog(ScopeDialog dialog) { m_scopeDialog = std::move(dialog); }
 
 private:
     CPlexaDoc& m_doc;
     std::function<void(const QString&)> m_openPage;
     ScaleDialog m_scaleDialog;
+    ScopeDialog m_scopeDialog;
 };

@@ -3,6 +3,8 @@
 #include "app/CCommandDispatcher.h"
 #include "platform/CCommandIds.h"
 #include "app/CDocumentCommandTarget.h"
+#include "app/CExportCommands.h"
+#include "app/CExportScopeDialog.h"
 #include "app/CImageScaleDialog.h"
 #include "app/CMainMenu.h"
 #include "app/CPlexaAppState.h"
@@ -69,8 +71,16 @@ CMainFrame::CMainFrame(CPlexaAppState& app, CPlexaDoc& doc, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_doc(doc), m_dispatcher(new CCommandDispatcher(this)),
       m_docTarget(std::make_unique<CDocumentCommandTarget>(doc))
 {
-    m_docTarget->Exports().SetScaleDialog([this](const QSize& canvas) {
-        return CImageScaleDialog::Ask(canvas, m_app.Profile(), this);
+    m_docTarget->Exports().SetScaleDialog(
+        [this](const QSize& canvas, const QSize& selection) -> std::optional<CExportCommands::CScope> {
+            const std::optional<CImageScaleDialog::CChoice> choice =
+                CImageScaleDialog::Ask(canvas, selection, m_app.Profile(), this);
+            if (!choice)
+                return std::nullopt;
+            return CExportCommands::CScope{choice->scale, choice->selectionOnly};
+        });
+    m_docTarget->Exports().SetScopeDialog([this](bool pdf) {
+        return CExportScopeDialog::Ask(pdf ? QStringLiteral("PDFファイル出力") : QStringLiteral("SVGファイル出力"), this);
     });
     setObjectName(QStringLiteral("CMainFrame"));
     setAcceptDrops(true);

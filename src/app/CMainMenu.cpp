@@ -28,7 +28,7 @@ QList<CCommandInfo> BuildCommands()
         {ID_FILE_NEW, QStringLiteral("新規作成(&N)"), {K(Qt::CTRL | Qt::Key_N)}, QStringLiteral(":/icons/new.svg")},
         {ID_FILE_OPEN, QStringLiteral("開く(&O)..."), {K(Qt::CTRL | Qt::Key_O)}, QStringLiteral(":/icons/open.svg")},
         {ID_FILE_SAVE, QStringLiteral("上書き保存(&S)"), {K(Qt::CTRL | Qt::Key_S)}, QStringLiteral(":/icons/save.svg")},
-        {ID_FILE_SAVE_AS, QStringLiteral("名前を付けて保存(&A)..."), {}, {}},
+        {ID_FILE_SAVE_AS, QStringLiteral("名前を付けて保存(&A)..."), {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, {}},
         {ID_EXPORT_IMAGE, QStringLiteral("画像ファイル出力(&I)..."), {}, {}},
         {ID_EXPORT_HTML, QStringLiteral("HTMLファイル出力(&H)..."), {}, {}},
         {ID_EXPORT_SVG, QStringLiteral("SVGファイル出力..."), {}, {}},
@@ -37,11 +37,12 @@ QList<CCommandInfo> BuildCommands()
         {ID_FILE_PRINT_DIRECT, QStringLiteral("クイック印刷(&Q)"), {}, {}},
         {ID_FILE_PRINT_PREVIEW, QStringLiteral("印刷プレビュー(&V)"), {}, {}},
         {ID_FILE_PRINT_SETUP, QStringLiteral("プリンターの設定(&R)..."), {}, {}},
-        {ID_APP_EXIT, QStringLiteral("アプリケーションの終了(&X)"), {}, {}},
+        {ID_APP_EXIT, QStringLiteral("アプリケーションの終了(&X)"), {K(Qt::CTRL | Qt::Key_Q)}, {}},
 
         {ID_EDIT_UNDO, QStringLiteral("元に戻す(&U)"), {K(Qt::CTRL | Qt::Key_Z), K(Qt::ALT | Qt::Key_Backspace)},
          QStringLiteral(":/icons/undo.svg")},
-        {ID_EDIT_REDO, QStringLiteral("やり直す(&R)"), {K(Qt::CTRL | Qt::Key_Y)}, QStringLiteral(":/icons/redo.svg")},
+        {ID_EDIT_REDO, QStringLiteral("やり直す(&R)"), {K(Qt::CTRL | Qt::Key_Y), K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+         QStringLiteral(":/icons/redo.svg")},
         {ID_EDIT_CUT, QStringLiteral("切り取り(&T)"), {K(Qt::CTRL | Qt::Key_X), K(Qt::SHIFT | Qt::Key_Delete)},
          QStringLiteral(":/icons/cut.svg")},
         {ID_EDIT_COPY, QStringLiteral("コピー(&C)"), {K(Qt::CTRL | Qt::Key_C), K(Qt::CTRL | Qt::Key_Insert)},
@@ -51,6 +52,8 @@ QList<CCommandInfo> BuildCommands()
          QStringLiteral(":/icons/paste.svg")},
         {ID_EDIT_CLEAR, QStringLiteral("削除(&D)"), {K(Qt::Key_Delete)}, {}},
         {ID_EDIT_SELECT_ALL, QStringLiteral("すべて選択(&A)"), {K(Qt::CTRL | Qt::Key_A)}, {}},
+        {ID_EDIT_DUPLICATE, QStringLiteral("複製(&L)"), {K(Qt::CTRL | Qt::Key_D)}, {}},
+        {ID_INSERT_PICTURE_FILE, QStringLiteral("画像ファイル(&F)..."), {}, {}},
         {ID_BRING_TO_FRONT, QStringLiteral("最前面へ(&O)"), {}, {}},
         {ID_SEND_TO_BACK, QStringLiteral("最背面へ(&K)"), {}, {}},
 
@@ -76,6 +79,11 @@ QList<CCommandInfo> BuildCommands()
         {ID_VIEW_STATUS_BAR, QStringLiteral("ステータス バー(&S)"), {}, {}, true},
         {ID_GRID, QStringLiteral("グリッド(&G)"), {}, {}, true},
         {ID_GRID_SETTINGS, QStringLiteral("グリッド設定(&H)"), {}, {}},
+        {ID_ZOOM_FIT_CANVAS, QStringLiteral("キャンバス全体を表示(&W)"), {K(Qt::CTRL | Qt::Key_9)}, {}},
+        {ID_ZOOM_FIT_SELECTION, QStringLiteral("選択範囲を表示(&E)"), {K(Qt::CTRL | Qt::Key_8)}, {}},
+        {ID_ZOOM_100, QStringLiteral("100%で表示(&1)"), {K(Qt::CTRL | Qt::Key_0)}, {}},
+        {ID_ZOOM_IN, QStringLiteral("拡大(&I)"), {K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)}, {}},
+        {ID_ZOOM_OUT, QStringLiteral("縮小(&O)"), {K(Qt::CTRL | Qt::Key_Minus)}, {}},
         {ID_APP_ABOUT, QStringLiteral("バージョン情報(&A)..."), {}, QStringLiteral(":/icons/about.svg")},
         {ID_DELETE_SETTINGS_ON_EXIT, QStringLiteral("終了時レジストリから設定を削除(&U)"), {}, {}, true},
 
@@ -172,7 +180,7 @@ void CMainMenu::Build(QMainWindow& frame, CCommandDispatcher& dispatcher)
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
     AddAll(edit, dispatcher, {ID_EDIT_UNDO, ID_EDIT_REDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY,
                               ID_COPY_WHOLE_CANVAS, ID_EDIT_PASTE, ID_EDIT_CLEAR, kSeparator,
-                              ID_EDIT_SELECT_ALL, kSeparator, ID_BRING_TO_FRONT, ID_SEND_TO_BACK});
+                              ID_EDIT_SELECT_ALL, ID_EDIT_DUPLICATE, kSeparator, ID_BRING_TO_FRONT, ID_SEND_TO_BACK});
 
     QMenu* shape = bar->addMenu(QStringLiteral("図形(&S)"));
     AddAll(shape, dispatcher, {ID_ADJUST_ASPECT, ID_CONVERT_TO_POLYGON, ID_ORIGINAL_SIZE, ID_COORDINATES, kSeparator});
@@ -200,8 +208,9 @@ void CMainMenu::Build(QMainWindow& frame, CCommandDispatcher& dispatcher)
     }
 
     QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
-    AddAll(view, dispatcher, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kSeparator, ID_GRID, ID_GRID_SETTINGS,
-                              ID_VIEW_GRID_DOTS});
+    AddAll(view, dispatcher, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kSeparator, ID_ZOOM_FIT_CANVAS,
+                              ID_ZOOM_FIT_SELECTION, ID_ZOOM_100, ID_ZOOM_IN, ID_ZOOM_OUT, kSeparator, ID_GRID,
+                              ID_GRID_SETTINGS, ID_VIEW_GRID_DOTS});
 
     QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     AddAll(help, dispatcher, {ID_APP_ABOUT, kSeparator, ID_DELETE_SETTINGS_ON_EXIT});

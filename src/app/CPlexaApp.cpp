@@ -9,14 +9,17 @@
 #include "app/CCommandDispatcher.h"
 #include "app/CFileDialogDF.h"
 #include "app/CInputRouter.h"
+#include "app/CInsertFileCommand.h"
 #include "app/CMainFrame.h"
 #include "app/CPlexaAppState.h"
 #include "app/CClipboardCommands.h"
 #include "app/CCommandTargetChain.h"
 #include "app/CPrintCommands.h"
+#include "app/CQtGapTranslator.h"
 #include "app/CRecovery.h"
 #include "app/CRecoveryStore.h"
 #include "app/CShowResult.h"
+#include "app/CWindowBroadcast.h"
 #include "canvas/CPlexaView.h"
 #include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
@@ -30,15 +33,19 @@
 #include "platform/CProfile.h"
 #include "platform/CSystemBeep.h"
 #include "platform/CUserMessage.h"
+#include "platform/CWindowNotice.h"
 #include "text/CTextFonts.h"
 
 #include <QClipboard>
+#include <QAction>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSplitter>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
@@ -56,6 +63,8 @@ CPlexaApp::~CPlexaApp()
 void CPlexaApp::InstallTranslations()
 {
     // The program speaks Japanese; Qt's own dialogs and context menus follow.
+    // The words Qt's catalogue lacks come from our own list, asked last.
+    installTranslator(new CQtGapTranslator(this));
     m_qtTranslator = new QTranslator(this);
     if (m_qtTranslator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -103,8 +112,11 @@ bool CPlexaApp::InitInstance()
     // is enabled, and any program may change what the clipboard offers.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, m_frame.get(),
             [this] { m_frame->Dispatcher().UpdateAll(); });
+    m_insertTarget = std::make_unique<CInsertFileCommand>(
+        *m_doc, [view] { return view ? view->Canvas().VisibleCanvasCentre() : QPointF(); },
+        [this] { return m_state->Settings().bitmapPasteMaxPixels; });
     m_viewTargets = std::make_unique<CCommandTargetChain>(
-        std::vector<CCommandTarget*>{m_printTarget.get(), m_clipboardTarget.get()});
+        std::vector<CCommandTarget*>{m_printTarget.get(), m_clipboardTarget.get(), m_insertTarget.get()});
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::View, m_viewTargets.get());
     m_inputRouter = std::make_unique<CInputRouter>(m_frame.get(), m_state->Grid());
     installEventFilter(m_inputRouter.get());
@@ -147,7 +159,24 @@ bool CPlexaApp::InitInstance()
         CRecovery::ScanAtStart(*m_state);
     }
     ShowFolderWarning();
+    if (!m_commandLine.screenshotPath.isEmpty())
+        TakeScreenshotAndQuit(m_commandLine.screenshotPath);
     return true;
+}
+
+void CPlexaApp::TakeScreenshotAndQuit(const QString& path)
+{
+    // A window of a usual size, with the pointer over it so the canvas looks
+    // as it does in use; written once everything waiting has been painted.
+    m_frame->resize(1024, 720);
+    QTimer::singleShot(200, m_frame.get(), [this, path] {
+        CWindowNotice::CPointerOverApp notice(true);
+        CWindowBroadcast::SendToDescendants(m_frame.get(), notice);
+        const bool written = m_frame->grab().save(path, "PNG");
+        if (!written)
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("%1: 書き込めません").arg(path)));
+        exit(written ? 0 : 1);
+    });
 }
 
 void CPlexaApp::ShowFolderWarning()
@@ -224,12 +253,17 @@ void CPlexaApp::CreateView()
     canvas->SetContextMenuHandler([this](const CCanvasMenu& menu, const QPoint& globalPos) {
         CCanvasMenuBuilder::Exec(menu, m_frame->Dispatcher(), globalPos, m_frame.get());
     });
-    CMainMenu::BuildInsertMenu(*m_frame, [this, canvas](int tool) {
+    QMenu* insert = CMainMenu::BuildInsertMenu(*m_frame, [this, canvas](int tool) {
         CToolChoice::Choose(*m_doc, tool, [this](int& columns, int& rows) {
             return CGridItemDialog::Ask(m_frame.get(), columns, rows);
         });
         canvas->setFocus(Qt::OtherFocusReason);
     });
+    // A picture or a drawing from a file, after the tools (whose places the
+    // menu's keys have learnt).
+    insert->addSeparator();
+    insert->addAction(m_frame->Dispatcher().Action(CCommandIds::ID_INSERT_PICTURE_FILE));
+    connect(insert, &QMenu::aboutToShow, &m_frame->Dispatcher(), &CCommandDispatcher::UpdateAll);
     m_frame->Dispatcher().SetTarget(CCommandDispatcher::Stop::CanvasControl, m_canvasTarget.get());
 }
 
@@ -253,6 +287,7 @@ void CPlexaApp::ExitInstance()
     m_canvasTarget.reset();
     m_viewTargets.reset();
     m_clipboardTarget.reset();
+    m_insertTarget.reset();
     m_printTarget.reset();
     m_frame.reset();
     m_commands.reset();

@@ -45,6 +45,8 @@ private:
     // Tells the user, once, that a private folder was refused (see
     // CPlexaAppState::FolderWarning).
     void ShowFolderWarning();
+    // "--screenshot": writes the shown window to `path` and ends the editor.
+    void TakeScreenshotAndQuit(const QString& path);
 
     std::unique_ptr<CPlexaAppState> m_state;
     std::unique_ptr<CPlexaDoc> m_doc;
@@ -58,7 +60,8 @@ private:
     std::unique_ptr<CCommandTarget> m_canvasTarget;
     std::unique_ptr<CCommandTarget> m_printTarget;   // the print commands, at the view's stop
     std::unique_ptr<CCommandTarget> m_clipboardTarget;   // copy, cut and paste, beside the print commands
-    std::unique_ptr<CCommandTarget> m_viewTargets;       // the two above sharing the view's stop
+    std::unique_ptr<CCommandTarget> m_insertTarget;      // 挿入 > 画像ファイル..., beside them
+    std::unique_ptr<CCommandTarget> m_viewTargets;       // the three above sharing the view's stop
     QTranslator* m_qtTranslator = nullptr;
     CCommandLineInfo m_commandLine;
 };

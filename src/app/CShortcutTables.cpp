@@ -15,11 +15,34 @@ namespace {
 constexpr int kVkBack = 0x08;
 constexpr int kVkInsert = 0x2D;
 constexpr int kVkDelete = 0x2E;
+// The keys of the zoom steps: "+" (wherever the layout has it), the "=" key
+// that carries "+" on many layouts, and "-".
+constexpr int kVkAdd = 0x6B;
+constexpr int kVkOemPlus = 0xBB;
+constexpr int kVkOemMinus = 0xBD;
+
+// Beside the design's table: the keys users of this desktop expect.
+QList<CShortcut> DesktopKeys()
+{
+    using T = CShortcutTables;
+    return {
+        {ID_EDIT_REDO, T::Ctrl | T::Shift, 'Z'},
+        {ID_FILE_SAVE_AS, T::Ctrl | T::Shift, 'S'},
+        {ID_APP_EXIT, T::Ctrl, 'Q'},
+        {ID_EDIT_DUPLICATE, T::Ctrl, 'D'},
+        {ID_ZOOM_IN, T::Ctrl, kVkAdd},
+        {ID_ZOOM_IN, T::Ctrl, kVkOemPlus},
+        {ID_ZOOM_OUT, T::Ctrl, kVkOemMinus},
+        {ID_ZOOM_100, T::Ctrl, '0'},
+        {ID_ZOOM_FIT_SELECTION, T::Ctrl, '8'},
+        {ID_ZOOM_FIT_CANVAS, T::Ctrl, '9'},
+    };
+}
 
 QList<CShortcut> MainTable()
 {
     using T = CShortcutTables;
-    return {
+    QList<CShortcut> table = {
         {ID_EDIT_COPY, T::Ctrl, 'C'},
         {ID_EDIT_COPY, T::Ctrl, kVkInsert},
         {ID_EDIT_CUT, T::Shift, kVkDelete},
@@ -36,12 +59,13 @@ QList<CShortcut> MainTable()
         {ID_FILE_SAVE, T::Ctrl, 'S'},
         {ID_FILE_PRINT, T::Ctrl, 'P'},
     };
+    return table + DesktopKeys();
 }
 
 QList<CShortcut> PanelTable()
 {
     using T = CShortcutTables;
-    return {
+    QList<CShortcut> table = {
         {ID_EDIT_UNDO, T::Alt, kVkBack},
         {ID_EDIT_UNDO, T::Ctrl, 'Z'},
         {ID_EDIT_REDO, T::Ctrl, 'Y'},
@@ -50,16 +74,22 @@ QList<CShortcut> PanelTable()
         {ID_FILE_SAVE, T::Ctrl, 'S'},
         {ID_FILE_PRINT, T::Ctrl, 'P'},
     };
+    return table + DesktopKeys();   // none of them is an edit box's own key
 }
 
 int QtKeyOf(int vk)
 {
     if (vk >= 'A' && vk <= 'Z')
         return Qt::Key_A + (vk - 'A');
+    if (vk >= '0' && vk <= '9')
+        return Qt::Key_0 + (vk - '0');
     switch (vk) {
     case kVkBack: return Qt::Key_Backspace;
     case kVkInsert: return Qt::Key_Insert;
     case kVkDelete: return Qt::Key_Delete;
+    case kVkAdd: return Qt::Key_Plus;
+    case kVkOemPlus: return Qt::Key_Equal;
+    case kVkOemMinus: return Qt::Key_Minus;
     default: return 0;
     }
 }
@@ -84,6 +114,30 @@ int CShortcutTables::Find(const QList<CShortcut>& table, int modifiers, int vk)
         if (entry.modifiers == modifiers && entry.vk == vk)
             return entry.command;
     }
+    return 0;
+}
+
+int CShortcutTables::KeyOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Plus: return kVkAdd;
+    case Qt::Key_Equal: return kVkOemPlus;
+    case Qt::Key_Minus: return kVkOemMinus;
+    default: return CCanvasKeys::VirtualKeyFor(qtKey);
+    }
+}
+
+int CShortcutTables::CommandForKey(const QList<CShortcut>& table, const QKeyEvent& key)
+{
+    const int vk = KeyOf(key.key());
+    if (vk == 0)
+        return 0;
+    const int modifiers = ModifiersOf(key.modifiers());
+    if (const int command = Find(table, modifiers, vk))
+        return command;
+    // "+" is a shifted key on most layouts: Ctrl+Shift+"+" is Ctrl+"+".
+    if (vk == kVkAdd && (modifiers & Shift))
+        return Find(table, modifiers & ~Shift, vk);
     return 0;
 }
 
@@ -131,17 +185,12 @@ void CShortcutFilter::Watch(QWidget* root)
 
 bool CShortcutFilter::IsMainKey(const QKeyEvent& key)
 {
-    const int vk = CCanvasKeys::VirtualKeyFor(key.key());
-    return vk != 0
-        && CShortcutTables::Find(CShortcutTables::Main(), CShortcutTables::ModifiersOf(key.modifiers()), vk) != 0;
+    return CShortcutTables::CommandForKey(CShortcutTables::Main(), key) != 0;
 }
 
 int CShortcutFilter::CommandFor(const QKeyEvent& key) const
 {
-    const int vk = CCanvasKeys::VirtualKeyFor(key.key());
-    if (vk == 0)
-        return 0;
-    return CShortcutTables::Find(m_table, CShortcutTables::ModifiersOf(key.modifiers()), vk);
+    return CShortcutTables::CommandForKey(m_table, key);
 }
 
 bool CShortcutFilter::eventFilter(QObject* watched, QEvent* event)

@@ -23,18 +23,25 @@ public:
     enum Modifier : int { Shift = 4, Ctrl = 8, Alt = 32 };
 
     // Used by the view, the canvas window and the main frame: the menu
-    // entries' shortcuts.
+    // entries' shortcuts. Beside the design's keys it holds those of this
+    // desktop: Ctrl+Shift+Z redo, Ctrl+Shift+S save as, Ctrl+Q quit,
+    // Ctrl+D duplicate and the zoom keys.
     static const QList<CShortcut>& Main();
-    // Used by the property panel: only undo, redo and the file keys, so that
-    // its edit boxes keep Delete, the clipboard keys and select all.
+    // Used by the property panel: only undo, redo, the file keys and the
+    // desktop's keys above, so that its edit boxes keep Delete, the
+    // clipboard keys and select all.
     static const QList<CShortcut>& Panel();
 
     // The command of a table for a key with `modifiers` (the mask above);
     // 0 when no entry matches.
     static int Find(const QList<CShortcut>& table, int modifiers, int vk);
-    // The mask and virtual key of a Qt key event (0 for keys the tables
-    // cannot hold).
+    // The modifier mask of a Qt key event's modifiers.
     static int ModifiersOf(Qt::KeyboardModifiers modifiers);
+    // The virtual key the tables use for a Qt key (0 for keys they cannot
+    // hold).
+    static int KeyOf(int qtKey);
+    // The command of `table` for a key event; 0 when none matches.
+    static int CommandForKey(const QList<CShortcut>& table, const QKeyEvent& key);
     // The key sequences of `command` in `table`, for a menu entry.
     static QList<QKeySequence> KeysFor(const QList<CShortcut>& table, int command);
 };

@@ -38,7 +38,7 @@ CCanvasMenuEntry Arrange()
 // the z-order.
 Entries Wrap(const Entries& middle)
 {
-    Entries entries = Commands({ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, 0, ID_EDIT_SELECT_ALL});
+    Entries entries = Commands({ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, 0, ID_EDIT_SELECT_ALL, ID_EDIT_DUPLICATE});
     if (!middle.isEmpty()) {
         entries.append(Separator());
         entries.append(middle);

@@ -1,15 +1,21 @@
 #include "CCanvasCursors.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QPixmap>
 
 namespace {
 
 // Where each own picture points: the centre of its crosshair or I-beam.
 constexpr int kHotSpot = 16;
+constexpr int kCursorSide = 32;   // screen pixels of the design
 
 QCursor OwnCursor(int resource)
 {
-    const QPixmap picture(QStringLiteral(":/cursors/%1.svg").arg(resource));
+    // Drawn at the screens' largest pixel ratio, so the pointer is sharp on
+    // a scaled screen too (the hot spot stays in the design's pixels).
+    const QIcon icon(QStringLiteral(":/cursors/%1.svg").arg(resource));
+    const QPixmap picture = icon.pixmap(QSize(kCursorSide, kCursorSide), qGuiApp->devicePixelRatio());
     if (picture.isNull())
         return QCursor(Qt::CrossCursor);   // the picture plugin is missing: a close stand-in
     return QCursor(picture, kHotSpot, kHotSpot);

@@ -1,6 +1,7 @@
 #include "CCanvasLayers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -8,12 +9,17 @@ namespace {
 constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 // No screen is wider than this; a larger request is a bad size, not a screen.
 constexpr int kMaxSide = 16384;
+// Device pixel ratios screens report; anything else is a bad value.
+constexpr double kMinRatio = 0.5;
+constexpr double kMaxRatio = 4.0;
 
-QImage Grown(const QImage& old, int side, bool keep)
+QImage Grown(const QImage& old, int side, double ratio, bool keep)
 {
-    QImage grown(side, side, kFormat);
+    const int pixels = static_cast<int>(std::ceil(side * ratio));
+    QImage grown(pixels, pixels, kFormat);
     if (grown.isNull())
         return grown;
+    grown.setDevicePixelRatio(ratio);
     grown.fill(Qt::transparent);
     if (keep && !old.isNull())
         CCanvasLayers::CopyRect(old, grown, old.rect());
@@ -27,9 +33,9 @@ bool CCanvasLayers::Ensure(int n, bool keepCache)
     const int side = std::max(m_side, std::clamp(n, 1, kMaxSide));
     if (side == m_side && !compose.isNull())
         return true;
-    QImage newCompose = Grown(compose, side, true);
-    QImage newItems = Grown(items, side, true);
-    QImage newCache = Grown(cache, side, keepCache);
+    QImage newCompose = Grown(compose, side, m_ratio, true);
+    QImage newItems = Grown(items, side, m_ratio, true);
+    QImage newCache = Grown(cache, side, m_ratio, keepCache);
     if (newCompose.isNull() || newItems.isNull() || newCache.isNull())
         return false;
     compose = std::move(newCompose);
@@ -37,6 +43,49 @@ bool CCanvasLayers::Ensure(int n, bool keepCache)
     cache = std::move(newCache);
     m_side = side;
     return true;
+}
+
+bool CCanvasLayers::SetRatio(double ratio)
+{
+    if (!(ratio >= kMinRatio && ratio <= kMaxRatio) || ratio == m_ratio)
+        return ratio == m_ratio;
+    // Layers of the old ratio hold nothing the new one can use.
+    QImage newCompose = Grown(QImage(), m_side, ratio, false);
+    QImage newItems = Grown(QImage(), m_side, ratio, false);
+    QImage newCache = Grown(QImage(), m_side, ratio, false);
+    if (m_side > 0 && (newCompose.isNull() || newItems.isNull() || newCache.isNull()))
+        return false;
+    compose = std::move(newCompose);
+    items = std::move(newItems);
+    cache = std::move(newCache);
+    m_ratio = ratio;
+    return true;
+}
+
+QRect CCanvasLayers::ToDevice(const QRect& r) const
+{
+    if (r.isEmpty())
+        return QRect();
+    const QPoint o = Origin();
+    const int left = static_cast<int>(std::floor((r.left() + o.x()) * m_ratio));
+    const int top = static_cast<int>(std::floor((r.top() + o.y()) * m_ratio));
+    const int right = static_cast<int>(std::ceil((r.left() + r.width() + o.x()) * m_ratio));
+    const int bottom = static_cast<int>(std::ceil((r.top() + r.height() + o.y()) * m_ratio));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QRectF CCanvasLayers::ToWindow(const QRect& device) const
+{
+    const QPointF o = Origin();
+    return QRectF(device.left() / m_ratio - o.x(), device.top() / m_ratio - o.y(), device.width() / m_ratio,
+                  device.height() / m_ratio);
+}
+
+bool CCanvasLayers::ShiftsWhole(int dx, int dy) const
+{
+    const double x = dx * m_ratio;
+    const double y = dy * m_ratio;
+    return x == std::round(x) && y == std::round(y);
 }
 
 qint64 CCanvasLayers::MemoryBytes() const

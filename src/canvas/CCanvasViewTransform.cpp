@@ -72,6 +72,26 @@ QPointF CCanvasViewTransform::PainterOffset() const
     return QPointF(o.x() - scrollPos.x() + 0.5, o.y() - scrollPos.y() + 0.5);
 }
 
+double CCanvasViewTransform::FitZoom(const QSizeF& size) const
+{
+    const double w = clientSize.width() - 2.0 * canvasMargin.x();
+    const double h = clientSize.height() - 2.0 * canvasMargin.y();
+    if (!(size.width() > 0.0) || !(size.height() > 0.0) || w <= 0.0 || h <= 0.0)
+        return zoom;
+    const double fit = 100.0 * std::min(w / size.width(), h / size.height());
+    if (!std::isfinite(fit))
+        return zoom;
+    return std::clamp(fit, kZoomMin, kZoomMax);
+}
+
+QPoint CCanvasViewTransform::ScrollCentring(const QPointF& c) const
+{
+    const double s = Scale();
+    const QPointF o = Origin();
+    return QPoint(ClampToInt(std::round(c.x() * s + o.x() - clientSize.width() / 2.0)),
+                  ClampToInt(std::round(c.y() * s + o.y() - clientSize.height() / 2.0)));
+}
+
 void CCanvasViewTransform::UpdateScrollRange(const QSize& canvas)
 {
     const double s = Scale();

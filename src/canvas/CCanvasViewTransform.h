@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 
 // The arithmetic of the canvas window's view: zoom, scrolling and the mapping
 // between window pixels and canvas coordinates. Window pixels are the canvas
@@ -61,6 +62,14 @@ public:
     // The scroll position that keeps the canvas point under window point p
     // in place when the zoom becomes `newZoom`.
     QPoint ScrollForZoomAt(double newZoom, const QPointF& p) const;
+
+    // The zoom at which `size` (canvas units) fits into the client area less
+    // the margins on every side, limited to 12.5 … 800; the current zoom
+    // when there is nothing to fit or no room.
+    double FitZoom(const QSizeF& size) const;
+    // The scroll position that puts canvas point c at the centre of the
+    // client area at the current zoom (it may lie outside the range).
+    QPoint ScrollCentring(const QPointF& c) const;
 
     // zoom × 1.1^(delta / 120) limited to 12.5 … 800, snapped to 100 within
     // [99.5, 100.5).

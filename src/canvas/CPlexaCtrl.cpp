@@ -77,6 +77,7 @@ CPlexaCtrl::CPlexaCtrl(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1024;
+    m_layers.SetRatio(screen ? screen->devicePixelRatio() : 1.0);
     m_layers.Ensure(CCanvasLayers::SideFor(screenWidth, 0), false);
     RebuildCheckerBrush();
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -164,6 +165,11 @@ void CPlexaCtrl::SetZoomAt(double zoom, const QPointF& p)
 
 void CPlexaCtrl::SetZoomAndScroll(double zoom, const QPoint& scroll)
 {
+    ApplyZoomAndScroll(zoom, scroll, false);
+}
+
+void CPlexaCtrl::ApplyZoomAndScroll(double zoom, const QPoint& scroll, bool mayOverscroll)
+{
     m_view.zoom = CCanvasViewTransform::LimitZoom(zoom);
     if (!m_fastDraw) {
         m_fastDraw = true;
@@ -171,7 +177,14 @@ void CPlexaCtrl::SetZoomAndScroll(double zoom, const QPoint& scroll)
     }
     m_quickDrawTimer->start();
     m_view.scrollPos = scroll;
-    UpdateScrollBars();
+    const CCData* data = Data();
+    m_view.UpdateScrollRange(data ? QSize(data->width, data->height) : QSize(100, 100));
+    if (mayOverscroll) {
+        const QPoint& over = m_view.overscroll;
+        m_view.scrollPos = QPoint(std::clamp(scroll.x(), -over.x(), m_view.scrollMax.x() + over.x()),
+                                  std::clamp(scroll.y(), -over.y(), m_view.scrollMax.y() + over.y()));
+    }
+    SetBars();
     SyncCaret();   // the caret is kept in zoomed pixels
     InvalidateAll();
     viewport()->repaint();
@@ -246,16 +259,20 @@ void CPlexaCtrl::ScrollTo(const QPoint& pos)
 void CPlexaCtrl::ScrollLayers(int dx, int dy)
 {
     const QRect client = ClientRect();
-    if (std::abs(dx) >= client.width() || std::abs(dy) >= client.height()) {
+    // A shift by part of a device pixel (a fractional screen ratio) cannot
+    // move pixels: the frame is drawn afresh.
+    if (std::abs(dx) >= client.width() || std::abs(dy) >= client.height() || !m_layers.ShiftsWhole(dx, dy)) {
         InvalidateAll();
         viewport()->repaint();
         return;
     }
-    const QPoint origin = CCanvasLayers::Origin();
     const QRect area = ItemsArea();
-    CCanvasLayers::Shift(m_layers.compose, client.translated(origin), dx, dy);
+    const double ratio = m_layers.Ratio();
+    const int ddx = static_cast<int>(std::lround(dx * ratio));
+    const int ddy = static_cast<int>(std::lround(dy * ratio));
+    CCanvasLayers::Shift(m_layers.compose, m_layers.ToDevice(client), ddx, ddy);
     // The rows drawn ahead move into the client area with the rest.
-    CCanvasLayers::Shift(m_layers.items, area.translated(origin), dx, dy);
+    CCanvasLayers::Shift(m_layers.items, m_layers.ToDevice(area), ddx, ddy);
     m_itemsCurrent = m_itemsCurrent.translated(dx, dy) & area;
     // The cache holds the client area only; it is drawn again when a drag
     // next needs it.
@@ -291,7 +308,23 @@ void CPlexaCtrl::InvalidateAll()
 
 void CPlexaCtrl::RebuildCheckerBrush()
 {
-    m_checkerBrush = QBrush(CCheckerBackground::MakeTile(m_background->Current(), kCheckerCell));
+    // The tile is made in device pixels and laid in device space, so that
+    // the cells stay sharp at any screen ratio.
+    const int cell = std::max(1, static_cast<int>(std::lround(kCheckerCell * m_layers.Ratio())));
+    m_checkerBrush = QBrush(CCheckerBackground::MakeTile(m_background->Current(), cell));
+}
+
+bool CPlexaCtrl::SyncDeviceRatio()
+{
+    const double ratio = viewport()->devicePixelRatioF();
+    if (ratio == m_layers.Ratio() || !m_layers.SetRatio(ratio))
+        return false;
+    // Nothing the layers held is there any more.
+    m_cacheValid = false;
+    m_composed = QRegion();
+    m_itemsCurrent = QRegion();
+    RebuildCheckerBrush();
+    return true;
 }
 
 int CPlexaCtrl::TakeItemsDrawnCount()
@@ -304,21 +337,30 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
     const CCData* data = Data();
     if (!data)
         return;
+    // The clip covers whole device pixels: neighbouring repaints then never
+    // share a pixel that only one of them draws.
+    const QRect device = m_layers.ToDevice(clip);
+    const QRectF windowClip = m_layers.ToWindow(device);
     QPainter g(&layer);
     g.translate(CCanvasLayers::Origin());
-    g.setClipRect(clip);
+    g.setClipRect(windowClip);
     g.setRenderHint(QPainter::Antialiasing);
     g.setRenderHint(QPainter::SmoothPixmapTransform);
     g.setRenderHint(QPainter::TextAntialiasing);
     if (first < 0) {
-        // The checker stays fixed to the drawing while it scrolls.
+        // The checker stays fixed to the drawing while it scrolls; it is
+        // laid in device pixels.
+        const double ratio = m_layers.Ratio();
         const int period = 2 * kCheckerCell;
         QBrush checker = m_checkerBrush;
-        checker.setTransform(QTransform::fromTranslate(-PositiveMod(m_view.scrollPos.x(), period),
-                                                       -PositiveMod(m_view.scrollPos.y(), period)));
+        checker.setTransform(QTransform::fromTranslate(
+            std::round(-PositiveMod(m_view.scrollPos.x(), period) * ratio),
+            std::round((-PositiveMod(m_view.scrollPos.y(), period) + CCanvasLayers::Origin().y()) * ratio)));
+        g.save();
+        g.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
         g.setCompositionMode(QPainter::CompositionMode_Source);
-        g.fillRect(clip, checker);
-        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        g.fillRect(device, checker);
+        g.restore();
     }
 
     // Items never paint outside the canvas (the one a border drag proposes).
@@ -326,7 +368,7 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
     const QRect canvasWindow = m_view.CanvasRectToWindow(canvasRect) & clip;
     if (canvasWindow.isEmpty())
         return;
-    g.setClipRect(canvasWindow);
+    g.setClipRect(QRectF(canvasWindow) & windowClip);
     const double s = m_view.Scale();
     g.translate(m_view.PainterOffset());
     g.scale(s, s);
@@ -342,9 +384,11 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
         if (index >= 0 && index < count)
             selected[size_t(index)] = true;
     }
-    const QRectF visible = Normalised(m_view.WindowRectToCanvas(canvasWindow));
+    const QRectF visible = Normalised(m_view.WindowRectToCanvas(canvasWindow.adjusted(-1, -1, 1, 1)));
     CCDrawContext ctx;
-    ctx.zoom = m_view.zoom;
+    // Device pixels per canvas unit, as the export gives it: pictures pick
+    // the detail the screen's resolution shows.
+    ctx.zoom = m_view.zoom * m_layers.Ratio();
     ctx.measuring = &m_measuring;
     ctx.multipleSelected = data->selection.size() > 1;
     ctx.fastDraw = m_fastDraw;
@@ -391,15 +435,14 @@ void CPlexaCtrl::PaintCanvas(const QRect& clipIn, bool invalidateCache, bool red
         // client area as it is now.
         DrawItemsLayer(clip);
     }
-    const QPoint origin = CCanvasLayers::Origin();
-    CCanvasLayers::CopyRect(m_layers.items, m_layers.compose, clip.translated(origin));
+    CCanvasLayers::CopyRect(m_layers.items, m_layers.compose, m_layers.ToDevice(clip));
     DrawOverlays(clip);
 }
 
 void CPlexaCtrl::DrawItemsLayer(const QRect& clip)
 {
     if (m_cacheActive && m_cacheValid) {
-        CCanvasLayers::CopyRect(m_layers.cache, m_layers.items, clip.translated(CCanvasLayers::Origin()));
+        CCanvasLayers::CopyRect(m_layers.cache, m_layers.items, m_layers.ToDevice(clip));
         RenderItems(m_layers.items, clip, m_cacheSplit, INT_MAX);
     } else {
         RenderItems(m_layers.items, clip, -1, INT_MAX);
@@ -430,7 +473,7 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
     const CDrawResources& resources = CDrawResources::Get();
     QPainter g(&m_layers.compose);
     g.translate(CCanvasLayers::Origin());
-    g.setClipRect(clip);
+    g.setClipRect(m_layers.ToWindow(m_layers.ToDevice(clip)));
     g.setRenderHint(QPainter::Antialiasing);
     g.translate(m_view.PainterOffset());
 
@@ -480,6 +523,12 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
 
 void CPlexaCtrl::RepaintWindowRect(const QRect& rect, bool invalidateCache, bool redrawItems)
 {
+    if (SyncDeviceRatio()) {
+        // The window moved to a screen of another ratio: all of it is drawn
+        // at the new one.
+        viewport()->update();
+        return;
+    }
     const QRect clip = rect & ClientRect();
     if (clip.isEmpty() || !Data())
         return;
@@ -500,6 +549,7 @@ void CPlexaCtrl::paintEvent(QPaintEvent* event)
         screen.fillRect(event->rect(), palette().window());
         return;
     }
+    SyncDeviceRatio();
     // What the window asks for that was not composed beforehand is drawn
     // afresh, cache included.
     // A few separate bands (a scroll's band and the status strip) are drawn
@@ -516,9 +566,12 @@ void CPlexaCtrl::paintEvent(QPaintEvent* event)
     }
     m_composed -= event->region();
     // The composed layer is opaque where it is shown: a copy, not a blend.
+    // Device pixels go to device pixels: the layer carries the window's ratio.
     screen.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : event->region())
-        screen.drawImage(r.topLeft(), m_layers.compose, r.translated(CCanvasLayers::Origin()));
+    for (const QRect& r : event->region()) {
+        const QRect device = m_layers.ToDevice(r);
+        screen.drawImage(m_layers.ToWindow(device).topLeft(), m_layers.compose, device);
+    }
 }
 
 void CPlexaCtrl::resizeEvent(QResizeEvent* event)

@@ -80,6 +80,16 @@ public:
     void SetZoomAt(double zoom, const QPointF& p);
     // Restores a saved zoom and scroll position (quick drawing as SetZoomAt).
     void SetZoomAndScroll(double zoom, const QPoint& scroll);
+    // Zoom commands of the View menu, the view bar and their keys: the whole
+    // canvas or the selection's bounds fitted into the window (within the
+    // zoom limits) and centred; 100 %; one spin step in or out about the
+    // window's centre. The view bar is told the new zoom.
+    void FitCanvas();
+    bool FitSelection();
+    void ZoomStep(int steps);
+    // The centre of the part of the canvas the window shows (the canvas's
+    // centre when none of it is shown), canvas coordinates.
+    QPointF VisibleCanvasCentre() const;
     // Scrolls to pos (each axis may lie outside 0 … scrollMax by up to the
     // overscroll), shifting the layers and repainting the uncovered bands.
     void ScrollTo(const QPoint& pos);
@@ -153,7 +163,15 @@ public:
     qint64 LayerMemoryBytes() const { return m_layers.MemoryBytes(); }
     const CCanvasCursors& Cursors() const { return m_cursors; }
     // The client area as the window last showed it (the composed frame).
-    QImage ShownFrame() const { return m_layers.compose.copy(QRect(CCanvasLayers::Origin(), m_view.clientSize)); }
+    // Device pixels at the screen's ratio, carrying that ratio.
+    QImage ShownFrame() const
+    {
+        QImage frame = m_layers.compose.copy(m_layers.ToDevice(ClientRect()));
+        frame.setDevicePixelRatio(m_layers.Ratio());
+        return frame;
+    }
+    // Device pixels per window pixel of the layers (the screen's ratio).
+    double DeviceRatio() const { return m_layers.Ratio(); }
     // Items drawn since the last call (every layer), for measuring repaints.
     int TakeItemsDrawnCount();
 
@@ -313,6 +331,17 @@ private:
     // The canvas rectangle the window shows: the drawing's, or the one a
     // running drag of the canvas border proposes (canvas units).
     QRectF ShownCanvasRect() const;
+    // Zooms to `zoom` with canvas point `centre` at the window's centre
+    // (scrolled before the canvas's start when it is smaller than the
+    // window, as arrow steps may), and tells the view bar.
+    void ShowCentred(double zoom, const QPointF& centre);
+    bool HandleZoomCommand(int id);
+    // SetZoomAndScroll; with mayOverscroll the position may lie up to the
+    // overscroll beyond the range.
+    void ApplyZoomAndScroll(double zoom, const QPoint& scroll, bool mayOverscroll);
+    // Follows the screen's device pixel ratio: true when it changed (the
+    // layers then hold nothing).
+    bool SyncDeviceRatio();
     // Draws what the items layer lacks of the rows beyond the client area.
     void DrawAhead();
     void RenderItems(QImage& layer, const QRect& clip, int first, int end);

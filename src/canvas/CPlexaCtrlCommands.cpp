@@ -5,11 +5,14 @@
 
 #include "CPlexaCtrl.h"
 
+#include "canvas/CCanvasViewLink.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCmdMsgResultItem.h"
 #include "lines/CCLineItemBase.h"
 #include "model/CCData.h"
+#include "platform/CCommandIds.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +37,19 @@ std::shared_ptr<CCItem> CPlexaCtrl::SingleSelected(int* index) const
 
 bool CPlexaCtrl::UpdateCommandUI(int id, CCmdUI& ui) const
 {
+    switch (id) {
+    case CCommandIds::ID_ZOOM_FIT_CANVAS:
+    case CCommandIds::ID_ZOOM_100:
+    case CCommandIds::ID_ZOOM_IN:
+    case CCommandIds::ID_ZOOM_OUT:
+        ui.Enable(Data() != nullptr);
+        return true;
+    case CCommandIds::ID_ZOOM_FIT_SELECTION:
+        ui.Enable(Data() && Data()->HasSelection());
+        return true;
+    default:
+        break;
+    }
     if (id == kCoordinatesCommand)
         return CanEditSelectedLocation(ui);
     const std::shared_ptr<CCItem> item = SingleSelected();
@@ -50,6 +66,8 @@ bool CPlexaCtrl::OnCommand(int id)
 {
     if (Gesture().IsActive())
         return false;
+    if (HandleZoomCommand(id))
+        return true;
     if (id == kCoordinatesCommand)
         return EditSelectedLocation();
     int index = -1;
@@ -103,6 +121,78 @@ void CPlexaCtrl::RunItemCommand(int id, int index, const CCmdMsgResultItem& answ
     } else if (hint < 0 && (answer.fullRepaint || answer.partialRepaint)) {
         RepaintWindowRect(ClientRect(), answer.fullRepaint, true);
     }
+}
+
+// ---- zoom commands ----------------------------------------------------------------
+
+bool CPlexaCtrl::HandleZoomCommand(int id)
+{
+    switch (id) {
+    case CCommandIds::ID_ZOOM_FIT_CANVAS: FitCanvas(); return true;
+    case CCommandIds::ID_ZOOM_FIT_SELECTION: FitSelection(); return true;
+    case CCommandIds::ID_ZOOM_100: ShowCentred(100.0, VisibleCanvasCentre()); return true;
+    case CCommandIds::ID_ZOOM_IN: ZoomStep(1); return true;
+    case CCommandIds::ID_ZOOM_OUT: ZoomStep(-1); return true;
+    default: return false;
+    }
+}
+
+void CPlexaCtrl::FitCanvas()
+{
+    const CCData* data = Data();
+    if (!data)
+        return;
+    const QRectF canvas = data->GetCanvasRect();
+    ShowCentred(m_view.FitZoom(canvas.size()), canvas.center());
+}
+
+bool CPlexaCtrl::FitSelection()
+{
+    const CCData* data = Data();
+    if (!data)
+        return false;
+    QRectF bounds;
+    for (const std::shared_ptr<CCItem>& item : data->GetSelectedItems())
+        bounds = bounds.isNull() ? item->GetBounds() : bounds.united(item->GetBounds());
+    if (bounds.isNull())
+        return false;
+    // A line along an axis has no extent across it: the other side decides.
+    QSizeF size = bounds.size();
+    if (!(size.width() > 0.0))
+        size.setWidth(size.height() > 0.0 ? size.height() / 1e6 : 1.0);
+    if (!(size.height() > 0.0))
+        size.setHeight(size.width() / 1e6);
+    ShowCentred(m_view.FitZoom(size), bounds.center());
+    return true;
+}
+
+void CPlexaCtrl::ZoomStep(int steps)
+{
+    const double zoom = CCanvasViewTransform::WheelZoom(m_view.zoom, steps * 120);
+    if (zoom == m_view.zoom)
+        return;
+    SetZoomAt(zoom, QPointF(m_view.clientSize.width() / 2.0, m_view.clientSize.height() / 2.0));
+    if (m_link)
+        m_link->CanvasZoomChanged(m_view.zoom);
+}
+
+QPointF CPlexaCtrl::VisibleCanvasCentre() const
+{
+    const CCData* data = Data();
+    if (!data)
+        return QPointF();
+    const QRectF canvas = data->GetCanvasRect();
+    const QRectF visible = m_view.WindowRectToCanvas(ClientRect()).normalized() & canvas;
+    return visible.isEmpty() ? canvas.center() : visible.center();
+}
+
+void CPlexaCtrl::ShowCentred(double zoom, const QPointF& centre)
+{
+    CCanvasViewTransform next = m_view;
+    next.zoom = CCanvasViewTransform::LimitZoom(zoom);
+    ApplyZoomAndScroll(next.zoom, next.ScrollCentring(centre), true);
+    if (m_link)
+        m_link->CanvasZoomChanged(m_view.zoom);
 }
 
 // ---- rotate and scale series ------------------------------------------------------

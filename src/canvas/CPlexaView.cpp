@@ -26,6 +26,7 @@ CPlexaView::CPlexaView(CPlexaDoc& doc, std::shared_ptr<CCheckerBackground> backg
     m_rightBar = new CPlexaViewBar2(this);
     m_canvas = new CPlexaCtrl(doc, std::move(background), this);
     connect(m_topBar, &CPlexaViewBar::zoomChosen, m_canvas, [this](double zoom) { m_canvas->SetZoomAt(zoom, QPointF(0, 0)); });
+    connect(m_topBar, &CPlexaViewBar::zoomCommand, m_canvas, [this](int id) { m_canvas->OnCommand(id); });
     connect(m_topBar, &CPlexaViewBar::rotationStepped, m_canvas, &CPlexaCtrl::RotateSelection);
     connect(m_rightBar, &CPlexaViewBar2::scaleStepped, m_canvas, &CPlexaCtrl::ScaleSelection);
     connect(m_topBar, &CPlexaViewBar::backgroundChosen, this, &CPlexaView::BroadcastBackground);

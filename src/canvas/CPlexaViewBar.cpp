@@ -2,6 +2,7 @@
 
 #include "canvas/CViewBarValues.h"
 #include "colour/CCheckerBackground.h"
+#include "platform/CCommandIds.h"
 #include "platform/CWindowNotice.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace {
 // Cell size of the checker samples in the background list, in pixels.
@@ -51,6 +53,24 @@ CPlexaViewBar::CPlexaViewBar(std::shared_ptr<CCheckerBackground> background, QWi
     m_zoomSpin = new CZoomSpin(this);
     layout->addWidget(m_zoomSpin);
     layout->addWidget(new QLabel(QStringLiteral("%"), this));
+    // The zoom commands of the View menu, one click away.
+    const auto addZoomButton = [this, layout](const QString& name, const QString& text, const QString& tip, int id) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setToolTip(tip);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, id] { Q_EMIT zoomCommand(id); });
+        layout->addWidget(button);
+        return button;
+    };
+    addZoomButton(QStringLiteral("fitCanvasButton"), QStringLiteral("全体"),
+                  QStringLiteral("キャンバス全体を表示"), CCommandIds::ID_ZOOM_FIT_CANVAS);
+    m_fitSelectionButton = addZoomButton(QStringLiteral("fitSelectionButton"), QStringLiteral("選択"),
+                                         QStringLiteral("選択範囲を表示"), CCommandIds::ID_ZOOM_FIT_SELECTION);
+    addZoomButton(QStringLiteral("zoom100Button"), QStringLiteral("100%"), QStringLiteral("100%で表示"),
+                  CCommandIds::ID_ZOOM_100);
 
     layout->addSpacing(12);
     layout->addWidget(new QLabel(QStringLiteral("背景"), this));
@@ -148,6 +168,7 @@ void CPlexaViewBar::Refresh()
     m_rotationEdit->setEnabled(m_hasSelection);
     m_rotationBar->setValue(CViewBarValues::RotationToPosition(m_hasSelection ? m_rotation : 0.0f));
     m_rotationBar->setEnabled(m_hasSelection);
+    m_fitSelectionButton->setEnabled(m_hasSelection);
     --m_internalUpdate;
 }
 

@@ -9,6 +9,7 @@ class CCheckerBackground;
 class QComboBox;
 class QLineEdit;
 class QScrollBar;
+class QToolButton;
 
 // Arrows without a number: each click multiplies the zoom by 1.1.
 class CZoomSpin : public QAbstractSpinBox
@@ -59,6 +60,8 @@ Q_SIGNALS:
     // The rotation of the selection moves by `step` (hundredths of a
     // degree); `last` ends the series of steps.
     void rotationStepped(float step, bool last);
+    // A zoom button was clicked: the command id it stands for.
+    void zoomCommand(int id);
 
 protected:
     bool event(QEvent* event) override;
@@ -83,4 +86,5 @@ private:
     QComboBox* m_backgroundCombo = nullptr;
     QLineEdit* m_rotationEdit = nullptr;
     QScrollBar* m_rotationBar = nullptr;
+    QToolButton* m_fitSelectionButton = nullptr;
 };

@@ -438,6 +438,7 @@ bool CPlexaDoc::OnCommand(int id)
     case ID_EDIT_CLEAR: OnEditDelete(); return true;
     case ID_BRING_TO_FRONT: OnBringToFront(); return true;
     case ID_SEND_TO_BACK: OnSendToBack(); return true;
+    case ID_EDIT_DUPLICATE: OnEditDuplicate(); return true;
     default: return false;
     }
 }
@@ -465,6 +466,7 @@ bool CPlexaDoc::UpdateCommandUI(int id, CCmdUI& ui) const
     case ID_EDIT_CLEAR:
     case ID_BRING_TO_FRONT:
     case ID_SEND_TO_BACK:
+    case ID_EDIT_DUPLICATE:
         ui.Enable(HasSelection());
         return true;
     default:
@@ -533,6 +535,17 @@ void CPlexaDoc::OnBringToFront()
 {
     if (HasSelection())
         RunOneShotChange([](CCData& data) { data.BringToFront(); });
+}
+
+void CPlexaDoc::OnEditDuplicate()
+{
+    if (!HasSelection())
+        return;
+    // The originals are cloned first: ending a text's editing on them must
+    // not reach older snapshots.
+    CEditTransaction change = OpenEdit(CCChangeKind::NewStep, EditScope::Selection);
+    change.Data().DuplicateSelected(QPointF(kDuplicateOffset, kDuplicateOffset));
+    change.Commit(HintItems);
 }
 
 void CPlexaDoc::OnSendToBack()

@@ -41,6 +41,7 @@ public:
         ID_EDIT_REDO = 57644,
         ID_BRING_TO_FRONT = 32794,
         ID_SEND_TO_BACK = 32795,
+        ID_EDIT_DUPLICATE = 32952,
     };
 
     // View hints.
@@ -141,6 +142,10 @@ public:
     // while something is selected.
     void OnEditDelete();
     void OnBringToFront();
+    // Copies of the selection, kDuplicateOffset right and down, selected;
+    // one undo step; the clipboard is not touched.
+    void OnEditDuplicate();
+    static constexpr double kDuplicateOffset = 20.0;   // canvas units
     void OnSendToBack();
     bool HasSelection() const;
 

@@ -382,6 +382,35 @@ void CCData::BringToFront()
     SetSelectionFromFlags();
 }
 
+void CCData::DuplicateSelected(QPointF offset)
+{
+    // The copies keep the originals' stacking order among themselves.
+    std::vector<int> order;
+    for (int index : selection) {
+        if (index >= 0 && index < static_cast<int>(items.size()))
+            order.push_back(index);
+    }
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    if (order.empty())
+        return;
+    ClearSelection();
+    std::vector<std::shared_ptr<CCItem>> originals, copies;
+    for (int index : order) {
+        originals.push_back(items[static_cast<size_t>(index)]);
+        copies.push_back(originals.back()->Duplicate());
+        copies.back()->MoveBy(offset.x(), offset.y());
+    }
+    // Copied lines stay glued to the copies of their items; ends glued to
+    // anything not copied come free.
+    CCGlueLinks::RemapCopies(originals, copies);
+    for (std::shared_ptr<CCItem>& copy : copies) {
+        items.push_back(std::move(copy));
+        selection.push_back(static_cast<int>(items.size()) - 1);
+    }
+    SetFlagsFromSelection();
+}
+
 void CCData::SendToBack()
 {
     SetFlagsFromSelection();

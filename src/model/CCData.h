@@ -131,6 +131,11 @@ public:
     void DeleteSelected();
     void BringToFront();
     void SendToBack();
+    // Puts a copy of every selected item (CCItem::Duplicate), moved by
+    // `offset` canvas units, on top in z-order; the copies become the
+    // selection. Nothing happens without a selection.
+    // Copied lines stay glued among the copies; their other ends come free.
+    void DuplicateSelected(QPointF offset);
 
     // ---- saving and background --------------------------------------------
     // Drops items that draw nothing, degenerate items and items wholly

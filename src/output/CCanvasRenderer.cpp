@@ -75,6 +75,32 @@ QRect CCanvasRenderer::RenderRegion(bool whole) const
     return QRect(left, top, std::min(right, data.width) - left, std::min(bottom, data.height) - top);
 }
 
+std::shared_ptr<CCData> CCanvasRenderer::SelectionDrawing() const
+{
+    const QRect region = RenderRegion(false);
+    if (m_drawing.selection.empty() || region.isEmpty())
+        return nullptr;
+    auto copy = std::make_shared<CCData>();
+    copy->width = region.width();
+    copy->height = region.height();
+    copy->background = m_drawing.background;
+    std::vector<int> order;
+    for (int index : m_drawing.selection) {
+        if (index >= 0 && index < static_cast<int>(m_drawing.items.size()))
+            order.push_back(index);
+    }
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    for (int index : order) {
+        std::shared_ptr<CCItem> item = m_drawing.items[static_cast<size_t>(index)]->Duplicate();
+        item->m_selected = false;
+        item->ClearSubSelection();
+        item->MoveBy(-region.left(), -region.top());
+        copy->items.push_back(std::move(item));
+    }
+    return copy;
+}
+
 void CCanvasRenderer::PaintContents(QPainter& g, const QRectF& backgroundRect, bool drawBackground,
                                     bool onlySelected, const QRectF* onlyWithin, double scale,
                                     const CItemDrawLocks* locks) const

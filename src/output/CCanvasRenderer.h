@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <memory>
 
 class CCData;
 class CItemDrawLocks;
@@ -42,6 +43,11 @@ public:
     static QSize ScaledSize(const QSize& region, double scale);
     // The pixel region RenderToBitmap covers, in canvas pixels (may be empty).
     QRect RenderRegion(bool whole) const;
+    // A drawing of the selection alone: its canvas is the selection's region
+    // (RenderRegion(false)), the background the drawing's, and copies of the
+    // selected items in z-order moved so that the region's corner is the
+    // canvas origin; nothing is selected. Null when the region is empty.
+    std::shared_ptr<CCData> SelectionDrawing() const;
     // Paints background and items as the image renderer does, onto a painter
     // whose transform maps canvas pixel centres to device pixel centres.
     // With `onlyWithin` (canvas coordinates) items whose redraw rectangle

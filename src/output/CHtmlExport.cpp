@@ -10,6 +10,7 @@
 #include "platform/CSafeFile.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -194,13 +195,19 @@ CActionResult Outcome(const CPageResult& result)
     return CActionResult::Failure(message, CActionResult::Icon::Warning);
 }
 
-CFileDialogDFRequest DialogRequest(const QString& htmlExportPath)
+CFileDialogDFRequest DialogRequest(const QString& htmlExportPath, const QString& documentPath)
 {
     CFileDialogDFRequest request;
     request.folderKey = QStringLiteral("HtmlOut");
     request.save = true;
     request.defaultExtension = QStringLiteral("html");
     request.initialName = htmlExportPath;
+    // Never exported: the page goes beside the saved drawing, under its name.
+    if (htmlExportPath.isEmpty() && !documentPath.isEmpty()) {
+        const QFileInfo project(documentPath);
+        request.initialName =
+            QDir::toNativeSeparators(project.dir().filePath(project.completeBaseName() + QStringLiteral(".html")));
+    }
     request.filter = kFilter;
     request.filterIndex = 1;
     request.title = kDialogTitle;

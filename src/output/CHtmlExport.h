@@ -59,7 +59,9 @@ QString MessageFor(const CPageResult& result);
 CActionResult Outcome(const CPageResult& result);
 
 // The save dialog of the command, starting at the last exported page.
-CFileDialogDFRequest DialogRequest(const QString& htmlExportPath);
+// Never exported (`htmlExportPath` empty), a saved drawing proposes its own
+// name with ".html" in its own folder.
+CFileDialogDFRequest DialogRequest(const QString& htmlExportPath, const QString& documentPath = QString());
 
 // "Settings"/"OpenHTMLFile": open the page after an export (default on).
 bool OpenPageAfterExport();

@@ -190,7 +190,13 @@ bool IsCommandKey(int key, Qt::KeyboardModifiers modifiers)
         return key == Qt::Key_Backspace;
     if (mods == Qt::ControlModifier)
         return key == Qt::Key_Z || key == Qt::Key_Y || key == Qt::Key_N || key == Qt::Key_O
-               || key == Qt::Key_S || key == Qt::Key_P;
+               || key == Qt::Key_S || key == Qt::Key_P
+               // The desktop's keys: quit, duplicate, the zoom keys.
+               || key == Qt::Key_Q || key == Qt::Key_D || key == Qt::Key_0 || key == Qt::Key_8
+               || key == Qt::Key_9 || key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Minus;
+    // Redo and save as; "+" is a shifted key on most layouts.
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        return key == Qt::Key_Z || key == Qt::Key_S || key == Qt::Key_Plus;
     return false;
 }
 

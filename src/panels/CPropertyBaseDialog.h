@@ -134,7 +134,8 @@ private:
 // main table (copy, cut, paste, delete, select all) stay with the control
 // that has the focus, so Delete in a panel never deletes items.
 namespace CPropertyShortcuts {
-// Undo, redo, new, open, save, print.
+// Undo, redo, new, open, save, print, and the desktop's keys beside them
+// (Ctrl+Shift+Z, Ctrl+Shift+S, Ctrl+Q, Ctrl+D, the zoom keys).
 bool IsCommandKey(int key, Qt::KeyboardModifiers modifiers);
 // Copy, cut, paste, delete and select all, as the main table binds them.
 bool IsEditingKey(int key, Qt::KeyboardModifiers modifiers);

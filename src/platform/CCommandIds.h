@@ -34,12 +34,21 @@ enum : int {
     ID_COPY_WHOLE_CANVAS = 32872,
     ID_BRING_TO_FRONT = 32794,
     ID_SEND_TO_BACK = 32795,
+    ID_EDIT_DUPLICATE = 32952,        // copies of the selection beside it
+
+    // Insert
+    ID_INSERT_PICTURE_FILE = 32958,   // a picture or drawing from a file
 
     // View and settings
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
     ID_GRID = 32798,
     ID_GRID_SETTINGS = 32799,
+    ID_ZOOM_FIT_CANVAS = 32953,
+    ID_ZOOM_FIT_SELECTION = 32954,
+    ID_ZOOM_100 = 32955,
+    ID_ZOOM_IN = 32956,
+    ID_ZOOM_OUT = 32957,
     ID_DELETE_SETTINGS_ON_EXIT = 32943,
     ID_APP_ABOUT = 57664,
 

@@ -2,9 +2,11 @@
 #include "app/CCommandLineInfo.h"
 #include "app/CFramePlacement.h"
 #include "app/CPrintSettings.h"
+#include "app/CQtGapTranslator.h"
 #include "app/CRecentFileList.h"
 #include "platform/CProfile.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -125,6 +127,24 @@ TEST(CommandLine, RecoverNeedsAFollowingArgumentAndWinsOverAFile)
     EXPECT_EQ(last.fileName, "a.PlexaProject");
 
     EXPECT_TRUE(CCommandLineInfo::Parse({}).fileName.isEmpty());
+
+    // The picture path of --screenshot is never the drawing to open.
+    const CCommandLineInfo shot = CCommandLineInfo::Parse({"--screenshot", "out.png", "a.PlexaProject"});
+    EXPECT_EQ(shot.screenshotPath, "out.png");
+    EXPECT_EQ(shot.fileName, "a.PlexaProject");
+    EXPECT_TRUE(CCommandLineInfo::Parse({"a.PlexaProject", "--screenshot"}).screenshotPath.isEmpty());
+}
+
+TEST(QtGapTranslator, QtsUntranslatedDialogWordsReadJapaneseAndOthersPassThrough)
+{
+    CQtGapTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("フォルダ"));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "unknown"), QStringLiteral("不明"));
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Pages"), QStringLiteral("ページ"));
+    EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"), QStringLiteral("詳細設定"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST(RecentFileList, KeepsTenNewestFirstWithoutDuplicates)

@@ -41,7 +41,7 @@ struct MenuCase
 
 TEST(CanvasMenus, EveryContextMenuCarriesRegisteredCommandsOfItsKind)
 {
-    const QList<int> shared = {57643, 57644, 57635, 57634, 57637, 57632, 57642, 32794, 32795};
+    const QList<int> shared = {57643, 57644, 57635, 57634, 57637, 57632, 57642, 32952, 32794, 32795};
     const MenuCase cases[] = {
         {360, 0, {}, {32888, 32938}},
         {361, 0, {32831, 32832, 32833, 32834, 32869, 32839, 32842, 32843, 32838, 32938}, {32835}},

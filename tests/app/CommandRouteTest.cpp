@@ -22,6 +22,8 @@
 #include "archive/CArchive.h"
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
+#include "canvas/CPlexaViewBar.h"
+#include "document/CDefaultFolders.h"
 #include "colour/CCheckerBackground.h"
 #include "document/CPlexaDoc.h"
 #include "document/CUndoBuffer.h"
@@ -34,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -314,7 +317,7 @@ TEST_F(CommandRoute, TheMenuShortcutsAreTheMainTableAndThePanelTableKeepsTheEdit
             << entry.command;
     }
     EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Main(), CShortcutTables::Ctrl, 'Z'), ID_EDIT_UNDO);
-    EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Main(), CShortcutTables::Ctrl | CShortcutTables::Shift, 'Z'), 0)
+    EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Main(), CShortcutTables::Ctrl | CShortcutTables::Shift, 'Y'), 0)
         << "the modifiers must match exactly";
     EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Panel(), 0, 0x2E), 0);
     EXPECT_EQ(CShortcutTables::Find(CShortcutTables::Panel(), CShortcutTables::Ctrl, 'C'), 0);
@@ -366,6 +369,82 @@ TEST_F(CommandRoute, KeysOnTheCanvasRunTheCommandsAndAPanelEditBoxKeepsDelete)
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);   // in no table
     QTest::keyClick(&Canvas(), Qt::Key_Delete);
     EXPECT_EQ(Data().items.size(), 4u) << "the canvas keeps its table";
+}
+
+// The desktop's keys beside the design's table: each reaches its command from
+// the canvas, from a view bar's edit box and from an edit box of the panels
+// (which keeps Delete and the clipboard keys), and its menu entry shows it.
+TEST_F(CommandRoute, EachDesktopShortcutReachesItsCommandFromTheCanvasTheViewBarAndThePanels)
+{
+    auto* panelBox = new QLineEdit(QStringLiteral("12"));
+    frame->SetPropertyPane(panelBox);
+    int saveAsAsked = 0;
+    doc.SetSaveDialog([&saveAsAsked](const CFileDialogDFRequest&) {
+        ++saveAsAsked;
+        return QString();   // cancelled
+    });
+    struct COrigin
+    {
+        const char* name;
+        std::function<QWidget*()> widget;
+    };
+    const COrigin origins[] = {
+        {"canvas", [this] { return static_cast<QWidget*>(&Canvas()); }},
+        {"view bar", [this] { return static_cast<QWidget*>(view->TopBar().ZoomCombo()->lineEdit()); }},
+        {"panel", [panelBox] { return static_cast<QWidget*>(panelBox); }},
+    };
+    for (const COrigin& origin : origins) {
+        SCOPED_TRACE(origin.name);
+        Fresh();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        QApplication::setActiveWindow(frame.get());
+        QWidget* at = origin.widget();
+        at->setFocus();
+        QTRY_VERIFY(at->hasFocus());
+        const auto press = [at](Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(at, key, modifiers); };
+
+        Select({3});
+        press(Qt::Key_D, Qt::ControlModifier);
+        ASSERT_EQ(Data().items.size(), 6u) << "Ctrl+D duplicates";
+        EXPECT_EQ(Data().selection, (std::vector<int>{5}));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(Data().items.size(), 5u);
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(Data().items.size(), 6u) << "Ctrl+Shift+Z redoes";
+
+        Canvas().SetZoomAt(50.0, QPointF(0, 0));
+        press(Qt::Key_0, Qt::ControlModifier);
+        EXPECT_EQ(Canvas().Zoom(), 100.0) << "Ctrl+0";
+        press(Qt::Key_Equal, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(Canvas().Zoom(), 110.0) << "Ctrl+=";
+        press(Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_EQ(Canvas().Zoom(), 100.0) << "Ctrl+-";
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(Canvas().Zoom(), 110.0) << "Ctrl++";
+        press(Qt::Key_9, Qt::ControlModifier);
+        const double fitCanvas = Canvas().Zoom();
+        EXPECT_NE(fitCanvas, 110.0) << "Ctrl+9 fits the canvas";
+        press(Qt::Key_8, Qt::ControlModifier);
+        EXPECT_NE(Canvas().Zoom(), fitCanvas) << "Ctrl+8 fits the selection";
+
+        const int asked = saveAsAsked;
+        press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(saveAsAsked, asked + 1) << "Ctrl+Shift+S asks for a name";
+
+        press(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_FALSE(frame->isVisible()) << "Ctrl+Q closes the window";
+    }
+    EXPECT_EQ(panelBox->text(), QStringLiteral("12")) << "no key reached the box's text";
+
+    // The menus show the keys.
+    const auto shows = [this](int id, const QKeySequence& key) { return Route().Action(id)->shortcuts().contains(key); };
+    EXPECT_TRUE(shows(ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    EXPECT_TRUE(shows(ID_FILE_SAVE_AS, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    EXPECT_TRUE(shows(ID_APP_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    EXPECT_TRUE(shows(ID_EDIT_DUPLICATE, QKeySequence(Qt::CTRL | Qt::Key_D)));
+    EXPECT_TRUE(shows(ID_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Plus)));
+    EXPECT_TRUE(shows(ID_ZOOM_FIT_CANVAS, QKeySequence(Qt::CTRL | Qt::Key_9)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/CCommandDispatcher.h"
 #include "platform/CCommandIds.h"
 #include "app/CGridSettingDialog.h"
+#include "app/CExportScopeDialog.h"
 #include "app/CImageScaleDialog.h"
 #include "app/CInputRouter.h"
 #include "app/CMainFrame.h"
@@ -21,6 +22,8 @@
 #include "model/CCData.h"
 #include "model/CCItemFactory.h"
 #include "model/CProjectData.h"
+#include "output/CCanvasRenderer.h"
+#include "items/CCRectItem.h"
 #include "panels/CCFontMapperDialog.h"
 #include "panels/CCPropertyView.h"
 #include "panels/CLocationInfoDialog.h"
@@ -335,6 +338,7 @@ TEST(DialogButtons, OkAndCancelAreTheStandardButtonsInEveryDialog)
     std::vector<std::pair<const char*, std::unique_ptr<QDialog>>> dialogs;
     dialogs.emplace_back("grid settings", std::make_unique<CGridSettingDialog>(grid));
     dialogs.emplace_back("image scale", std::make_unique<CImageScaleDialog>(QSize(100, 80), 100));
+    dialogs.emplace_back("export scope", std::make_unique<CExportScopeDialog>(QStringLiteral("SVGファイル出力")));
     dialogs.emplace_back("coordinates", std::make_unique<CLocationInfoDialog>(CLocationInfoForm::ForGridCounts(2, 2)));
     dialogs.emplace_back("font mapping", std::make_unique<CCFontMapperDialog>(QStringLiteral("Arial"), profile));
     const bool styleShowsIcons = QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons);
@@ -513,6 +517,41 @@ TEST_F(MainFrameTest, ImageExportFromTheFileMenuAsksTheScaleAndPaintsAtIt)
     CPlexaDoc reopened;
     ASSERT_TRUE(reopened.OnOpenDocument(png).Succeeded());
     EXPECT_EQ(reopened.GetData()->width, 120);
+}
+
+TEST_F(MainFrameTest, TheScaleDialogOffersTheSelectionOnlyWhileSomethingIsSelected)
+{
+    Editor editor(app);
+    editor.Start();
+    CCData& data = *editor.doc.GetData();
+    data.width = 120;
+    data.height = 90;
+    auto rect = std::make_shared<CCRectItem>();
+    rect->SetFrame(QRectF(20, 10, 30, 40));
+    data.items.push_back(rect);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("part.png"));
+    editor.doc.SetSaveDialog([&png](const CFileDialogDFRequest&) { return png; });
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        data.selection = selected ? std::vector<int>{0} : std::vector<int>{};
+        bool offered = !selected;
+        QString shownSize;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CImageScaleDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            offered = dialog->SelectionBox().isVisibleTo(dialog);
+            dialog->Choice().setCurrentIndex(dialog->Choice().findData(100));
+            dialog->SelectionBox().setChecked(true);
+            shownSize = dialog->findChild<QLabel*>(QStringLiteral("size"))->text();
+            dialog->accept();
+        });
+        ASSERT_TRUE(editor.frame.Dispatcher().Execute(ID_EXPORT_IMAGE));
+        EXPECT_EQ(offered, selected);
+        const QSize expected = selected ? CCanvasRenderer(data).RenderRegion(false).size() : QSize(120, 90);
+        EXPECT_EQ(shownSize, QStringLiteral("%1 × %2 ピクセル").arg(expected.width()).arg(expected.height()));
+        EXPECT_EQ(QImage(png).size(), expected);
+    }
 }
 
 TEST_F(MainFrameTest, ArrangeCommandsLineUpTheSelectionInOneUndoStepFromMenuAndToolbar)

@@ -199,6 +199,31 @@ TEST(CCDataSelection, SendToBackPutsSelectionFirstInSelectionOrder)
     EXPECT_EQ(data.selection, (std::vector<int>{0, 1}));
 }
 
+TEST(CCDataSelection, DuplicateAddsMovedCopiesOnTopInStackingOrderAndSelectsThem)
+{
+    CCData data = MakeDrawing(4);
+    const std::vector<CCItem*> before = Order(data);
+    data.selection = {3, 1, 9};
+    data.DuplicateSelected(QPointF(20, 20));
+    ASSERT_EQ(data.items.size(), 6u);
+    EXPECT_EQ(Order(data).at(3), before[3]) << "the originals stay where they were";
+    EXPECT_EQ(data.selection, (std::vector<int>{4, 5}));
+    // Copies of 1 then 3 (their stacking order), each moved by (20, 20).
+    for (const auto& [copy, original] : {std::pair(4, 1), std::pair(5, 3)}) {
+        const auto* c = static_cast<CTestItem*>(data.items[size_t(copy)].get());
+        const auto* o = static_cast<CTestItem*>(data.items[size_t(original)].get());
+        EXPECT_NE(c, o);
+        EXPECT_EQ(c->GetFrame(), o->GetFrame().translated(20, 20)) << copy;
+        EXPECT_TRUE(c->m_selected);
+        EXPECT_FALSE(o->m_selected);
+        EXPECT_EQ(o->subSelectionCleared, 1) << "the originals' sub-selection ends";
+    }
+
+    CCData empty = MakeDrawing(2);
+    empty.DuplicateSelected(QPointF(20, 20));
+    EXPECT_EQ(empty.items.size(), 2u);
+}
+
 TEST(CCDataSelection, DeleteKeepsUnselectedInOrderAndSkipsBadIndices)
 {
     CCData data = MakeDrawing(4);

@@ -285,6 +285,30 @@ TEST_F(CPlexaDocTest, OneShotCommandsAreOneStepEachAndNeedASelection)
     EXPECT_EQ(doc.GetChangeKind(), 0);
 }
 
+TEST_F(CPlexaDocTest, DuplicateIsOneStepThatLeavesTheOriginalsOfOlderSnapshotsAlone)
+{
+    AddItem();
+    AddItem(40, 40);
+    const int count = doc.GetUndoBuffer()->GetCount();
+    doc.GetData()->selection.clear();
+    doc.OnEditDuplicate();   // nothing selected: no step
+    EXPECT_EQ(doc.GetUndoBuffer()->GetCount(), count);
+
+    const std::shared_ptr<CCItem> original = doc.GetData()->items[1];
+    doc.GetData()->selection = {1};
+    doc.OnEditDuplicate();
+    EXPECT_EQ(doc.GetUndoBuffer()->GetCount(), count + 1);
+    ASSERT_EQ(doc.GetData()->items.size(), 3u);
+    EXPECT_EQ(doc.GetData()->selection, (std::vector<int>{2}));
+    EXPECT_NE(doc.GetData()->items[1], original) << "cloned before its selection ended";
+    EXPECT_EQ(static_cast<CTestItem&>(*doc.GetData()->items[2]).GetFrame(),
+              static_cast<CTestItem&>(*original).GetFrame().translated(CPlexaDoc::kDuplicateOffset,
+                                                                       CPlexaDoc::kDuplicateOffset));
+    doc.OnEditUndo();
+    EXPECT_EQ(doc.GetData()->items.size(), 2u);
+    EXPECT_EQ(doc.GetData()->items[1], original);
+}
+
 TEST_F(CPlexaDocTest, UndoBringsTheViewBackToWhereTheChangeBegan)
 {
     view.scrollX = 120;

@@ -297,3 +297,19 @@ TEST(GlueRecord, AConnectorIsRoutedWhenLoaded)
     EXPECT_EQ(line.points.back().Pos(), QPointF(400, 330));
     EXPECT_EQ(Store(read), bytes);
 }
+
+TEST(Glue, DuplicatesOfALineAndItsItemAreGluedToEachOther)
+{
+    CCData data = TwoBoxesAndALine();
+    data.selection = {0, 2};
+    data.SetFlagsFromSelection();
+    data.DuplicateSelected(QPointF(20, 20));
+    ASSERT_EQ(data.items.size(), 5u);
+    const CCLineItemBase& copy = LineAt(data, 4);
+    EXPECT_EQ(copy.GetGlue(false), (CCGlue{data.items[3]->ItemId(), Point::Right}));
+    EXPECT_FALSE(copy.GetGlue(true).IsGlued()) << "the ellipse was not copied";
+    // The original line is glued as before.
+    EXPECT_EQ(LineAt(data, 2).GetGlue(true).item, data.items[1]->ItemId());
+    CCGlueLinks::FollowAll(data, nullptr);
+    ExpectOnPoint(data, 4, false);
+}

@@ -32,6 +32,16 @@ appstreamcli validate --no-net --pedantic "$share"/metainfo/*.metainfo.xml >"$wo
     || appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml >>"$work/appstream.log" 2>&1 \
     || fail "metainfo does not validate: $(cat "$work/appstream.log")"
 
+metainfo=$(ls "$share"/metainfo/*.metainfo.xml)
+grep -q 'SVG' "$metainfo" && grep -q 'PDF' "$metainfo" || fail "the metainfo does not list the SVG and PDF exports"
+grep -q 'date="2024-01-01"' "$metainfo" && fail "the metainfo carries the placeholder release date"
+grep -q '<screenshot ' "$metainfo" || fail "the metainfo carries no screenshot"
+shot="$share/plexa/screenshots/canvas.png"
+[ -s "$shot" ] || fail "the build made no screenshot: $shot"
+shot_size=$(/usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; w,h=struct.unpack(">II",d[16:24]); print(w,h)' "$shot")
+[ "$shot_size" = "1024 720" ] || fail "the screenshot is $shot_size, expected the window's 1024 720"
+grep -q '^StartupWMClass=plexa$' "$desktop" || fail "the desktop entry lacks StartupWMClass=plexa"
+
 update-mime-database "$share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
 export XDG_DATA_DIRS="$share"
 export XDG_DATA_HOME="$work/nothing"

@@ -70,6 +70,18 @@ share = black / (w * h)
 print("black share of the window's middle: %.3f" % share)
 sys.exit(0 if share < 0.5 else 1)
 PY
+# Docks group the window with its launcher by the desktop entry's
+# StartupWMClass, which must be the window's class.
+entry=$(ls "$(dirname "$plexa")"/packaging/*.desktop 2>/dev/null | head -n 1)
+[ -n "$entry" ] || fail "no desktop entry beside the built editor"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
+shown_class=$(/usr/bin/python3 -c '
+import sys
+from Xlib import display
+w = display.Display().create_resource_object("window", int(sys.argv[1]))
+print(w.get_wm_class()[1])' "$win")
+[ "$shown_class" = "$wm_class" ] || fail "the window's class is '$shown_class', the desktop entry says '$wm_class'"
 /usr/bin/python3 - "$win" <<'PY'
 import sys
 from Xlib import X, display, protocol

@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts: a private home for the editor (settings,
 # data, cache, runtime and temporary folders in a fresh folder removed at
 # exit) and an X server of our own on the first free display number.
+# A script may set `xvfb_screen` (WIDTHxHEIGHTxDEPTH) before sourcing this.
 # Sets `work`, `plexa_pid` (for the script to fill) and DISPLAY; `fail`
 # prints its reason and ends the script; the helpers below drive the editor.
 
@@ -32,7 +33,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 i=0
 while [ ! -s "$work/display" ]; do

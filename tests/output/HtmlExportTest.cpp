@@ -381,3 +381,17 @@ TEST(HtmlFontMappingInput, TypedFamilyIsStoredAsItsValue)
     CFontMappingInput::Store(profile, QStringLiteral("メイリオ"), QStringLiteral("font-family:  "));
     EXPECT_FALSE(profile.HasValue(QStringLiteral("FontMapping"), QStringLiteral("メイリオ")));
 }
+
+// The page dialog starts where the user works: the last page written, else
+// beside the saved drawing under its name, else (untitled) in the folder
+// remembered for pages.
+TEST(HtmlExportDialog, StartsAtTheLastPageThenBesideTheSavedDrawing)
+{
+    const QString folder = QDir::toNativeSeparators(QStringLiteral("/work/plans"));
+    const QString project = folder + QDir::separator() + QStringLiteral("plan.PlexaProject");
+    const QString page = QDir::toNativeSeparators(QStringLiteral("/pages/old.html"));
+    EXPECT_EQ(CHtmlExport::DialogRequest(page, project).initialName, page);
+    EXPECT_EQ(CHtmlExport::DialogRequest(QString(), project).initialName,
+              folder + QDir::separator() + QStringLiteral("plan.html"));
+    EXPECT_TRUE(CHtmlExport::DialogRequest(QString(), QString()).initialName.isEmpty());
+}

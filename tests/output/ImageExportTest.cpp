@@ -412,3 +412,60 @@ TEST(ImageExportRules, JpegIsWrittenAtQualityNinety)
     EXPECT_EQ(quint8(bytes[dqt + 4]) & 0xF0, 0);   // 8-bit table
     EXPECT_EQ(quint8(bytes[dqt + 5]), CImageExport::kJpegQuality == 90 ? 3 : -1);
 }
+
+// 選択範囲のみ: the picture of the selection's drawn bounds (the clipboard
+// picture's region) in each export; offered only while something is selected.
+TEST_F(ImageExportCommandTest, TheSelectionOnlyExportsCoverTheSelectionsBounds)
+{
+    auto data = Drawing(0xFFFFFFFFu, 200, 150);
+    data->items.push_back(CExportRectItem::Make(QRectF(10, 5, 10, 10), CCColorSpec::SolidColor(0xFFFF0000u)));
+    data->items.push_back(CExportRectItem::Make(QRectF(100, 60, 30, 20), CCColorSpec::SolidColor(0xFF0000FFu)));
+    Use(data);
+    const QRect region(100, 60, 30, 20);
+
+    // Nothing selected: the scale dialog is told there is no selection and
+    // the vector exports ask nothing.
+    QList<QSize> offered;
+    int scopeAsked = 0;
+    const auto commands = [&](bool selectionOnly) {
+        auto exports = std::make_unique<CExportCommands>(m_doc);
+        exports->SetScaleDialog([&offered, selectionOnly](const QSize&, const QSize& selection) {
+            offered << selection;
+            return std::optional(CExportCommands::CScope{2.0, selectionOnly});
+        });
+        exports->SetScopeDialog([&scopeAsked, selectionOnly](bool) {
+            ++scopeAsked;
+            return std::optional(selectionOnly);
+        });
+        return exports;
+    };
+    m_answer = QStringLiteral("whole.png");
+    commands(true)->OnExportImage();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered.last().isEmpty());
+    EXPECT_EQ(QImage(m_dir.filePath(m_answer)).size(), QSize(400, 300));
+    m_answer = QStringLiteral("whole.svg");
+    commands(true)->OnExportVector(false);
+    EXPECT_EQ(scopeAsked, 0);
+
+    m_doc.GetData()->selection = {1};
+    m_answer = QStringLiteral("part.png");
+    commands(true)->OnExportImage();
+    EXPECT_EQ(offered.last(), region.size());
+    const QImage part(m_dir.filePath(m_answer));
+    ASSERT_EQ(part.size(), region.size() * 2);
+    EXPECT_EQ(part.pixelColor(30, 20), QColor(0, 0, 255)) << "the blue item fills the picture";
+    m_answer = QStringLiteral("part.svg");
+    commands(true)->OnExportVector(false);
+    EXPECT_EQ(scopeAsked, 1);
+    QFile svg(m_dir.filePath(m_answer));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("viewBox=\"0 0 30 20\""));
+    m_answer = QStringLiteral("part.pdf");
+    commands(false)->OnExportVector(true);
+    EXPECT_EQ(scopeAsked, 2);
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(m_answer)));
+    EXPECT_EQ(m_doc.GetData()->items.size(), 2u) << "the drawing itself is untouched";
+    EXPECT_EQ(m_doc.GetData()->selection, (std::vector<int>{1}));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}

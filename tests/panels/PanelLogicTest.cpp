@@ -176,10 +176,13 @@ TEST(PropertyShortcuts, OnlyTheCommandKeysLeaveTheEditBoxes)
     EXPECT_TRUE(CPropertyShortcuts::IsCommandKey(Qt::Key_Y, Qt::ControlModifier));
     EXPECT_TRUE(CPropertyShortcuts::IsCommandKey(Qt::Key_Backspace, Qt::AltModifier));
     EXPECT_TRUE(CPropertyShortcuts::IsCommandKey(Qt::Key_S, Qt::ControlModifier | Qt::KeypadModifier));
+    EXPECT_TRUE(CPropertyShortcuts::IsCommandKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_TRUE(CPropertyShortcuts::IsCommandKey(Qt::Key_D, Qt::ControlModifier));
+    EXPECT_TRUE(CPropertyShortcuts::IsCommandKey(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier));
     for (auto [key, mods] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
              {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier},
              {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::NoModifier},
-             {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}})
+             {Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier}})
         EXPECT_FALSE(CPropertyShortcuts::IsCommandKey(key, mods)) << key;
     EXPECT_TRUE(CPropertyShortcuts::IsEditingKey(Qt::Key_Delete, Qt::NoModifier));
     EXPECT_TRUE(CPropertyShortcuts::IsEditingKey(Qt::Key_Insert, Qt::ShiftModifier));
