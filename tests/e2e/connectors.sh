@@ -58,10 +58,11 @@ set -- $(corner 3)
 bx=$1
 by=$2
 
-# The connector tool is the last entry of the 挿入 menu.
+# The connector tool is the last tool of the 挿入 menu, just above
+# 画像ファイル..., its last entry.
 xdotool key --clearmodifiers alt+i
 sleep 0.4
-xdotool key Up Return
+xdotool key Up Up Return
 sleep 0.3
 # From the first rectangle's right midpoint to the second one's left one.
 xdotool mousemove $((x1 + 128 + 2)) $((y1 + 64 + 1)) mousedown 1
