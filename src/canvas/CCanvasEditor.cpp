@@ -7,6 +7,7 @@
 #include "items/CGridSettings.h"
 #include "items/CHitTestResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "canvas/CLabelInput.h"
 #include "model/CCData.h"
 
 #include <algorithm>
@@ -52,6 +53,15 @@ void CCanvasEditor::RepaintAfterGesture(bool hadSelection, bool statusChanged)
 
 // ---- press ---------------------------------------------------------------------------
 
+namespace {
+// Ends the caret of an item's label (editing state only, as a text box's).
+void LeaveLabelEditing(CCItem& item)
+{
+    if (const auto text = KindCast<CCTextItem>(LabelInputItem(item.Label() ? item.Label()->Body() : nullptr)))
+        text->LeaveEditing();
+}
+} // namespace
+
 void CCanvasEditor::Press(const QPoint& p, int flags, bool doubleClick)
 {
     CCanvasGesture& g = m_gesture;
@@ -73,6 +83,12 @@ void CCanvasEditor::Press(const QPoint& p, int flags, bool doubleClick)
     bool statusChanged = false;
     const int tool = doc.GetToolIndex();
     g.hitRecord = tool == CCTool::Select ? m_host.HitTestAt(p, false) : CCanvasHitRecord();
+    // A press anywhere but on the item whose label shows a caret ends it.
+    for (int i : doc.GetData()->selection) {
+        const std::shared_ptr<CCItem>& selected = doc.GetData()->items[size_t(i)];
+        if (i != g.hitRecord.index && selected->IsEditingLabel())
+            LeaveLabelEditing(*selected);
+    }
 
     if (tool >= 0 && doc.GetPrototype()) {
         StartPlacement(doc.GetPrototype(), statusChanged);
@@ -150,8 +166,20 @@ std::optional<CCanvasEditor::CItemAction> CCanvasEditor::PressItem(const QPoint&
     QString status = kMoveStatus;
     if (data.selection.size() == 1 && data.selection.front() == index) {
         const CHitTestParam param = m_host.MakeHitParam(g.pressCanvasPoint);
+        // Inside a label that shows a caret the press goes to its text, as
+        // into a text box: caret, selection by dragging, words by double-click.
+        std::shared_ptr<CCItem> receiver = item;
+        if (item->IsEditingLabel()) {
+            const std::shared_ptr<CCItem> body = LabelInputItem(item);
+            if (std::shared_ptr<CHitTestResultItem> textHit = body->HitTest(param, false)) {
+                receiver = body;
+                g.hitRecord.result = std::move(textHit);
+            } else {
+                LeaveLabelEditing(*item);
+            }
+        }
         const std::shared_ptr<COnMouseSelectResultItem> answer =
-            item->OnMouseSelect(&doc, param, itemFlags, g.hitRecord.result);
+            receiver->OnMouseSelect(&doc, param, itemFlags, g.hitRecord.result);
         if (answer && answer->action) {
             CItemAction action{answer->action, CCustomDragFncParam()};
             action.param.hitParam = param;

@@ -6,7 +6,9 @@
 #include "CPlexaCtrl.h"
 
 #include "canvas/CCanvasContextMenus.h"
+#include "canvas/CLabelInput.h"
 #include "canvas/CLineEndGlue.h"
+#include "canvas/CMoveGesture.h"
 #include "document/CPlexaDoc.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
@@ -49,6 +51,13 @@ void CPlexaCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     if ((event->button() != Qt::LeftButton && event->button() != Qt::RightButton) || !Data())
         return;
     m_editor.Press(event->position().toPoint(), Flags::From(event->buttons(), event->modifiers()), true);
+    // A double-click on a shape (not on one of its handles) puts a caret
+    // into its label there.
+    int index = -1;
+    const std::shared_ptr<CCItem> item = SingleSelected(&index);
+    if (event->button() == Qt::LeftButton && item && !item->IsEditingLabel() && TakesLabel(*item)
+        && Gesture().As<CMoveGesture>())
+        StartLabelEditing(index, nullptr, m_view.WindowToCanvas(event->position()));
 }
 
 void CPlexaCtrl::mouseMoveEvent(QMouseEvent* event)

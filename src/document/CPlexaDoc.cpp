@@ -1,5 +1,7 @@
 #include "CPlexaDoc.h"
 
+#include "items/CCItemLabel.h"
+
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
 #include "document/CDefaultCanvas.h"
@@ -723,6 +725,13 @@ void CPlexaDoc::SetTool(int toolIndex, std::shared_ptr<CCItem> prototype)
 std::vector<std::shared_ptr<CCItem>> CPlexaDoc::GetItemsForPropertyPanels() const
 {
     std::vector<std::shared_ptr<CCItem>> result = GetData()->GetSelectedItems();
+    // An item's label is text the text panel shows and styles.
+    const size_t selectedCount = result.size();
+    for (size_t i = 0; i < selectedCount; ++i) {
+        const std::shared_ptr<CCItemLabel>& label = result[i]->Label();
+        if (label && (!label->IsEmpty() || label->IsEditing()))
+            result.push_back(label->Body());
+    }
     if (m_toolIndex >= 0 && m_prototype)
         result.push_back(m_prototype);
     return result;
