@@ -725,13 +725,9 @@ void CPlexaDoc::SetTool(int toolIndex, std::shared_ptr<CCItem> prototype)
 std::vector<std::shared_ptr<CCItem>> CPlexaDoc::GetItemsForPropertyPanels() const
 {
     std::vector<std::shared_ptr<CCItem>> result = GetData()->GetSelectedItems();
-    // An item's label is text the text panel shows and styles.
-    const size_t selectedCount = result.size();
-    for (size_t i = 0; i < selectedCount; ++i) {
-        const std::shared_ptr<CCItemLabel>& label = result[i]->Label();
-        if (label && (!label->IsEmpty() || label->IsEditing()))
-            result.push_back(label->Body());
-    }
+    // While a label shows its caret the text panel shows and styles its text.
+    if (result.size() == 1 && result.front()->IsEditingLabel())
+        result.front() = result.front()->Label()->Body();
     if (m_toolIndex >= 0 && m_prototype)
         result.push_back(m_prototype);
     return result;
