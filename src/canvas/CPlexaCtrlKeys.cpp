@@ -16,6 +16,7 @@
 #include "platform/CSystemBeep.h"
 #include "text/CCLabelText.h"
 #include "text/CCTextItem.h"
+#include "text/CHitTestResultTextItem.h"
 
 #include <QInputMethodEvent>
 #include <QFontMetricsF>

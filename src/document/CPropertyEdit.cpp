@@ -2,11 +2,9 @@
 
 #include "document/CPlexaDoc.h"
 #include "document/CPlexaDocView.h"
+#include "items/CCItemLabel.h"
 #include "items/CIPUP.h"
 #include "model/CCData.h"
-#include "text/CCLabelText.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -16,24 +14,6 @@ CCItem& TargetOf(CCItem& item, const CIPUP& record)
     if (KindCast<CIPUP_TextItem>(&record) && item.Label())
         return *item.Label()->Body();
     return item;
-}
-
-// The label's own values (vertical alignment, margin) in `record`; false
-// when it has none of them or the item has no label.
-bool ApplyLabelValues(CCItem& item, const CIPUP& record, bool apply)
-{
-    const auto* u = KindCast<CIPUP_TextItem>(&record);
-    auto* label = dynamic_cast<CCLabelText*>(item.Label().get());
-    if (!u || !label || !(u->fieldMask & CIPUP_TextItem::LabelBits))
-        return false;
-    if (apply) {
-        if (u->fieldMask & CIPUP_TextItem::VerticalAlignment)
-            label->verticalAlignment = std::clamp(u->verticalAlignment, int(CCLabelText::AlignTop),
-                                                  int(CCLabelText::AlignBottom));
-        if (u->fieldMask & CIPUP_TextItem::LabelMargin)
-            label->margin = u->labelMargin >= 0.0f ? std::min(u->labelMargin, CCLabelText::kMaxMargin) : 0.0f;
-    }
-    return true;
 }
 
 } // namespace
@@ -94,8 +74,7 @@ void CPropertyEdit::ApplyToSelection(const CIPUP& record)
     // Every item is asked (no early stop), so each can leave that state.
     bool any = false;
     for (const std::shared_ptr<CCItem>& item : m_doc.GetData()->GetSelectedItems())
-        any = TargetOf(*item, record).WillApplyPropertyUpdate(record, !CaretShownIn(*item))
-              || ApplyLabelValues(*item, record, false) || any;
+        any = TargetOf(*item, record).WillApplyPropertyUpdate(record, !CaretShownIn(*item)) || any;
     if (!any) {
         // Nothing to change; a series that was open still ends here.
         if (m_series.IsOpen() && !record.continuing)
@@ -111,7 +90,7 @@ void CPropertyEdit::ApplyToSelection(const CIPUP& record)
     std::vector<std::shared_ptr<CCItem>> changed;
     for (const std::shared_ptr<CCItem>& item : selected) {
         const std::shared_ptr<CUpdatePropertyResult> result = TargetOf(*item, record).ApplyPropertyUpdate(record);
-        if ((result && result->changed) || ApplyLabelValues(*item, record, true))
+        if (result && result->changed)
             changed.push_back(item);
     }
     if (!record.continuing)

@@ -3,6 +3,7 @@
 #include "archive/CArchive.h"
 #include "items/CCGeometry.h"
 #include "items/CCmdMsgResultItem.h"
+#include "items/CIPUP.h"
 #include "items/COleDropHitTestResultItem.h"
 #include "platform/CCommandIds.h"
 #include "platform/CSystemBeep.h"
@@ -246,10 +247,27 @@ bool CCLabelBody::ApplyText(const QString& text)
     return taken;
 }
 
+bool CCLabelBody::WillApplyPropertyUpdate(const CIPUP& update, bool wholeItem)
+{
+    const auto* u = KindCast<CIPUP_TextItem>(&update);
+    // Asked first: the text may leave its editing state for a whole-item style.
+    const bool text = CCTextItem::WillApplyPropertyUpdate(update, wholeItem);
+    return text || (u && (u->fieldMask & CIPUP_TextItem::LabelBits));
+}
+
 std::shared_ptr<CUpdatePropertyResult> CCLabelBody::ApplyPropertyUpdate(const CIPUP& update)
 {
     Unflow();
     auto result = CCTextItem::ApplyPropertyUpdate(update);
+    if (const auto* u = KindCast<CIPUP_TextItem>(&update); u && (u->fieldMask & CIPUP_TextItem::LabelBits)) {
+        if (u->fieldMask & CIPUP_TextItem::VerticalAlignment)
+            verticalAlignment = std::clamp<qint32>(u->verticalAlignment, AlignTop, AlignBottom);
+        if (u->fieldMask & CIPUP_TextItem::LabelMargin)
+            margin = u->labelMargin >= 0.0f ? std::min(u->labelMargin, kMaxMargin) : 0.0f;   // NaN gives 0
+        if (!result)
+            result = std::make_shared<CUpdatePropertyResult>();
+        result->changed = true;
+    }
     Reflow();
     return result;
 }
@@ -337,7 +355,7 @@ QString CCLabelText::GetText() const
 void CCLabelText::Place(const CCLabelFrame& frame) const
 {
     CCLabelBody& body = *m_body;
-    const double m = std::clamp<double>(margin, 0.0, kMaxMargin);
+    const double m = std::clamp<double>(body.margin, 0.0, kMaxMargin);
     QRectF box = frame.box.adjusted(m, m, -m, -m);
     if (box.width() < 1.0)
         box = QRectF(frame.box.center().x() - 0.5, box.top(), 1.0, box.height());
@@ -353,9 +371,9 @@ void CCLabelText::Place(const CCLabelFrame& frame) const
     else if (body.alignment == CCTextItem::AlignRight)
         x = box.right();
     double y = box.center().y() - rel.height() / 2.0 - rel.top();
-    if (verticalAlignment == AlignTop)
+    if (body.verticalAlignment == AlignTop)
         y = box.top() - rel.top();
-    else if (verticalAlignment == AlignBottom)
+    else if (body.verticalAlignment == AlignBottom)
         y = box.bottom() - rel.height() - rel.top();
     body.SetPosition(CCGeometry::RotatePoint(QPointF(x, y), frame.pivot, frame.degrees));
     body.rotation = static_cast<float>(frame.degrees * 100.0);
@@ -373,8 +391,8 @@ void CCLabelText::DescribeInfo(CIndentedJsonWriter& out) const
 {
     out.Member("text", GetText());
     out.Member("alignment", m_body->alignment);
-    out.Member("verticalAlignment", verticalAlignment);
-    out.Member("margin", margin);
+    out.Member("verticalAlignment", m_body->verticalAlignment);
+    out.Member("margin", m_body->margin);
     out.Key("rows");
     out.BeginArray();
     for (const CCTextLinePtr& line : m_body->lines)
@@ -385,7 +403,7 @@ void CCLabelText::DescribeInfo(CIndentedJsonWriter& out) const
 void CCLabelText::Scale(double factor)
 {
     m_body->ScaleAbout(m_body->Anchor(), factor);
-    margin = static_cast<float>(std::clamp<double>(margin * factor, 0.0, kMaxMargin));
+    m_body->margin = static_cast<float>(std::clamp<double>(m_body->margin * factor, 0.0, kMaxMargin));
     // Fonts changed: wrap again when next placed.
     m_body->Unflow();
     m_body->flowWidth = -1.0;
@@ -395,8 +413,8 @@ void CCLabelText::Serialize(CArchive& ar)
 {
     SerializeRecordHeader(ar, kTag, kVersion);
     if (ar.IsStoring()) {
-        ar.WriteInt(verticalAlignment);
-        ar.WriteFloat(margin);
+        ar.WriteInt(m_body->verticalAlignment);
+        ar.WriteFloat(m_body->margin);
         CCTextItem paragraphs;
         paragraphs.lines = m_body->Paragraphs();
         paragraphs.alignment = m_body->alignment;
@@ -409,8 +427,8 @@ void CCLabelText::Serialize(CArchive& ar)
     const float readMargin = ar.ReadFloat();
     auto body = std::make_shared<CCLabelBody>();
     body->Serialize(ar);
-    verticalAlignment = std::clamp<qint32>(vertical, AlignTop, AlignBottom);
-    margin = readMargin >= 0.0f ? std::min(readMargin, kMaxMargin) : 0.0f;   // NaN gives 0
+    body->verticalAlignment = std::clamp<qint32>(vertical, AlignTop, AlignBottom);
+    body->margin = readMargin >= 0.0f ? std::min(readMargin, kMaxMargin) : 0.0f;   // NaN gives 0
     if (body->alignment < CCTextItem::AlignLeft || body->alignment > CCTextItem::AlignRight)
         body->alignment = CCTextItem::AlignCenter;
     body->softAfter.assign(body->lines.size(), false);

@@ -26,6 +26,14 @@ public:
     // first wrap.
     double flowWidth = -1.0;
 
+    // Where the label sits in its item (the horizontal place is the text's
+    // alignment); stored with the label.
+    enum VerticalAlignment : qint32 { AlignTop = 0, AlignMiddle = 1, AlignBottom = 2 };
+    static constexpr float kDefaultMargin = 4.0f;
+    static constexpr float kMaxMargin = 1000.0f;
+    qint32 verticalAlignment = AlignMiddle;
+    float margin = kDefaultMargin;   // canvas pixels inside the item's frame on each side
+
     // Joins the rows into paragraphs, caret and selection kept on their
     // characters.
     void Unflow();
@@ -41,9 +49,11 @@ public:
     std::vector<CCTextLinePtr> Paragraphs() const;
     bool IsSoftAfter(size_t line) const { return line < softAfter.size() && softAfter[line]; }
 
-    // Edits act on the paragraphs and wrap again afterwards.
+    // Edits act on the paragraphs and wrap again afterwards. The update's
+    // label values (vertical alignment, margin) set those above.
     void ApplyKey(const CCKeyInput& key) override;
     bool ApplyText(const QString& text) override;
+    bool WillApplyPropertyUpdate(const CIPUP& update, bool wholeItem) override;
     std::shared_ptr<CUpdatePropertyResult> ApplyPropertyUpdate(const CIPUP& update) override;
     // Copy takes the paragraphs' text; Paste inserts in place (the label's
     // item stays where it is, so no replacement item can be handed out).
@@ -58,22 +68,21 @@ private:
 };
 
 // A label as the text layer makes it: the body above laid out in the item's
-// inner box (its frame less `margin` on each side), at one of nine places by
-// the body's horizontal alignment and `verticalAlignment`.
+// inner box (its frame less the body's margin on each side), at one of nine
+// places by the body's horizontal and vertical alignment.
 class CCLabelText : public CCItemLabel
 {
 public:
-    enum VerticalAlignment : qint32 { AlignTop = 0, AlignMiddle = 1, AlignBottom = 2 };
-    static constexpr float kDefaultMargin = 4.0f;
-    static constexpr float kMaxMargin = 1000.0f;
+    using VerticalAlignment = CCLabelBody::VerticalAlignment;
+    static constexpr qint32 AlignTop = CCLabelBody::AlignTop;
+    static constexpr qint32 AlignMiddle = CCLabelBody::AlignMiddle;
+    static constexpr qint32 AlignBottom = CCLabelBody::AlignBottom;
+    static constexpr float kMaxMargin = CCLabelBody::kMaxMargin;
     // Record tag of a stored label.
     static constexpr quint8 kTag = 0x4C;
     static constexpr quint16 kVersion = 0;
 
     CCLabelText();
-
-    qint32 verticalAlignment = AlignMiddle;
-    float margin = kDefaultMargin;   // canvas pixels
 
     // A new, empty label centred in its box in the styles new texts get,
     // with a caret in it.

@@ -34,6 +34,7 @@
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "platform/CProfile.h"
+#include "text/CCLabelText.h"
 #include "text/CCTextItem.h"
 
 #include <QDir>
@@ -260,7 +261,34 @@ std::shared_ptr<CCLineItem> Line(std::initializer_list<std::pair<QPointF, std::s
     return line;
 }
 
+// `item` with a label of `text` (paragraphs split at "\n").
+std::shared_ptr<CCItem> Labelled(std::shared_ptr<CCItem> item, const char16_t* text, int vertical = 1)
+{
+    auto label = CCLabelText::CreateForEditing(CProfile());
+    label->TextBody()->InsertText(QString::fromUtf16(text), false);
+    label->TextBody()->LeaveEditing();
+    label->TextBody()->verticalAlignment = vertical;
+    item->SetLabel(label);
+    return item;
+}
+
 const CDrawingCase kMoreDrawings[] = {
+    {"LabelledShapesAndALine",
+     [](const QString&) {
+         auto d = Canvas(420, 240, CCColorSpec::SolidColor(0xFFFFFFFFu));
+         auto& items = d->items;
+         items.push_back(Labelled(CExportRectItem::Make(QRectF(10, 10, 150, 90), CCColorSpec::SolidColor(0xFFE0F0FFu),
+                                                        0xFF2040A0u, 2.0f),
+                                  u"承認待ちの書類 review pending"));
+         items.push_back(Labelled(Shape<CCEllipseItem>(QRectF(190, 10, 200, 100), CCColorSpec::SolidColor(0xFFFFF0C0u),
+                                                       0xFF806000u, 2.0f, 20.0f),
+                                  u"回転した楕円\nturned", 0));
+         auto straight = std::make_shared<CCLinearLineElement>();
+         items.push_back(Labelled(Line({{QPointF(30, 200), nullptr}, {QPointF(380, 170), straight}}, 0xFF404040u, 2.0f, 0,
+                                       CCArrowHead::Triangle),
+                                  u"はい"));
+         return d;
+     }},
     {"CompoundShapeKinds",
      [](const QString&) {
          auto d = Canvas(420, 230, CCColorSpec::SolidColor(0xFFFFFFFFu));
@@ -411,6 +439,44 @@ TEST(BrowserExportText, JapaneseTextInksTheSameBoxes)
         ASSERT_FALSE(actual.isEmpty()) << "the page drew no text";
         // Glyphs may differ; the ink must stay in the same box, give or take
         // a few pixels of font metrics.
+        const int margin = 6;
+        EXPECT_TRUE(expected.adjusted(-margin, -margin, margin, margin).contains(actual))
+            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
+            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+        EXPECT_TRUE(actual.adjusted(-margin, -margin, margin, margin).contains(expected))
+            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
+            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+    }
+}
+
+TEST(BrowserExportText, LabelsInkTheSameBoxesAsInTheImage)
+{
+    const QString chromium = Chromium();
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    // A shape without fill or outline shows its label alone: wrapped
+    // Japanese, Latin words, and both turned with the shape.
+    const struct { const char16_t* text; float degrees; } cases[] = {
+        {u"承認待ちの書類があります", 0.0f},
+        {u"alpha beta gamma delta", 0.0f},
+        {u"承認待ち review", 30.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        auto drawing = Canvas(360, 200, CCColorSpec::SolidColor(0xFFFFFFFFu));
+        drawing->items.push_back(Labelled(CExportRectItem::Make(QRectF(100, 40, 120, 110), CCColorSpec::SolidColor(0), 0,
+                                                                0.0f, c.degrees),
+                                          c.text));
+        QTemporaryDir dir;
+        const QString pagePath = dir.filePath(QStringLiteral("label.html"));
+        ASSERT_TRUE(CHtmlExport::Export(*drawing, pagePath).written);
+        const CBrowserResult browser = RenderInBrowser(pagePath, chromium);
+        ASSERT_TRUE(browser.failure.isEmpty()) << browser.failure.toStdString();
+        EXPECT_TRUE(browser.errors.isEmpty()) << browser.errors.toStdString();
+        const QRect expected = InkBox(CImageExport::Render(*drawing), 0xFFFFFFFFu);
+        const QRect actual = InkBox(browser.pixels, 0xFFFFFFFFu);
+        ASSERT_FALSE(expected.isEmpty());
+        ASSERT_FALSE(actual.isEmpty()) << "the page drew no label";
         const int margin = 6;
         EXPECT_TRUE(expected.adjusted(-margin, -margin, margin, margin).contains(actual))
             << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()

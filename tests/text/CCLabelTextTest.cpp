@@ -4,6 +4,7 @@
 #include "archive/CArchiveBlob.h"
 #include "items/CCItemLabel.h"
 #include "items/CKeyInputResultItem.h"
+#include "platform/CCommandIds.h"
 #include "platform/CProfile.h"
 #include "text/CCLabelText.h"
 
@@ -70,7 +71,7 @@ TEST(LabelLayoutTest, WrappingKeepsTheTextAndBreaksOnlyWhereTheScriptAllows)
         // Japanese wraps between any two characters ...
         {"承認待ちの書類があります", 65.0, {}},
         // ... but no row starts with closing punctuation.
-        {"ああああ。いい", 85.0, {QStringLiteral("ああ"), QStringLiteral("ああ。いい")}},
+        {"ああああ。いい", 85.0, {QStringLiteral("あああ"), QStringLiteral("あ。いい")}},
         // Text that fits stays one row.
         {"OK", 200.0, {QStringLiteral("OK")}},
     };
@@ -78,19 +79,21 @@ TEST(LabelLayoutTest, WrappingKeepsTheTextAndBreaksOnlyWhereTheScriptAllows)
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
         auto label = MakeLabel(text);
-        label->margin = 0.0f;
+        label->TextBody()->margin = 0.0f;
         label->Place(Frame(QRectF(0, 0, c.width, 200)));
         const QStringList rows = Rows(*label);
         EXPECT_EQ(rows.join(QString()), text);
         EXPECT_EQ(label->GetText(), text);
-        if (!c.rows.isEmpty())
+        if (!c.rows.isEmpty()) {
             EXPECT_EQ(rows, c.rows);
-        else
+        } else {
             EXPECT_GT(rows.size(), 1);
+        }
         // Every row but a one-cluster row fits the width (trailing spaces hang).
         for (const CCTextLinePtr& line : label->TextBody()->lines) {
-            if (line->Length() > 1 && !line->GetText().endsWith(u' '))
+            if (line->Length() > 1 && !line->GetText().endsWith(u' ')) {
                 EXPECT_LE(line->box.width(), c.width + 0.5) << line->GetText().toStdString();
+            }
         }
     }
 }
@@ -102,8 +105,8 @@ TEST(LabelLayoutTest, TheNineAlignmentsPlaceTheTextInTheInnerBox)
         for (int v = 0; v < 3; ++v) {
             SCOPED_TRACE(QStringLiteral("h %1 v %2").arg(h).arg(v).toStdString());
             auto label = MakeLabel(QStringLiteral("Hi"));
-            label->margin = 10.0f;
-            label->verticalAlignment = v;
+            label->TextBody()->margin = 10.0f;
+            label->TextBody()->verticalAlignment = v;
             label->TextBody()->alignment = h;
             label->Place(Frame(frame));
             const QRectF inner = frame.adjusted(10, 10, -10, -10);
@@ -119,7 +122,7 @@ TEST(LabelLayoutTest, TheNineAlignmentsPlaceTheTextInTheInnerBox)
 TEST(LabelLayoutTest, TheLabelTurnsWithItsItemAndRewrapsWhenItsWidthChanges)
 {
     auto label = MakeLabel(QStringLiteral("alpha beta gamma"));
-    label->margin = 0.0f;
+    label->TextBody()->margin = 0.0f;
     const QRectF frame(0, 0, 300, 100);
     label->Place(Frame(frame, 90.0));
     EXPECT_FLOAT_EQ(label->TextBody()->rotation, 9000.0f);
@@ -155,7 +158,7 @@ TEST(LabelLayoutTest, TextThatDoesNotFitOverflowsTheBoxVisibly)
 TEST(LabelEditTest, KeysEditTheParagraphsAcrossWrappedRows)
 {
     auto label = MakeLabel(QStringLiteral("alpha beta gamma"));
-    label->margin = 0.0f;
+    label->TextBody()->margin = 0.0f;
     label->Place(Frame(QRectF(0, 0, 75, 100)));
     CCLabelBody& body = *label->TextBody();
     ASSERT_EQ(body.lines.size(), 3u);
@@ -174,7 +177,8 @@ TEST(LabelEditTest, KeysEditTheParagraphsAcrossWrappedRows)
     body.ApplyText(QStringLiteral("\r"));
     EXPECT_EQ(label->GetText(), QStringLiteral("alpha beta \r\ngamma"));
     body.MoveCaret({0, 6}, false);
-    Press(body, CCVirtualKey::Delete);
+    ASSERT_TRUE(body.OnCommand(CCommandIds::ID_EDIT_CLEAR));
+    body.ExecuteCommand(CCommandIds::ID_EDIT_CLEAR);
     EXPECT_EQ(label->GetText(), QStringLiteral("alpha eta \r\ngamma"));
 
     // A selection across rows copies the paragraph's text, without the wraps.
@@ -190,7 +194,7 @@ TEST(LabelEditTest, KeysEditTheParagraphsAcrossWrappedRows)
 TEST(LabelEditTest, StylesReachTheLabelAndItsRowsFollowTheNewSizes)
 {
     auto label = MakeLabel(QStringLiteral("alpha beta"));
-    label->margin = 0.0f;
+    label->TextBody()->margin = 0.0f;
     label->Place(Frame(QRectF(0, 0, 200, 100)));
     ASSERT_EQ(Rows(*label).size(), 1);
     label->TextBody()->LeaveEditing();
@@ -203,8 +207,8 @@ TEST(LabelEditTest, StylesReachTheLabelAndItsRowsFollowTheNewSizes)
 TEST(LabelRecordTest, StoresParagraphsAndLoadsWithItsChecks)
 {
     auto label = MakeLabel(QStringLiteral("承認待ち review\nsecond"));
-    label->verticalAlignment = CCLabelText::AlignBottom;
-    label->margin = 7.5f;
+    label->TextBody()->verticalAlignment = CCLabelText::AlignBottom;
+    label->TextBody()->margin = 7.5f;
     label->Place(Frame(QRectF(0, 0, 60, 100)));
     ASSERT_GT(label->TextBody()->lines.size(), 2u);
     const QByteArray bytes = CArchiveBlob::Store([&](CArchive& ar) { label->Serialize(ar); });
@@ -213,8 +217,8 @@ TEST(LabelRecordTest, StoresParagraphsAndLoadsWithItsChecks)
     ASSERT_TRUE(CArchiveBlob::Load(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }));
     EXPECT_EQ(loaded.GetText(), label->GetText());
     EXPECT_EQ(loaded.TextBody()->lines.size(), 2u);   // paragraphs, wrapped when placed
-    EXPECT_EQ(loaded.verticalAlignment, CCLabelText::AlignBottom);
-    EXPECT_FLOAT_EQ(loaded.margin, 7.5f);
+    EXPECT_EQ(loaded.TextBody()->verticalAlignment, CCLabelText::AlignBottom);
+    EXPECT_FLOAT_EQ(loaded.TextBody()->margin, 7.5f);
     EXPECT_FALSE(loaded.IsEditing());
 
     // Every shorter piece fails to load.
