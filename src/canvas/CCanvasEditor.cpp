@@ -83,7 +83,18 @@ void CCanvasEditor::Press(const QPoint& p, int flags, bool doubleClick)
     bool statusChanged = false;
     const int tool = doc.GetToolIndex();
     g.hitRecord = tool == CCTool::Select ? m_host.HitTestAt(p, false) : CCanvasHitRecord();
-    // A press anywhere but on the item whose label shows a caret ends it.
+    // A press on the text of a label with a caret goes to that label, also
+    // where its item has no fill; a press anywhere else ends the caret.
+    if (tool == CCTool::Select && doc.GetData()->selection.size() == 1) {
+        const int i = doc.GetData()->selection.front();
+        const std::shared_ptr<CCItem>& selected = doc.GetData()->items[size_t(i)];
+        if (selected->IsEditingLabel()) {
+            if (auto textHit = LabelInputItem(selected)->HitTest(m_host.MakeHitParam(g.pressCanvasPoint), false)) {
+                g.hitRecord.index = i;
+                g.hitRecord.result = std::move(textHit);
+            }
+        }
+    }
     for (int i : doc.GetData()->selection) {
         const std::shared_ptr<CCItem>& selected = doc.GetData()->items[size_t(i)];
         if (i != g.hitRecord.index && selected->IsEditingLabel())

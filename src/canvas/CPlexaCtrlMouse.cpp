@@ -85,7 +85,7 @@ void CPlexaCtrl::mouseDoubleClickEvent(QMouseEvent* event)
             item = data.items[size_t(i)];
             break;
         }
-        if (!item || Gesture().IsActive())
+        if (!item)
             return;
     } else if (!Gesture().As<CMoveGesture>()) {
         return;

@@ -119,8 +119,8 @@ void CCLabelBody::Unflow()
             joined.push_back(lines[i]);
         }
     }
-    for (const CCTextLinePtr& line : joined)
-        line->Normalize();
+    // The runs stay as the rows had them, measured: an edit then measures
+    // only the runs it changes, and rows that wrap as before keep theirs.
     lines = std::move(joined);
     softAfter.assign(lines.size(), false);
     caret = newCaret;
@@ -220,6 +220,15 @@ void CCLabelBody::Flow(double width)
     };
     const CCTextPosition newCaret = map(caret);
     const CCTextPosition newAnchor = map(selectionAnchor);
+    // Pieces of one style left side by side in a row (by earlier wraps) join.
+    for (const CCTextLinePtr& row : rows) {
+        for (size_t r = 1; r < row->runs.size(); ++r) {
+            if (*row->runs[r]->style == *row->runs[r - 1]->style || row->runs[r]->IsEmpty()) {
+                row->Normalize();
+                break;
+            }
+        }
+    }
     lines = std::move(rows);
     softAfter = std::move(soft);
     caret = newCaret;

@@ -75,7 +75,9 @@ protected:
 
 TEST_F(CanvasLabel, ADoubleClickPutsACaretInTheShapeAndTypingIsOneUndoStep)
 {
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, At(180, 140));
     QTest::mouseDClick(Port(), Qt::LeftButton, {}, At(180, 140));
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, At(180, 140));   // QTest leaves it down
     ASSERT_TRUE(Box().IsEditingLabel());
     EXPECT_TRUE(Canvas().IsCaretShown());
     const int steps = Steps();
@@ -166,7 +168,9 @@ TEST_F(CanvasLabel, TheMouseSelectsInTheLabelAndTheClipboardTakesItsParagraphs)
     ASSERT_GT(Body()->lines.size(), 1u) << "the text wraps in the shape";
     // A double-click on a word selects it; a click elsewhere in the text places the caret.
     const QRectF first(Body()->lines[0]->origin, Body()->lines[0]->box.size());
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, At(first.left() + 8, first.center().y()));
     QTest::mouseDClick(Port(), Qt::LeftButton, {}, At(first.left() + 8, first.center().y()));
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, At(first.left() + 8, first.center().y()));
     ASSERT_TRUE(Box().IsEditingLabel());
     EXPECT_EQ(Body()->SelectedText(), QStringLiteral("alpha"));
     // Dragging from the start to the second row selects across the wrap.

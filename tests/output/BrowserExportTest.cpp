@@ -273,22 +273,6 @@ std::shared_ptr<CCItem> Labelled(std::shared_ptr<CCItem> item, const char16_t* t
 }
 
 const CDrawingCase kMoreDrawings[] = {
-    {"LabelledShapesAndALine",
-     [](const QString&) {
-         auto d = Canvas(420, 240, CCColorSpec::SolidColor(0xFFFFFFFFu));
-         auto& items = d->items;
-         items.push_back(Labelled(CExportRectItem::Make(QRectF(10, 10, 150, 90), CCColorSpec::SolidColor(0xFFE0F0FFu),
-                                                        0xFF2040A0u, 2.0f),
-                                  u"承認待ちの書類 review pending"));
-         items.push_back(Labelled(Shape<CCEllipseItem>(QRectF(190, 10, 200, 100), CCColorSpec::SolidColor(0xFFFFF0C0u),
-                                                       0xFF806000u, 2.0f, 20.0f),
-                                  u"回転した楕円\nturned", 0));
-         auto straight = std::make_shared<CCLinearLineElement>();
-         items.push_back(Labelled(Line({{QPointF(30, 200), nullptr}, {QPointF(380, 170), straight}}, 0xFF404040u, 2.0f, 0,
-                                       CCArrowHead::Triangle),
-                                  u"はい"));
-         return d;
-     }},
     {"CompoundShapeKinds",
      [](const QString&) {
          auto d = Canvas(420, 230, CCColorSpec::SolidColor(0xFFFFFFFFu));

@@ -16,7 +16,6 @@
 #include "platform/CProfile.h"
 #include "text/CCLabelText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -76,11 +75,12 @@ TEST(LabelRoundTrip, TheEditablePngGivesTheLabelBackAndShowsIt)
     ASSERT_TRUE(reopened.OnOpenDocument(png).Succeeded());
     ASSERT_EQ(reopened.GetData()->items.size(), 1u);
     EXPECT_EQ(LabelText(*reopened.GetData()->items[0]), QStringLiteral("承認待ち"));
-    const QString again = dir.filePath(QStringLiteral("again.PlexaProject"));
-    ASSERT_TRUE(reopened.OnSaveDocument(again).Succeeded());
-    QFile a(saved), b(again);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    // The drawing comes back byte for byte (the file differs only in the
+    // export path the picture's record names).
+    const auto drawingBytes = [](CPlexaDoc& d) {
+        return CArchiveBlob::Store([&](CArchive& ar) { d.GetData()->Serialize(ar); });
+    };
+    EXPECT_EQ(drawingBytes(reopened), drawingBytes(doc));
 
     // The picture shows the label: without it the inside of the box is blank.
     const QImage with = CImageExport::Render(*doc.GetData());

@@ -177,7 +177,13 @@ TEST(VectorExportText, ALabelIsTextInThePdfAndTheSvg)
     ASSERT_TRUE(CVectorExport::ExportTo(drawing, svg).Succeeded());
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("承認待ち")));
+    // The characters of each drawn run, in drawing order.
+    const QString content = QString::fromUtf8(file.readAll());
+    QString shown;
+    static const QRegularExpression element(QStringLiteral(">([^<]*)</text>"));
+    for (const QRegularExpressionMatch& m : element.globalMatch(content))
+        shown += m.captured(1);
+    EXPECT_EQ(shown.simplified(), QStringLiteral("承認待ち review"));
 }
 
 TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
