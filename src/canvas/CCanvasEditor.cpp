@@ -168,9 +168,10 @@ std::optional<CCanvasEditor::CItemAction> CCanvasEditor::PressItem(const QPoint&
             data.SetFlagsFromSelection();
             m_host.RecordItemRect(index);
             selectionChanged = true;
-        } else if (!(itemFlags & Flags::RButton)) {
+        } else if (!(itemFlags & Flags::RButton) && !(onlyThis && item->IsEditingLabel())) {
             // Whether the click selects only this item or (with Ctrl) drops
-            // it waits for the release: a drag moves them all.
+            // it waits for the release: a drag moves them all. (A click into
+            // the label of the one selected item keeps it as it is.)
             g.pendingClick = m_host.HitTestAt(p, false);
         }
     }

@@ -463,7 +463,9 @@ void CCData::SaveCleanup()
     kept.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         const std::shared_ptr<CCItem>& item = items[i];
-        if (item->IsInvisible())
+        // A shape drawn without fill or outline still shows its label.
+        const bool labelled = item->Label() && !item->Label()->IsEmpty();
+        if (item->IsInvisible() && !labelled)
             continue;
         const QRectF b = item->GetBounds();
         const bool overlaps = b.x() < canvas.x() + canvas.width() && b.y() < canvas.y() + canvas.height()

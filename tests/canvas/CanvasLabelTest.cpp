@@ -173,7 +173,9 @@ TEST_F(CanvasLabel, TheMouseSelectsInTheLabelAndTheClipboardTakesItsParagraphs)
     QTest::mouseRelease(Port(), Qt::LeftButton, {}, At(first.left() + 8, first.center().y()));
     ASSERT_TRUE(Box().IsEditingLabel());
     EXPECT_EQ(Body()->SelectedText(), QStringLiteral("alpha"));
-    // Dragging from the start to the second row selects across the wrap.
+    // Dragging from the start to the second row selects across the wrap
+    // (from outside the selection: a press inside it drags the text out).
+    Key(Qt::Key_End);
     const QRectF second(Body()->lines[1]->origin, Body()->lines[1]->box.size());
     Drag(At(first.left() + 1, first.center().y()), At(second.right() - 1, second.center().y()));
     ASSERT_TRUE(Canvas().OnCommand(CCommandIds::ID_EDIT_COPY));

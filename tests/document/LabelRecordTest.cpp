@@ -126,6 +126,22 @@ TEST(LabelRecord, ALabelForNoItemOrASecondOneIsDropped)
     EXPECT_EQ(read.items[2]->Label(), nullptr);
 }
 
+TEST(LabelRecord, AShapeWithoutFillOrOutlineIsKeptForItsLabel)
+{
+    CCData data = Drawing();
+    auto& box = static_cast<CCRectItemBase&>(*data.items[0]);
+    box.fillOn = false;
+    box.lineOn = false;
+    ASSERT_TRUE(box.IsInvisible());
+    data.items[0]->SetLabel(Label(QStringLiteral("only text")));
+    data.SaveCleanup();
+    ASSERT_EQ(data.items.size(), 2u);
+    EXPECT_EQ(LabelText(*data.items[0]), QStringLiteral("only text"));
+    data.items[0]->SetLabel(nullptr);
+    data.SaveCleanup();
+    EXPECT_EQ(data.items.size(), 1u);
+}
+
 TEST(LabelRecord, ACloneOwnsItsLabel)
 {
     auto box = Box(QRectF(0, 0, 100, 50));
