@@ -85,9 +85,11 @@ void CCanvasEditor::Press(const QPoint& p, int flags, bool doubleClick)
     g.hitRecord = tool == CCTool::Select ? m_host.HitTestAt(p, false) : CCanvasHitRecord();
     // A press on the text of a label with a caret goes to that label, also
     // where its item has no fill; a press anywhere else ends the caret.
-    if (tool == CCTool::Select && doc.GetData()->selection.size() == 1) {
-        const int i = doc.GetData()->selection.front();
-        const std::shared_ptr<CCItem>& selected = doc.GetData()->items[size_t(i)];
+    const CCData& current = *doc.GetData();
+    const auto validIndex = [&current](int i) { return i >= 0 && i < int(current.items.size()); };
+    if (tool == CCTool::Select && current.selection.size() == 1 && validIndex(current.selection.front())) {
+        const int i = current.selection.front();
+        const std::shared_ptr<CCItem>& selected = current.items[size_t(i)];
         if (selected->IsEditingLabel()) {
             if (auto textHit = LabelInputItem(selected)->HitTest(m_host.MakeHitParam(g.pressCanvasPoint), false)) {
                 g.hitRecord.index = i;
@@ -95,10 +97,9 @@ void CCanvasEditor::Press(const QPoint& p, int flags, bool doubleClick)
             }
         }
     }
-    for (int i : doc.GetData()->selection) {
-        const std::shared_ptr<CCItem>& selected = doc.GetData()->items[size_t(i)];
-        if (i != g.hitRecord.index && selected->IsEditingLabel())
-            LeaveLabelEditing(*selected);
+    for (int i : current.selection) {
+        if (validIndex(i) && i != g.hitRecord.index && current.items[size_t(i)]->IsEditingLabel())
+            LeaveLabelEditing(*current.items[size_t(i)]);
     }
 
     if (tool >= 0 && doc.GetPrototype()) {
