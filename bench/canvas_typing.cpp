@@ -2,7 +2,8 @@
 // that lies on top of 10,000 shapes, in a 1600 x 1000 canvas window at zoom
 // 100. Each iteration sends the key event to the canvas window and returns
 // when the window has repainted (the view repaints at once, the items below
-// the text come from the cache). The goal is a median under 5 ms.
+// the text come from the cache). The goal is a median under 5 ms. The same
+// for a label of 1,000 characters wrapped inside a rectangle on top.
 #include "canvas/CPlexaCtrl.h"
 #include "canvas/CPlexaView.h"
 #include "colour/CCheckerBackground.h"
@@ -11,6 +12,7 @@
 #include "model/CCData.h"
 #include "model/CCItemFactory.h"
 #include "platform/CProfile.h"
+#include "text/CCLabelText.h"
 #include "text/CCTextItem.h"
 
 #include <QApplication>
@@ -24,7 +26,7 @@ constexpr int kShapes = 10000;
 constexpr int kCanvas = 3000;
 constexpr int kTextLength = 1000;
 
-void Populate(CCData& d)
+void PopulateShapes(CCData& d)
 {
     static const int types[] = {CCTypeId::RectItem, CCTypeId::EllipseItem, CCTypeId::StarShapeItem};
     std::mt19937 rng(20260214);
@@ -39,6 +41,19 @@ void Populate(CCData& d)
         item->fill = CCColorSpec::SolidColor(0xC0000000u | (rng() & 0xFFFFFFu));
         d.items.push_back(item);
     }
+}
+
+QString SampleText()
+{
+    QString body;
+    for (int i = 0; i < kTextLength; ++i)
+        body += QChar(u"あいうえおabcd "[i % 10]);
+    return body;
+}
+
+void Populate(CCData& d)
+{
+    PopulateShapes(d);
     // Ten lines of a hundred characters, edited, caret at the end.
     auto text = std::make_shared<CCTextItem>();
     text->InitForTool(0, CProfile());
@@ -101,6 +116,58 @@ void BM_TypeOneCharacter(benchmark::State& state)
     if (!typedInto || typedInto->GetText().size() < kTextLength)
         state.SkipWithError("the typed characters did not reach the text");
 }
+// One paragraph of 1,000 characters wrapped in a 400 x 300 rectangle, its
+// caret at the end.
+void PopulateWithLabel(CCData& d)
+{
+    PopulateShapes(d);
+    auto box = std::dynamic_pointer_cast<CCRectItemBase>(CCItemFactory::CreateItemForLoad(CCTypeId::RectItem));
+    box->SetFrame(QRectF(200, 200, 400, 300));
+    auto label = CCLabelText::CreateForEditing(CProfile());
+    label->TextBody()->InsertText(SampleText(), false);
+    box->SetLabel(label);
+    d.items.push_back(box);
+    d.selection = {kShapes};
+    d.SetFlagsFromSelection();
+}
+
+void BM_TypeOneCharacterIntoALabel(benchmark::State& state)
+{
+    CPlexaDoc doc;
+    PopulateWithLabel(*doc.GetData());
+    CPlexaView view(doc, std::make_shared<CCheckerBackground>(), 100.0);
+    view.resize(1600, 1000);
+    view.show();
+    QApplication::processEvents();
+    view.resize(view.size() + (QSize(1600, 1000) - view.Canvas().viewport()->size()));
+    QApplication::processEvents();
+    doc.UpdateAllViews(CPlexaDoc::HintReplaced);
+    CPlexaCtrl& canvas = view.Canvas();
+    canvas.setFocus();
+    QApplication::processEvents();
+    if (!canvas.IsCaretShown()) {
+        state.SkipWithError("the label is not being edited");
+        return;
+    }
+    int typed = 0;
+    for (auto _ : state) {
+        SendKey(canvas, Qt::Key_A, QStringLiteral("a"));
+        QApplication::processEvents();
+        if (++typed == 100) {
+            state.PauseTiming();
+            for (; typed > 0; --typed)
+                SendKey(canvas, Qt::Key_Backspace, QString(QChar(0x08)));
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    const auto& label = doc.GetData()->items.back()->Label();
+    state.counters["text_length"] = label ? double(label->GetText().size()) : 0.0;
+    if (!label || label->GetText().size() < kTextLength)
+        state.SkipWithError("the typed characters did not reach the label");
+}
+BENCHMARK(BM_TypeOneCharacterIntoALabel)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_TypeOneCharacter)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "items/CGridSettings.h"
 #include "items/CHitTestResultItem.h"
 #include "items/COnMouseSelectResultItem.h"
+#include "canvas/CLabelInput.h"
 #include "model/CCData.h"
 
 #include <algorithm>
@@ -52,6 +53,15 @@ void CCanvasEditor::RepaintAfterGesture(bool hadSelection, bool statusChanged)
 
 // ---- press ---------------------------------------------------------------------------
 
+namespace {
+// Ends the caret of an item's label (editing state only, as a text box's).
+void LeaveLabelEditing(CCItem& item)
+{
+    if (const auto text = KindCast<CCTextItem>(LabelInputItem(item.Label() ? item.Label()->Body() : nullptr)))
+        text->LeaveEditing();
+}
+} // namespace
+
 void CCanvasEditor::Press(const QPoint& p, int flags, bool doubleClick)
 {
     CCanvasGesture& g = m_gesture;
@@ -73,6 +83,24 @@ void CCanvasEditor::Press(const QPoint& p, int flags, bool doubleClick)
     bool statusChanged = false;
     const int tool = doc.GetToolIndex();
     g.hitRecord = tool == CCTool::Select ? m_host.HitTestAt(p, false) : CCanvasHitRecord();
+    // A press on the text of a label with a caret goes to that label, also
+    // where its item has no fill; a press anywhere else ends the caret.
+    const CCData& current = *doc.GetData();
+    const auto validIndex = [&current](int i) { return i >= 0 && i < int(current.items.size()); };
+    if (tool == CCTool::Select && current.selection.size() == 1 && validIndex(current.selection.front())) {
+        const int i = current.selection.front();
+        const std::shared_ptr<CCItem>& selected = current.items[size_t(i)];
+        if (selected->IsEditingLabel()) {
+            if (auto textHit = LabelInputItem(selected)->HitTest(m_host.MakeHitParam(g.pressCanvasPoint), false)) {
+                g.hitRecord.index = i;
+                g.hitRecord.result = std::move(textHit);
+            }
+        }
+    }
+    for (int i : current.selection) {
+        if (validIndex(i) && i != g.hitRecord.index && current.items[size_t(i)]->IsEditingLabel())
+            LeaveLabelEditing(*current.items[size_t(i)]);
+    }
 
     if (tool >= 0 && doc.GetPrototype()) {
         StartPlacement(doc.GetPrototype(), statusChanged);
@@ -141,17 +169,30 @@ std::optional<CCanvasEditor::CItemAction> CCanvasEditor::PressItem(const QPoint&
             data.SetFlagsFromSelection();
             m_host.RecordItemRect(index);
             selectionChanged = true;
-        } else if (!(itemFlags & Flags::RButton)) {
+        } else if (!(itemFlags & Flags::RButton) && !(onlyThis && item->IsEditingLabel())) {
             // Whether the click selects only this item or (with Ctrl) drops
-            // it waits for the release: a drag moves them all.
+            // it waits for the release: a drag moves them all. (A click into
+            // the label of the one selected item keeps it as it is.)
             g.pendingClick = m_host.HitTestAt(p, false);
         }
     }
     QString status = kMoveStatus;
     if (data.selection.size() == 1 && data.selection.front() == index) {
         const CHitTestParam param = m_host.MakeHitParam(g.pressCanvasPoint);
+        // Inside a label that shows a caret the press goes to its text, as
+        // into a text box: caret, selection by dragging, words by double-click.
+        std::shared_ptr<CCItem> receiver = item;
+        if (item->IsEditingLabel()) {
+            const std::shared_ptr<CCItem> body = LabelInputItem(item);
+            if (std::shared_ptr<CHitTestResultItem> textHit = body->HitTest(param, false)) {
+                receiver = body;
+                g.hitRecord.result = std::move(textHit);
+            } else {
+                LeaveLabelEditing(*item);
+            }
+        }
         const std::shared_ptr<COnMouseSelectResultItem> answer =
-            item->OnMouseSelect(&doc, param, itemFlags, g.hitRecord.result);
+            receiver->OnMouseSelect(&doc, param, itemFlags, g.hitRecord.result);
         if (answer && answer->action) {
             CItemAction action{answer->action, CCustomDragFncParam()};
             action.param.hitParam = param;

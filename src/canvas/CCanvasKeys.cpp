@@ -31,6 +31,7 @@ int VirtualKeyFor(int qtKey)
     case Qt::Key_Down: return 0x28;
     case Qt::Key_Insert: return 0x2D;
     case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_F2: return 0x71;
     default: return 0;
     }
 }

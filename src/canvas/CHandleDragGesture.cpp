@@ -1,21 +1,27 @@
 #include "CHandleDragGesture.h"
 
 #include "canvas/CCanvasGestureHost.h"
+#include "canvas/CLabelInput.h"
 #include "canvas/CLineEndGlue.h"
 #include "document/CPlexaDoc.h"
 #include "items/COnDragResultItem.h"
 #include "lines/CCLineItemBase.h"
 #include "model/CCData.h"
+#include "text/CHitTestResultTextItem.h"
 
 namespace {
 
-// The dragged item: the single selected item the press was on.
-std::shared_ptr<CCItem> DraggedItem(const CCData& data, int index)
+// The dragged item: the single selected item the press was on, or the text
+// of its label when the press went into the label.
+std::shared_ptr<CCItem> DraggedItem(const CCData& data, int index, const std::shared_ptr<CHitTestResultItem>& hit)
 {
     if (index < 0 || index >= static_cast<int>(data.items.size()) || data.selection.size() != 1
         || data.selection.front() != index)
         return nullptr;
-    return data.items[size_t(index)];
+    const std::shared_ptr<CCItem>& item = data.items[size_t(index)];
+    if (item->IsEditingLabel() && KindCast<CHitTestResultTextItem>(hit))
+        return LabelInputItem(item);
+    return item;
 }
 
 } // namespace
@@ -33,7 +39,7 @@ bool CHandleDragGesture::OpenEdit(CCanvasGestureHost& host)
 void CHandleDragGesture::Step(CCanvasGestureHost& host, const QPointF& p, int flags, int previousFlags, bool moved)
 {
     const int index = m_hit.index;
-    std::shared_ptr<CCItem> item = DraggedItem(*host.Document().GetData(), index);
+    std::shared_ptr<CCItem> item = DraggedItem(*host.Document().GetData(), index, m_hit.result);
     if (!item)
         return;
     if (!m_started && moved && item->WouldHandleDragChange(p, flags, m_hit.result))
@@ -44,7 +50,7 @@ void CHandleDragGesture::Step(CCanvasGestureHost& host, const QPointF& p, int fl
         return;
     }
     if (OpenEdit(host))
-        item = DraggedItem(m_edit.Data(), index);   // the clone the edit made
+        item = DraggedItem(m_edit.Data(), index, m_hit.result);   // the clone the edit made
     host.RecordItemRect(index);
     const std::shared_ptr<COnDragResultItem> answer = item->TrackHandleDrag(p, flags, m_hit.result);
     if (!answer)
@@ -68,7 +74,7 @@ void CHandleDragGesture::Step(CCanvasGestureHost& host, const QPointF& p, int fl
 bool CHandleDragGesture::Key(CCanvasGestureHost& host, const CCKeyInput& key)
 {
     const int index = m_hit.index;
-    std::shared_ptr<CCItem> item = DraggedItem(*host.Document().GetData(), index);
+    std::shared_ptr<CCItem> item = DraggedItem(*host.Document().GetData(), index, m_hit.result);
     if (!item || !m_undoOnFirstMove)
         return false;
     if (!m_edit.IsOpen()) {
@@ -76,7 +82,7 @@ bool CHandleDragGesture::Key(CCanvasGestureHost& host, const CCKeyInput& key)
             return false;
         OpenEdit(host);
         m_started = true;
-        item = DraggedItem(m_edit.Data(), index);
+        item = DraggedItem(m_edit.Data(), index, m_hit.result);
     }
     host.RecordItemRect(index);
     const std::shared_ptr<COnDragResultItem> answer = item->OnDragKey(key, m_hit.result);
@@ -88,7 +94,7 @@ bool CHandleDragGesture::Key(CCanvasGestureHost& host, const CCKeyInput& key)
 void CHandleDragGesture::Release(CCanvasGestureHost& host)
 {
     const int index = m_hit.index;
-    if (const std::shared_ptr<CCItem> item = DraggedItem(*host.Document().GetData(), index)) {
+    if (const std::shared_ptr<CCItem> item = DraggedItem(*host.Document().GetData(), index, m_hit.result)) {
         host.RecordItemRect(index);
         const std::shared_ptr<COnDragResultItem> answer = item->ApplyHandleDrag(m_hit.result);
         if (answer && (answer->changed || answer->displayChanged))

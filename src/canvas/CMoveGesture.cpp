@@ -151,7 +151,7 @@ void CMoveGesture::Step(CCanvasGestureHost& host, const QPointF& travel, int fla
     view.zoom = host.Zoom();
     view.multipleSelected = m_edit.Data().selection.size() > 1;
     m_move.MoveTo(m_move.Target(travel, shift, grid),
-                  [&host, &view](const CCItem& item) { host.RecordCanvasRect(item.GetRedrawRect(view, nullptr)); });
+                  [&host, &view](const CCItem& item) { host.RecordCanvasRect(item.GetRedrawRect(view, nullptr).united(item.LabelBounds())); });
     const bool shown = ShowVariant(host, (flags & CCanvasMouseFlags::Ctrl) != 0);
     m_edit.FollowGlue();
     if (!shown)

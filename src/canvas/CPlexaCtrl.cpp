@@ -1,5 +1,7 @@
 #include "CPlexaCtrl.h"
 
+#include "items/CCItemLabel.h"
+
 #include "canvas/CCanvasViewLink.h"
 #include "canvas/CGridLattice.h"
 #include "colour/CCheckerBackground.h"
@@ -402,11 +404,12 @@ void CPlexaCtrl::RenderItems(QImage& layer, const QRect& clip, int first, int en
         const std::shared_ptr<CCItem>& item = data->items[size_t(i)];
         view.selected = selected[size_t(i)];
         ctx.dragHit = DragHitFor(i);
-        if (!Overlaps(item->GetRedrawRect(view, ctx.dragHit), visible))
+        if (!Overlaps(item->GetRedrawRect(view, ctx.dragHit).united(item->LabelBounds()), visible))
             continue;
         ctx.selected = view.selected;
         ctx.selectedWhilePlacing = view.selected && Gesture().As<CPlacementGesture>();
         item->Draw(g, ctx);
+        item->DrawLabel(g, ctx);
         ++m_itemsDrawn;
     }
 }
@@ -483,8 +486,14 @@ void CPlexaCtrl::DrawOverlays(const QRect& clip)
     view.multipleSelected = data.selection.size() > 1;
     const int count = static_cast<int>(data.items.size());
     for (int index : data.selection) {
-        if (index >= 0 && index < count)
-            data.items[size_t(index)]->DrawHandles(g, view, DragHitFor(index));
+        if (index >= 0 && index < count) {
+            const std::shared_ptr<CCItem>& item = data.items[size_t(index)];
+            item->DrawHandles(g, view, DragHitFor(index));
+            // A label with a caret shows its text's frame and selection as
+            // a text box does.
+            if (item->IsEditingLabel() && !view.multipleSelected)
+                item->Label()->Body()->DrawHandles(g, view, nullptr);
+        }
     }
     if (m_textDropTarget.accepted && m_textDropTarget.index < count)
         data.items[size_t(m_textDropTarget.index)]->DrawDropCaret(g, view, m_textDropTarget.answer);

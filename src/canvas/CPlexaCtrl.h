@@ -295,6 +295,14 @@ private:
     // Typed or committed text for the single selected item; false when no
     // item took it.
     bool TypeText(const QString& text);
+    // Shows a caret in the label of item `index` (making an empty label when
+    // it has none) at the end of its text, or under canvas point `at`; with
+    // `text` it types it there as the first step of typing. False when the
+    // item holds no label.
+    bool StartLabelEditing(int index, const QString* text, const std::optional<QPointF>& at = std::nullopt);
+    // Ends the caret of the single selected item's label; false when none
+    // was shown.
+    bool EndLabelEditing();
     void NudgeSelection(const QPointF& offset);
     // Selects the run of the caret's line (offsets relative to the caret, in
     // UTF-16 units) that the input method's next commit replaces.

@@ -6,6 +6,7 @@
 #include "CPlexaCtrl.h"
 
 #include "canvas/CCanvasViewLink.h"
+#include "canvas/CLabelInput.h"
 #include "document/CPlexaDoc.h"
 #include "items/CCmdMsgResultItem.h"
 #include "lines/CCLineItemBase.h"
@@ -57,6 +58,8 @@ bool CPlexaCtrl::UpdateCommandUI(int id, CCmdUI& ui) const
         return false;
     // A line's "join with the nearest line end" also depends on the other
     // lines of the drawing.
+    if (item->IsEditingLabel())
+        return LabelInputItem(item)->UpdateCommandUI(id, ui);
     if (const auto line = KindCast<CCLineItemBase>(item))
         return line->UpdateCommandUI(id, ui, *Data());
     return item->UpdateCommandUI(id, ui);
@@ -74,7 +77,7 @@ bool CPlexaCtrl::OnCommand(int id)
     const std::shared_ptr<CCItem> item = SingleSelected(&index);
     if (!item)
         return false;
-    const std::shared_ptr<CCmdMsgResultItem> answer = item->OnCommand(id);
+    const std::shared_ptr<CCmdMsgResultItem> answer = LabelInputItem(item)->OnCommand(id);
     if (!answer)
         return false;
     RunItemCommand(id, index, *answer);
@@ -107,7 +110,7 @@ void CPlexaCtrl::RunItemCommand(int id, int index, const CCmdMsgResultItem& answ
         hint = CPlexaDoc::HintItems;
     } else if (answer.applyAsChange) {
         CEditTransaction edit = m_doc.OpenItemEdit(answer.changeKind, CPlexaDoc::EditScope::Selection);
-        edit.Data().items[size_t(index)]->ExecuteCommand(id);
+        LabelInputItem(edit.Data().items[size_t(index)])->ExecuteCommand(id);
         edit.Commit(CPlexaDoc::HintItems);
         hint = CPlexaDoc::HintItems;
     } else if (answer.setKindOnly) {

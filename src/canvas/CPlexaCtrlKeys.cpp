@@ -5,13 +5,18 @@
 
 #include "CPlexaCtrl.h"
 
+#include "canvas/CLabelInput.h"
+
 #include "document/CPlexaDoc.h"
 #include "items/CDrawResources.h"
 #include "items/CKeyInputResultItem.h"
 #include "model/CCGlueLinks.h"
 #include "model/CCData.h"
+#include "platform/CProfile.h"
 #include "platform/CSystemBeep.h"
+#include "text/CCLabelText.h"
 #include "text/CCTextItem.h"
+#include "text/CHitTestResultTextItem.h"
 
 #include <QInputMethodEvent>
 #include <QFontMetricsF>
@@ -23,9 +28,14 @@
 
 namespace {
 
+constexpr int kVkReturn = 0x0D;
+constexpr int kVkF2 = 0x71;
+
+std::shared_ptr<CCItem> InputItem(const std::shared_ptr<CCItem>& item) { return LabelInputItem(item); }
+
 std::shared_ptr<CCTextItem> EditedText(const std::shared_ptr<CCItem>& item)
 {
-    auto text = KindCast<CCTextItem>(item);
+    auto text = KindCast<CCTextItem>(InputItem(item));
     return text && text->editing ? text : nullptr;
 }
 
@@ -42,6 +52,8 @@ void CPlexaCtrl::keyPressEvent(QKeyEvent* event)
 
     if (event->key() == Qt::Key_Escape) {
         if (m_editor.Cancel()) {
+            // The gesture is taken back; the rest of the drag does nothing.
+        } else if (EndLabelEditing()) {
             // The gesture is taken back; the rest of the drag does nothing.
         } else if (m_doc.GetToolIndex() != CCTool::Select) {
             m_doc.SetTool(CCTool::Select, nullptr);
@@ -68,8 +80,14 @@ void CPlexaCtrl::keyPressEvent(QKeyEvent* event)
 
     int index = -1;
     if (const std::shared_ptr<CCItem> item = vk != 0 ? SingleSelected(&index) : nullptr) {
-        if (const std::shared_ptr<CKeyInputResultItem> answer = item->ClassifyKey(&m_doc, key)) {
+        if (const std::shared_ptr<CKeyInputResultItem> answer = InputItem(item)->ClassifyKey(&m_doc, key)) {
             RunKeyAnswer(index, *answer, &key, nullptr);
+            event->accept();
+            return;
+        }
+        // F2 or Enter puts a caret into the label of the one selected item.
+        if ((vk == kVkF2 || vk == kVkReturn) && !key.ctrl && !key.shift && !item->IsEditingLabel()
+            && TakesLabel(*item) && StartLabelEditing(index, nullptr)) {
             event->accept();
             return;
         }
@@ -113,7 +131,7 @@ void CPlexaCtrl::RunKeyAnswer(int index, const CKeyInputResultItem& answer, cons
 {
     if (answer.applyAsChange) {
         CEditTransaction edit = m_doc.OpenItemEdit(answer.changeKind, CPlexaDoc::EditScope::Selection);
-        CCItem& item = *edit.Data().items[size_t(index)];
+        CCItem& item = *InputItem(edit.Data().items[size_t(index)]);
         bool taken = true;
         if (key)
             item.ApplyKey(*key);
@@ -143,14 +161,67 @@ bool CPlexaCtrl::TypeText(const QString& text)
     const std::shared_ptr<CCItem> item = SingleSelected(&index);
     if (!item)
         return false;
-    const std::shared_ptr<CKeyInputResultItem> answer = item->ClassifyText(text);
-    if (!answer)
+    const std::shared_ptr<CKeyInputResultItem> answer = InputItem(item)->ClassifyText(text);
+    if (!answer) {
+        // Typing into a selected shape starts its label.
+        if (!item->IsEditingLabel() && TakesLabel(*item))
+            return StartLabelEditing(index, &text);
         return false;
+    }
     // An item that takes text but answers it with nothing to do refused it
     // (a text over its line or length limits).
     if (!answer->applyAsChange && !answer->setKindOnly)
         CSystemBeep::Beep(CSystemBeep::Error);
     RunKeyAnswer(index, *answer, nullptr, &text);
+    return true;
+}
+
+bool CPlexaCtrl::StartLabelEditing(int index, const QString* text, const std::optional<QPointF>& at)
+{
+    const CCData* data = Data();
+    if (!data || index < 0 || index >= int(data->items.size()) || !TakesLabel(*data->items[size_t(index)]))
+        return false;
+    if (text && text->isEmpty())
+        return false;
+    // Showing a caret changes no stored state: on the item as it is, an empty
+    // label (drawn and stored as nothing) takes the caret. Typed text then
+    // goes through the edit of a typing step, as in a text box.
+    const std::shared_ptr<CCItem>& item = data->items[size_t(index)];
+    if (!item->Label())
+        item->SetLabel(CCLabelText::CreateForEditing(CProfile()));
+    const auto body = KindCast<CCTextItem>(item->Label()->Body());
+    if (!body)
+        return false;
+    CCLabelFrame frame;
+    if (item->GetLabelFrame(frame))
+        item->Label()->Place(frame);
+    body->editing = true;
+    const int lastLine = int(body->lines.size()) - 1;
+    CCTextPosition caret{lastLine, body->LineLength(lastLine)};
+    if (at) {
+        if (const auto hit = body->PositionFromPoint(*at, 0.0))
+            caret = hit->position;
+    }
+    body->MoveCaret(caret, false);
+    m_doc.SetChangeKind(CCChangeKind::NewStep);
+    if (text) {
+        if (const std::shared_ptr<CKeyInputResultItem> answer = body->ClassifyText(*text))
+            RunKeyAnswer(index, *answer, nullptr, text);
+    }
+    m_doc.UpdateAllViews(CPlexaDoc::HintSelection);
+    SyncCaret();
+    return true;
+}
+
+bool CPlexaCtrl::EndLabelEditing()
+{
+    const std::shared_ptr<CCItem> item = SingleSelected();
+    if (!item || !item->IsEditingLabel())
+        return false;
+    if (const auto body = KindCast<CCTextItem>(item->Label()->Body()))
+        body->LeaveEditing();
+    m_doc.UpdateAllViews(CPlexaDoc::HintSelection);
+    SyncCaret();
     return true;
 }
 
@@ -170,7 +241,14 @@ void CPlexaCtrl::NudgeSelection(const QPointF& offset)
 
 void CPlexaCtrl::SyncCaret()
 {
-    const std::shared_ptr<CCTextItem> text = EditedText(SingleSelected());
+    const std::shared_ptr<CCItem> selected = SingleSelected();
+    if (selected && selected->IsEditingLabel()) {
+        // The caret stands where the label is laid out now.
+        CCLabelFrame frame;
+        if (selected->GetLabelFrame(frame))
+            selected->Label()->Place(frame);
+    }
+    const std::shared_ptr<CCTextItem> text = EditedText(selected);
     if (!text) {
         if (m_caretQuad)
             SetCaret(std::nullopt);
@@ -205,6 +283,13 @@ void CPlexaCtrl::inputMethodEvent(QInputMethodEvent* event)
         TypeText(commit);
     const QString preedit = event->preeditString();
     const bool composing = !preedit.isEmpty();
+    if (composing && !m_caretQuad) {
+        // Composing into a selected shape: its label shows the caret the
+        // composition stands at.
+        int index = -1;
+        if (const std::shared_ptr<CCItem> item = SingleSelected(&index); item && TakesLabel(*item))
+            StartLabelEditing(index, nullptr);
+    }
     const bool changed = preedit != m_preedit;
     m_preedit = preedit;
     if (composing != m_composing) {
@@ -270,8 +355,11 @@ QVariant CPlexaCtrl::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     const std::shared_ptr<CCTextItem> text = EditedText(SingleSelected());
     switch (query) {
-    case Qt::ImEnabled:
-        return m_caretQuad.has_value() && m_focused;
+    case Qt::ImEnabled: {
+        // A selected shape takes composed text too: it starts its label.
+        const std::shared_ptr<CCItem> item = SingleSelected();
+        return m_focused && (m_caretQuad.has_value() || (item && !item->IsEditingLabel() && TakesLabel(*item)));
+    }
     case Qt::ImCursorRectangle: {
         if (!m_caretQuad)
             return QRect();

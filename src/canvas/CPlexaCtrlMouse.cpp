@@ -6,7 +6,11 @@
 #include "CPlexaCtrl.h"
 
 #include "canvas/CCanvasContextMenus.h"
+#include "canvas/CLabelInput.h"
 #include "canvas/CLineEndGlue.h"
+#include "canvas/CMoveGesture.h"
+#include "canvas/CRubberBandGesture.h"
+#include "items/CCItemLabel.h"
 #include "document/CPlexaDoc.h"
 #include "items/CDrawResources.h"
 #include "items/CGridSettings.h"
@@ -14,6 +18,7 @@
 #include "model/CCData.h"
 
 #include <QMouseEvent>
+#include <QTransform>
 #include <algorithm>
 #include <unordered_set>
 
@@ -49,6 +54,44 @@ void CPlexaCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     if ((event->button() != Qt::LeftButton && event->button() != Qt::RightButton) || !Data())
         return;
     m_editor.Press(event->position().toPoint(), Flags::From(event->buttons(), event->modifiers()), true);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // A double-click on a shape (not on one of its handles) puts a caret
+    // into its label there; inside a shape without fill, where a click
+    // reaches nothing, too.
+    const QPointF at = m_view.WindowToCanvas(event->position());
+    int index = -1;
+    std::shared_ptr<CCItem> item = SingleSelected(&index);
+    if (Gesture().As<CRubberBandGesture>()) {
+        const CCData& data = *Data();
+        for (int i = int(data.items.size()) - 1; i >= 0; --i) {
+            const CCItem& candidate = *data.items[size_t(i)];
+            CCLabelFrame frame;
+            if (!TakesLabel(candidate) || !candidate.GetLabelFrame(frame))
+                continue;
+            const QPointF local = QTransform().translate(frame.pivot.x(), frame.pivot.y())
+                                      .rotate(-frame.degrees)
+                                      .translate(-frame.pivot.x(), -frame.pivot.y())
+                                      .map(at);
+            if (!frame.box.contains(local))
+                continue;
+            m_editor.Cancel();
+            CCData& drawing = *m_doc.GetData();
+            drawing.selection = {i};
+            drawing.SetFlagsFromSelection();
+            SelectionChanged();
+            m_doc.UpdateAllViews(CPlexaDoc::HintSelection);
+            index = i;
+            item = data.items[size_t(i)];
+            break;
+        }
+        if (!item)
+            return;
+    } else if (!Gesture().As<CMoveGesture>()) {
+        return;
+    }
+    if (item && !item->IsEditingLabel() && TakesLabel(*item))
+        StartLabelEditing(index, nullptr, at);
 }
 
 void CPlexaCtrl::mouseMoveEvent(QMouseEvent* event)
@@ -108,7 +151,8 @@ void CPlexaCtrl::RecordItemRect(int index)
     view.zoom = m_view.zoom;
     view.multipleSelected = data->selection.size() > 1;
     view.selected = IsSelected(*data, index);
-    RecordCanvasRect(data->items[size_t(index)]->GetRedrawRect(view, DragHitFor(index)));
+    const CCItem& item = *data->items[size_t(index)];
+    RecordCanvasRect(item.GetRedrawRect(view, DragHitFor(index)).united(item.LabelBounds()));
 }
 
 void CPlexaCtrl::RecordItemsRect(const std::vector<std::shared_ptr<CCItem>>& items)
@@ -118,7 +162,7 @@ void CPlexaCtrl::RecordItemsRect(const std::vector<std::shared_ptr<CCItem>>& ite
     view.multipleSelected = items.size() > 1;
     for (const std::shared_ptr<CCItem>& item : items) {
         view.selected = item->m_selected;
-        RecordCanvasRect(item->GetRedrawRect(view, nullptr));
+        RecordCanvasRect(item->GetRedrawRect(view, nullptr).united(item->LabelBounds()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "CPlexaDoc.h"
 
+#include "items/CCItemLabel.h"
+
 #include "archive/CArchive.h"
 #include "archive/CArchiveBlob.h"
 #include "document/CDefaultCanvas.h"
@@ -736,6 +738,9 @@ void CPlexaDoc::SetTool(int toolIndex, std::shared_ptr<CCItem> prototype)
 std::vector<std::shared_ptr<CCItem>> CPlexaDoc::GetItemsForPropertyPanels() const
 {
     std::vector<std::shared_ptr<CCItem>> result = GetData()->GetSelectedItems();
+    // While a label shows its caret the text panel shows and styles its text.
+    if (result.size() == 1 && result.front()->IsEditingLabel())
+        result.front() = result.front()->Label()->Body();
     if (m_toolIndex >= 0 && m_prototype)
         result.push_back(m_prototype);
     return result;

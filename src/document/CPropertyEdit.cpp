@@ -2,8 +2,21 @@
 
 #include "document/CPlexaDoc.h"
 #include "document/CPlexaDocView.h"
+#include "items/CCItemLabel.h"
 #include "items/CIPUP.h"
 #include "model/CCData.h"
+
+namespace {
+
+// A text style sent to an item with a label reaches the label's text.
+CCItem& TargetOf(CCItem& item, const CIPUP& record)
+{
+    if (KindCast<CIPUP_TextItem>(&record) && item.Label())
+        return *item.Label()->Body();
+    return item;
+}
+
+} // namespace
 
 void CPropertyEdit::Apply(const CIPUP& record)
 {
@@ -61,7 +74,7 @@ void CPropertyEdit::ApplyToSelection(const CIPUP& record)
     // Every item is asked (no early stop), so each can leave that state.
     bool any = false;
     for (const std::shared_ptr<CCItem>& item : m_doc.GetData()->GetSelectedItems())
-        any = item->WillApplyPropertyUpdate(record, !CaretShownIn(*item)) || any;
+        any = TargetOf(*item, record).WillApplyPropertyUpdate(record, !CaretShownIn(*item)) || any;
     if (!any) {
         // Nothing to change; a series that was open still ends here.
         if (m_series.IsOpen() && !record.continuing)
@@ -76,7 +89,7 @@ void CPropertyEdit::ApplyToSelection(const CIPUP& record)
         view->OnItemsChanging(selected);
     std::vector<std::shared_ptr<CCItem>> changed;
     for (const std::shared_ptr<CCItem>& item : selected) {
-        const std::shared_ptr<CUpdatePropertyResult> result = item->ApplyPropertyUpdate(record);
+        const std::shared_ptr<CUpdatePropertyResult> result = TargetOf(*item, record).ApplyPropertyUpdate(record);
         if (result && result->changed)
             changed.push_back(item);
     }

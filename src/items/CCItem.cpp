@@ -1,6 +1,7 @@
 #include "CCItem.h"
 
 #include "items/CCConnection.h"
+#include "items/CCItemLabel.h"
 
 #include <atomic>
 
@@ -40,6 +41,62 @@ QPainterPath CCItem::GetConnectionOutline() const
     QPainterPath path;
     path.addRect(frame.rect);
     return frame.Turned(path);
+}
+
+bool CCItem::GetLabelFrame(CCLabelFrame&) const { return false; }
+
+bool CCItem::CanHoldLabel() const
+{
+    CCLabelFrame frame;
+    return GetLabelFrame(frame);
+}
+
+bool CCItem::IsEditingLabel() const { return m_label && m_label->IsEditing(); }
+
+void CCItem::CopyOwnLabel()
+{
+    if (m_label)
+        m_label = m_label->Clone();
+}
+
+namespace {
+// The label to show, placed in its frame; null when there is nothing to show.
+const CCItemLabel* PlacedLabel(const CCItem& item)
+{
+    const CCItemLabel* label = item.Label().get();
+    if (!label || (label->IsEmpty() && !label->IsEditing()))
+        return nullptr;
+    CCLabelFrame frame;
+    if (!item.GetLabelFrame(frame))
+        return nullptr;
+    label->Place(frame);
+    return label;
+}
+} // namespace
+
+void CCItem::DrawLabel(QPainter& g, const CCDrawContext& ctx) const
+{
+    if (const CCItemLabel* label = PlacedLabel(*this))
+        label->Draw(g, ctx);
+}
+
+QRectF CCItem::LabelBounds() const
+{
+    if (const CCItemLabel* label = PlacedLabel(*this))
+        return label->Bounds();
+    return QRectF();
+}
+
+void CCItem::PrepareLabelHtml(CHtmlGenContext& writer) const
+{
+    if (const CCItemLabel* label = PlacedLabel(*this))
+        label->PrepareHtml(writer);
+}
+
+void CCItem::EmitLabelHtml(CHtmlGenContext& writer) const
+{
+    if (const CCItemLabel* label = PlacedLabel(*this))
+        label->EmitHtml(writer);
 }
 
 bool CCItem::InitForTool(int) { return false; }

@@ -22,7 +22,9 @@ struct CCConnectionFrame;
 // Coordinates are canvas pixels (float, pixel centres on integers) unless a
 // comment says otherwise; angles are hundredths of a degree, clockwise on the
 // y-down canvas.
+class CCItemLabel;
 class CCLocationEditor;
+struct CCLabelFrame;
 struct CCLocationInfo;
 
 class CCItem
@@ -200,6 +202,26 @@ public:
     // items with a connection frame.
     virtual QPainterPath GetConnectionOutline() const;
 
+    // ---- label (items/CCItemLabel.h) -------------------------------------------
+    // Where a label of the item sits; false for items that hold none. The
+    // default is none.
+    virtual bool GetLabelFrame(CCLabelFrame& out) const;
+    bool CanHoldLabel() const;
+    // The item's label, or null. A label is private to its item (Clone
+    // copies it), so change it only on an item the edit owns.
+    const std::shared_ptr<CCItemLabel>& Label() const { return m_label; }
+    void SetLabel(std::shared_ptr<CCItemLabel> label) { m_label = std::move(label); }
+    // True while the label shows a caret.
+    bool IsEditingLabel() const;
+    // Places and draws (emits) the label, if the item has a non-empty one or
+    // one being edited. Called after Draw (EmitHtml) by whoever draws items.
+    void DrawLabel(QPainter& g, const CCDrawContext& ctx) const;
+    void PrepareLabelHtml(CHtmlGenContext& writer) const;
+    void EmitLabelHtml(CHtmlGenContext& writer) const;
+    // Canvas box of the label's ink (text overflowing the item included),
+    // empty without one: painting and repainting unite it with the item's.
+    QRectF LabelBounds() const;
+
     // The item's identity, what glued line ends name. A clone keeps it (a
     // clone takes the item's place); a new item and a duplicate get one no
     // other item of this run of the program has. Never stored: files name
@@ -228,11 +250,16 @@ protected:
     {
         std::shared_ptr<T> copy = std::make_shared<T>(self);
         copy->DeepCopyParts();
+        copy->CopyOwnLabel();
         return copy;
     }
 
+    // Gives a copy its own label (Clone's copy shares the original's).
+    void CopyOwnLabel();
+
 private:
     quint64 m_itemId;
+    std::shared_ptr<CCItemLabel> m_label;
 };
 
 using CCItemPtr = std::shared_ptr<CCItem>;

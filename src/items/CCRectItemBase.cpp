@@ -1,5 +1,7 @@
 #include "CCRectItemBase.h"
 
+#include "items/CCItemLabel.h"
+
 #include "archive/CArchive.h"
 #include "htmlwriter/CHtmlGenContext.h"
 #include "items/CAllocationModeData.h"
@@ -135,6 +137,14 @@ QPointF CCRectItemBase::ToUnrotated(const QPointF& p) const
 bool CCRectItemBase::GetConnectionFrame(CCConnectionFrame& out) const
 {
     out.rect = GetFrame();
+    out.pivot = GetCenter();
+    out.degrees = rotation / 100.0;
+    return true;
+}
+
+bool CCRectItemBase::GetLabelFrame(CCLabelFrame& out) const
+{
+    out.box = GetFrame();
     out.pivot = GetCenter();
     out.degrees = rotation / 100.0;
     return true;
@@ -614,6 +624,8 @@ void CCRectItemBase::ScaleAbout(const QPointF& pivot, double f)
 {
     CCFrameRecord::ScaleAbout(*this, pivot, f);
     lineWidth = static_cast<float>(lineWidth * f);
+    if (Label())
+        Label()->Scale(f);
 }
 
 std::shared_ptr<CUpdatePropertyResult> CCRectItemBase::ApplyPropertyUpdate(const CIPUP& update)

@@ -70,6 +70,8 @@ public:
                          const std::shared_ptr<CHitTestResultItem>& hot) const override;
     QRectF GetBounds() const override;
     bool GetConnectionFrame(CCConnectionFrame& out) const override;
+    // The frame, turned with the item.
+    bool GetLabelFrame(CCLabelFrame& out) const override;
     // The shape's own outline, turned.
     QPainterPath GetConnectionOutline() const override;
 

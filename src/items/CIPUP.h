@@ -85,8 +85,10 @@ public:
         FontFace = 0x1, FontSize = 0x2, TextColor = 0x4, Bold = 0x8, Italic = 0x10,
         Underline = 0x20, StrikeOut = 0x40, Alignment = 0x80, LineSpacing = 0x100,
         FontSizeFactor = 0x200, LineSpacingFactor = 0x400, Quality = 0x800,
+        VerticalAlignment = 0x1000, LabelMargin = 0x2000,   // labels only
         RunBits = 0x27F,                               // applied to characters
-        ItemBits = Alignment | LineSpacing | LineSpacingFactor | Quality
+        ItemBits = Alignment | LineSpacing | LineSpacingFactor | Quality,
+        LabelBits = VerticalAlignment | LabelMargin
     };
 
     PLEXA_RECORD_NAME(CIPUP_TextItem, CIPUP)
@@ -101,6 +103,8 @@ public:
     float fontSizeFactor = 1.0f;
     float lineSpacingFactor = 1.0f;
     int quality = 0;
+    int verticalAlignment = 1;    // of a label: 0 top, 1 middle, 2 bottom
+    float labelMargin = 4.0f;     // of a label: canvas pixels inside the item's frame
     bool wholeItem = false;       // run values go to every run even while editing
 };
 

@@ -5,6 +5,7 @@
 #include "items/CCGeometry.h"
 #include "items/CCPathSink.h"
 #include "items/CDrawResources.h"
+#include "items/CCItemLabel.h"
 #include "lines/CCArcLineElement.h"
 #include "lines/CCBezierLineElement.h"
 #include "lines/CCLinearLineElement.h"
@@ -375,6 +376,8 @@ void CCLineItemBase::ScaleAbout(const QPointF& pivot, double factor)
         p.x = static_cast<float>((p.x - pivot.x()) * factor + pivot.x());
         p.y = static_cast<float>((p.y - pivot.y()) * factor + pivot.y());
     }
+    if (Label())
+        Label()->Scale(factor);
 }
 
 void CCLineItemBase::AddOutline(CCPathSink& sink) const
@@ -433,4 +436,20 @@ void CCLineItemBase::DescribeInfo(CIndentedJsonWriter& out) const
     }
     out.EndArray();
     out.Member("segmentMode", segmentMode);
+}
+
+bool CCLineItemBase::GetLabelFrame(CCLabelFrame& out) const
+{
+    if (!HasGeometry())
+        return false;
+    const QPainterPath& path = GetOutlinePath();
+    if (IsClosed()) {
+        out.box = path.boundingRect();
+    } else {
+        const QPointF middle = path.pointAtPercent(0.5);
+        out.box = QRectF(middle.x() - kLabelWidth / 2.0, middle.y(), kLabelWidth, 0.0);
+    }
+    out.pivot = out.box.center();
+    out.degrees = 0.0;
+    return true;
 }

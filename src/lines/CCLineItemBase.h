@@ -87,6 +87,11 @@ public:
     bool IsInsideRect(const QRectF& rect) const override;
     // Union of the segments' tight bounds, without the stroke width.
     QRectF GetBounds() const override;
+    // A closed item's label fills its bounds; an open line's sits on the
+    // middle of its length, in a box kLabelWidth wide and of no height (so
+    // it is centred there and wraps only when long).
+    static constexpr double kLabelWidth = 240.0;
+    bool GetLabelFrame(CCLabelFrame& out) const override;
     void ClearSubSelection() override;
 
     // ---- selection, dragging and placement (canvas side) ---------------------

@@ -4,8 +4,10 @@
 #include "items/CCItemEditingState.h"
 #include "items/CDrawResources.h"
 #include "items/CIPUP.h"
+#include "items/CCItemLabel.h"
 #include "model/CCGlueLinks.h"
 #include "model/CCItemFactory.h"
+#include "text/CCLabelText.h"
 
 #include <QSet>
 #include <algorithm>
@@ -15,11 +17,30 @@ namespace {
 
 // Bytes of one stored glue entry: line, end, item, point.
 constexpr qint64 kGlueEntryBytes = 4 + 1 + 4 + 4;
+// A stored label: its item's index, the label record's header, vertical
+// alignment, margin and at least a text record's header and line count.
+constexpr qint64 kMinLabelEntryBytes = 4 + 3 + 4 + 4 + 3 + 4;
+
+// The labels to store: every item's non-empty label, by item index.
+std::vector<std::pair<qint32, CCLabelText*>> LabelsToStore(const CCData& data)
+{
+    std::vector<std::pair<qint32, CCLabelText*>> labels;
+    for (size_t i = 0; i < data.items.size(); ++i) {
+        auto* label = dynamic_cast<CCLabelText*>(data.items[i]->Label().get());
+        if (label && !label->IsEmpty() && data.items[i]->CanHoldLabel())
+            labels.emplace_back(static_cast<qint32>(i), label);
+    }
+    return labels;
+}
 
 void StoreCanvas(CArchive& ar, CCData& data)
 {
     const std::vector<CCGlueLinks::CStoredGlue> glue = CCGlueLinks::Collect(data);
-    SerializeRecordHeader(ar, CCData::kTag, glue.empty() ? CCData::kVersionWithoutGlue : CCData::kVersion);
+    const std::vector<std::pair<qint32, CCLabelText*>> labels = LabelsToStore(data);
+    const quint16 version = !labels.empty() ? CCData::kVersion
+                            : !glue.empty() ? CCData::kVersionWithGlue
+                                            : CCData::kVersionWithoutGlue;
+    SerializeRecordHeader(ar, CCData::kTag, version);
     ar.WriteInt(data.width);
     ar.WriteInt(data.height);
     data.background.Serialize(ar);
@@ -32,7 +53,7 @@ void StoreCanvas(CArchive& ar, CCData& data)
     for (int index : data.selection)
         ar.WriteInt(index);
     ar.WriteBool(data.wholeCanvas);
-    if (glue.empty())
+    if (version < CCData::kVersionWithGlue)
         return;
     ar.WriteInt(static_cast<qint32>(glue.size()));
     for (const CCGlueLinks::CStoredGlue& entry : glue) {
@@ -40,6 +61,13 @@ void StoreCanvas(CArchive& ar, CCData& data)
         ar.WriteBool(entry.atEnd);
         ar.WriteInt(entry.item);
         ar.WriteInt(entry.point);
+    }
+    if (version < CCData::kVersion)
+        return;
+    ar.WriteInt(static_cast<qint32>(labels.size()));
+    for (const auto& [index, label] : labels) {
+        ar.WriteInt(index);
+        label->Serialize(ar);
     }
 }
 
@@ -91,6 +119,22 @@ void LoadCanvas(CArchive& ar, CCData& data)
             entry.atEnd = ar.ReadBool();
             entry.item = ar.ReadInt();
             entry.point = ar.ReadInt();
+        }
+    }
+    if (version >= 4) {
+        const qint32 labelCount = ar.ReadCount(kMinLabelEntryBytes);
+        QSet<int> labelled;
+        for (qint32 i = 0; i < labelCount; ++i) {
+            const qint32 index = ar.ReadInt();
+            auto label = std::make_shared<CCLabelText>();
+            label->Serialize(ar);
+            // A label for no item, for an item that holds none, or a second
+            // one for the same item is dropped; the rest of the drawing stays.
+            if (index < 0 || index >= itemCount || labelled.contains(index)
+                || !read.items[size_t(index)]->CanHoldLabel())
+                continue;
+            labelled.insert(index);
+            read.items[size_t(index)]->SetLabel(label);
         }
     }
     // Also routes connectors that came without glue.
@@ -448,7 +492,9 @@ void CCData::SaveCleanup()
     kept.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         const std::shared_ptr<CCItem>& item = items[i];
-        if (item->IsInvisible())
+        // A shape drawn without fill or outline still shows its label.
+        const bool labelled = item->Label() && !item->Label()->IsEmpty();
+        if (item->IsInvisible() && !labelled)
             continue;
         const QRectF b = item->GetBounds();
         const bool overlaps = b.x() < canvas.x() + canvas.width() && b.y() < canvas.y() + canvas.height()

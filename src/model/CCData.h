@@ -47,9 +47,11 @@ class CCData : public CCItemList
 {
 public:
     static constexpr quint8 kTag = 0x44;
-    // Version 3 adds the glue of line ends; a drawing without glue is
-    // written as version 2, as before glue existed.
-    static constexpr quint16 kVersion = 3;
+    // Version 3 adds the glue of line ends, version 4 the labels of items;
+    // a drawing without either is written as version 2, one with glue but
+    // no label as version 3, as before each existed.
+    static constexpr quint16 kVersion = 4;
+    static constexpr quint16 kVersionWithGlue = 3;
     static constexpr quint16 kVersionWithoutGlue = 2;
     // No canvas drag makes the canvas narrower or lower than this.
     static constexpr int kMinResizeExtent = 8;

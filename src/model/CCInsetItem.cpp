@@ -198,8 +198,10 @@ void CCInsetItem::PaintContent(QPainter& g, const QRectF& rect, double alpha,
         inner.fullQuality = true;
     }
     inner.zoom *= std::max(sx, sy);
-    for (const std::shared_ptr<CCItem>& item : data->items)
+    for (const std::shared_ptr<CCItem>& item : data->items) {
         item->Draw(g, inner);
+        item->DrawLabel(g, inner);
+    }
     g.restore();
 }
 
@@ -244,8 +246,10 @@ void CCInsetItem::EmitHtmlContent(CHtmlGenContext& writer) const
         data->background.EmitHtmlFill(inner, canvas, 0.0f);
         inner.Fill();
     }
-    for (const std::shared_ptr<CCItem>& item : data->items)
+    for (const std::shared_ptr<CCItem>& item : data->items) {
         item->EmitHtml(inner);
+        item->EmitLabelHtml(inner);
+    }
 }
 
 void CCInsetItem::PrepareHtml(CHtmlGenContext& writer) const
@@ -254,6 +258,8 @@ void CCInsetItem::PrepareHtml(CHtmlGenContext& writer) const
         return;
     CHtmlGenContext inner = writer.WithCanvas(QRectF(-0.5, -0.5, data->width, data->height));
     data->background.RegisterHtmlGradient(inner);
-    for (const std::shared_ptr<CCItem>& item : data->items)
+    for (const std::shared_ptr<CCItem>& item : data->items) {
         item->PrepareHtml(inner);
+        item->PrepareLabelHtml(inner);
+    }
 }

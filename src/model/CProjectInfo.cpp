@@ -2,6 +2,7 @@
 
 #include "lines/CCLineItemBase.h"
 #include "model/CCData.h"
+#include "items/CCItemLabel.h"
 #include "model/CCGlueLinks.h"
 #include "model/CCItemRegistry.h"
 #include "model/CProjectData.h"
@@ -68,6 +69,17 @@ void DescribeItem(const CCItem& item, CIndentedJsonWriter& out)
     const CCItemTypeRow* row = CCItemRegistry::Find(item.GetTypeId());
     out.Member("class", std::string_view(row ? row->className : ""));
     item.DescribeInfo(out);
+    // Only items with a label have the member.
+    if (const std::shared_ptr<CCItemLabel>& label = item.Label(); label && !label->IsEmpty()) {
+        CCLabelFrame frame;
+        if (item.GetLabelFrame(frame)) {
+            label->Place(frame);   // the rows it wraps into
+            out.Key("label");
+            out.BeginObject();
+            label->DescribeInfo(out);
+            out.EndObject();
+        }
+    }
     out.EndObject();
 }
 

@@ -155,7 +155,7 @@ std::vector<std::shared_ptr<CBandPainter::CRun>> CBandPainter::PlanRuns(const CC
     std::vector<QRectF> reach(count);
     const auto measure = [&drawing, &reach](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
-            reach[i] = drawing.items[i]->GetPaintBounds().adjusted(-1, -1, 1, 1);
+            reach[i] = drawing.items[i]->GetPaintBounds().united(drawing.items[i]->LabelBounds()).adjusted(-1, -1, 1, 1);
     };
     QSemaphore measured;
     for (int t = 1; t < threads; ++t) {

@@ -35,18 +35,20 @@ void DrawItem(const CCItem& item, QPainter& g, const CCDrawContext& ctx, const C
 {
     if (!locks) {
         item.Draw(g, ctx);
+        item.DrawLabel(g, ctx);
         return;
     }
     const std::lock_guard lock(locks->For(&item));
     item.Draw(g, ctx);
+    item.DrawLabel(g, ctx);
 }
 
 QRectF PaintBoundsOf(const CCItem& item, const CItemDrawLocks* locks)
 {
     if (!locks)
-        return item.GetPaintBounds();
+        return item.GetPaintBounds().united(item.LabelBounds());
     const std::lock_guard lock(locks->For(&item));
-    return item.GetPaintBounds();
+    return item.GetPaintBounds().united(item.LabelBounds());
 }
 
 } // namespace

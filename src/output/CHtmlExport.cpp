@@ -105,8 +105,10 @@ CPageResult WritePage(const CCData& drawing, CHtmlOutputFile& file, const QStrin
     // Pictures are copied into the image folder here.
     const QRectF canvasRect = drawing.GetCanvasRect();
     drawing.background.RegisterHtmlGradient(context);
-    for (const std::shared_ptr<CCItem>& item : drawing.items)
+    for (const std::shared_ptr<CCItem>& item : drawing.items) {
         item->PrepareHtml(context);
+        item->PrepareLabelHtml(context);
+    }
 
     const QStringList imageNames = context.ImageFileNames();
     result.imagesFailed = context.HasFailedImages();
@@ -137,8 +139,10 @@ CPageResult WritePage(const CCData& drawing, CHtmlOutputFile& file, const QStrin
         drawing.background.EmitHtmlFill(context, canvasRect, 0.0f);
         context.Fill();
     }
-    for (const std::shared_ptr<CCItem>& item : drawing.items)
+    for (const std::shared_ptr<CCItem>& item : drawing.items) {
         item->EmitHtml(context);
+        item->EmitLabelHtml(context);
+    }
 
     context.Script(QStringLiteral("});\r\n"));
     file.CompleteScriptLine();

@@ -8,6 +8,7 @@
 #include "panels/CPanelNumbers.h"
 #include "panels/CPropertyPanelUtil.h"
 #include "platform/CProfile.h"
+#include "text/CCLabelText.h"
 #include "text/CCTextDeco.h"
 #include "text/CCTextItem.h"
 
@@ -55,6 +56,16 @@ CPropertyTextDialog::CValues CPropertyTextDialog::Collect(const ItemList& items)
         for (const CCTextDeco& style : text->StylesForPanel())
             values.MergeStyle(style);
         values.MergeItem(*text);
+        if (const auto* label = dynamic_cast<const CCLabelBody*>(text)) {
+            values.verticalAlignment.Merge(label->verticalAlignment);
+            values.labelMargin.Merge(label->margin);
+        } else {
+            values.allLabels = false;
+        }
+    }
+    if (!values.allLabels) {
+        values.verticalAlignment = {};
+        values.labelMargin = {};
     }
     return values;
 }
@@ -108,6 +119,18 @@ CPropertyTextDialog::CPropertyTextDialog(CPlexaDoc& doc, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("横揃え"), this), row, 0);
     grid->addWidget(m_alignment, row++, 1, 1, 3);
 
+    // A label's place in its item: the vertical alignment and the margin
+    // inside the item's frame (enabled while a label is edited).
+    m_verticalAlignment = new QComboBox(this);
+    m_verticalAlignment->setObjectName(QStringLiteral("1090"));
+    m_verticalAlignment->addItems({QStringLiteral("上"), QStringLiteral("中央"), QStringLiteral("下")});
+    grid->addWidget(new QLabel(QStringLiteral("縦揃え"), this), row, 0);
+    grid->addWidget(m_verticalAlignment, row++, 1, 1, 3);
+    m_labelMargin = MakeEdit(1091);
+    grid->addWidget(new QLabel(QStringLiteral("余白"), this), row, 0);
+    grid->addWidget(m_labelMargin, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("px"), this), row++, 3);
+
     m_quality = new QComboBox(this);
     m_quality->setObjectName(QStringLiteral("1074"));
     m_quality->addItems({QStringLiteral("♯"), QStringLiteral("♭")});
@@ -158,6 +181,19 @@ CPropertyTextDialog::CPropertyTextDialog(CPlexaDoc& doc, QWidget* parent)
     connect(m_alignment, &QComboBox::activated, this, [this](int index) {
         Send(CIPUP_TextItem::Alignment, CCChangeKind::NewStep, false, [index](CIPUP_TextItem& r) { r.alignment = index; });
     });
+    connect(m_verticalAlignment, &QComboBox::activated, this, [this](int index) {
+        Send(CIPUP_TextItem::VerticalAlignment, CCChangeKind::NewStep, false,
+             [index](CIPUP_TextItem& r) { r.verticalAlignment = index; });
+    });
+    connect(m_labelMargin, &QLineEdit::textChanged, this, [this](const QString& text) {
+        bool ok = false;
+        const double typed = text.trimmed().toDouble(&ok);
+        if (!ok || !(typed >= 0.0))
+            return;
+        const float margin = static_cast<float>(std::min(typed, double(CCLabelBody::kMaxMargin)));
+        Send(CIPUP_TextItem::LabelMargin, CCChangeKind::NewStep, false,
+             [margin](CIPUP_TextItem& r) { r.labelMargin = margin; });
+    });
     connect(m_quality, &QComboBox::activated, this, [this](int index) {
         Send(CIPUP_TextItem::Quality, CCChangeKind::NewStep, false, [index](CIPUP_TextItem& r) { r.quality = index; });
     });
@@ -203,6 +239,10 @@ void CPropertyTextDialog::LoadFromItems(const CCData&, const ItemList& items)
     m_strikeout->setChecked(v.strikeout.IsUniform() && v.strikeout.value);
     ShowIndex(m_alignment, v.alignment);
     ShowIndex(m_quality, v.quality);
+    ShowIndex(m_verticalAlignment, v.verticalAlignment);
+    SetEditText(m_labelMargin, v.labelMargin.IsUniform() ? CPanelNumbers::Format0(v.labelMargin.value) : QString());
+    m_verticalAlignment->setEnabled(v.allLabels);
+    m_labelMargin->setEnabled(v.allLabels);
     ColorSlot(m_colorSlot).sample->SetColor(v.color.value, v.color.IsUniform());
     SetEditText(m_lineSpacing, v.lineSpacing.IsUniform() ? CPanelNumbers::Format0(v.lineSpacing.value) : QString());
     UpdateButtons(v);

@@ -45,6 +45,10 @@ public:
         CPanelValue<float> lineSpacing;   // percent
         CPanelValue<int> quality;
         CPanelValue<CCColorSpec> color;
+        // Of labels only (None while the items include a text box).
+        CPanelValue<int> verticalAlignment;
+        CPanelValue<float> labelMargin;   // canvas pixels
+        bool allLabels = true;
 
         void MergeStyle(const CCTextDeco& style);
         void MergeItem(const CCTextItem& item);
@@ -67,6 +71,8 @@ private:
     QPushButton* m_htmlFont = nullptr;
     QComboBox* m_alignment = nullptr;
     QComboBox* m_quality = nullptr;
+    QComboBox* m_verticalAlignment = nullptr;
+    QLineEdit* m_labelMargin = nullptr;
     QLineEdit* m_lineSpacing = nullptr;
     QPushButton* m_default = nullptr;
     int m_colorSlot = -1;

@@ -263,12 +263,14 @@ TEST(CCDataSelection, CloneSelectedReplacesOnlySelectedItems)
 {
     CCData data = MakeDrawing(3);
     const std::vector<CCItem*> before = Order(data);
+    // Held here: the list lets go of the original when it takes the clone.
+    const std::shared_ptr<CCItem> original = data.items[1];
     data.selection = {1};
     data.CloneSelectedItems();
     EXPECT_EQ(data.items[0].get(), before[0]);
     EXPECT_NE(data.items[1].get(), before[1]);
     EXPECT_EQ(data.items[2].get(), before[2]);
-    EXPECT_EQ(data.items[1]->GetPosition(), before[1]->GetPosition());
+    EXPECT_EQ(data.items[1]->GetPosition(), original->GetPosition());
 }
 
 TEST(CCDataSave, CleanupDropsInvisibleDegenerateAndOffCanvasItems)

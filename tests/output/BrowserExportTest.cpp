@@ -34,6 +34,7 @@
 #include "output/CHtmlExport.h"
 #include "output/CImageExport.h"
 #include "platform/CProfile.h"
+#include "text/CCLabelText.h"
 #include "text/CCTextItem.h"
 
 #include <QDir>
@@ -260,6 +261,17 @@ std::shared_ptr<CCLineItem> Line(std::initializer_list<std::pair<QPointF, std::s
     return line;
 }
 
+// `item` with a label of `text` (paragraphs split at "\n").
+std::shared_ptr<CCItem> Labelled(std::shared_ptr<CCItem> item, const char16_t* text, int vertical = 1)
+{
+    auto label = CCLabelText::CreateForEditing(CProfile());
+    label->TextBody()->InsertText(QString::fromUtf16(text), false);
+    label->TextBody()->LeaveEditing();
+    label->TextBody()->verticalAlignment = vertical;
+    item->SetLabel(label);
+    return item;
+}
+
 const CDrawingCase kMoreDrawings[] = {
     {"CompoundShapeKinds",
      [](const QString&) {
@@ -411,6 +423,44 @@ TEST(BrowserExportText, JapaneseTextInksTheSameBoxes)
         ASSERT_FALSE(actual.isEmpty()) << "the page drew no text";
         // Glyphs may differ; the ink must stay in the same box, give or take
         // a few pixels of font metrics.
+        const int margin = 6;
+        EXPECT_TRUE(expected.adjusted(-margin, -margin, margin, margin).contains(actual))
+            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
+            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+        EXPECT_TRUE(actual.adjusted(-margin, -margin, margin, margin).contains(expected))
+            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
+            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+    }
+}
+
+TEST(BrowserExportText, LabelsInkTheSameBoxesAsInTheImage)
+{
+    const QString chromium = Chromium();
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    // A shape without fill or outline shows its label alone: wrapped
+    // Japanese, Latin words, and both turned with the shape.
+    const struct { const char16_t* text; float degrees; } cases[] = {
+        {u"承認待ちの書類があります", 0.0f},
+        {u"alpha beta gamma delta", 0.0f},
+        {u"承認待ち review", 30.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        auto drawing = Canvas(360, 200, CCColorSpec::SolidColor(0xFFFFFFFFu));
+        drawing->items.push_back(Labelled(CExportRectItem::Make(QRectF(100, 40, 120, 110), CCColorSpec::SolidColor(0), 0,
+                                                                0.0f, c.degrees),
+                                          c.text));
+        QTemporaryDir dir;
+        const QString pagePath = dir.filePath(QStringLiteral("label.html"));
+        ASSERT_TRUE(CHtmlExport::Export(*drawing, pagePath).written);
+        const CBrowserResult browser = RenderInBrowser(pagePath, chromium);
+        ASSERT_TRUE(browser.failure.isEmpty()) << browser.failure.toStdString();
+        EXPECT_TRUE(browser.errors.isEmpty()) << browser.errors.toStdString();
+        const QRect expected = InkBox(CImageExport::Render(*drawing), 0xFFFFFFFFu);
+        const QRect actual = InkBox(browser.pixels, 0xFFFFFFFFu);
+        ASSERT_FALSE(expected.isEmpty());
+        ASSERT_FALSE(actual.isEmpty()) << "the page drew no label";
         const int margin = 6;
         EXPECT_TRUE(expected.adjusted(-margin, -margin, margin, margin).contains(actual))
             << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()

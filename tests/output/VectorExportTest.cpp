@@ -27,6 +27,8 @@
 #include "output/CVectorExport.h"
 #include "platform/CActionResult.h"
 #include "platform/CProfile.h"
+#include "items/CCRectItem.h"
+#include "text/CCLabelText.h"
 #include "text/CCTextElement.h"
 #include "text/CCTextItem.h"
 #include "text/CCTextLine.h"
@@ -152,6 +154,37 @@ TEST_P(VectorExportPdfText, ExtractsAsDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, VectorExportPdfText, testing::ValuesIn(kExtractedTexts));
+
+TEST(VectorExportText, ALabelIsTextInThePdfAndTheSvg)
+{
+    CCData drawing;
+    drawing.width = 300;
+    drawing.height = 200;
+    auto box = std::make_shared<CCRectItem>();
+    box->SetFrame(QRectF(20, 20, 260, 160));
+    auto label = CCLabelText::CreateForEditing(CProfile());
+    label->TextBody()->InsertText(QStringLiteral("承認待ち review"), false);
+    label->TextBody()->LeaveEditing();
+    box->SetLabel(label);
+    drawing.items.push_back(box);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
+    ASSERT_TRUE(CVectorExport::ExportTo(drawing, pdf).Succeeded());
+    bool ok = false;
+    const QString text = QString::fromUtf8(RunInstalledTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &ok));
+    EXPECT_EQ(text.trimmed(), QStringLiteral("承認待ち review"));
+    const QString svg = dir.filePath(QStringLiteral("label.svg"));
+    ASSERT_TRUE(CVectorExport::ExportTo(drawing, svg).Succeeded());
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The characters of each drawn run, in drawing order.
+    const QString content = QString::fromUtf8(file.readAll());
+    QString shown;
+    static const QRegularExpression element(QStringLiteral(">([^<]*)</text>"));
+    for (const QRegularExpressionMatch& m : element.globalMatch(content))
+        shown += m.captured(1);
+    EXPECT_EQ(shown.simplified(), QStringLiteral("承認待ち review"));
+}
 
 TEST(VectorExportText, MarkupAndControlCharactersStayValidSvg)
 {

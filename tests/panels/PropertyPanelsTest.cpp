@@ -878,6 +878,23 @@ TEST_F(PropertyPanels, TheBuiltInFaceShowsTheFaceThatDrawsItAndOpensItsMapping)
     EXPECT_EQ(KindCast<CCTextItem>(&Item(0))->StylesForPanel().front().fontName, CCTextDeco::DefaultFaceName());
 }
 
+// A text box just placed (empty, with its caret) and the armed text tool
+// show the face new texts get.
+TEST_F(PropertyPanels, ANewTextBoxShowsItsFaceInTheFaceBox)
+{
+    Load({}, {});
+    CPlexaCtrl& canvas = view->Canvas();
+    palette->ChooseButton(1026);
+    ASSERT_TRUE(dynamic_cast<CPropertyTextDialog*>(Panel()));
+    auto* faces = Control<CFontComboBox>(1002);
+    EXPECT_GE(faces->currentIndex(), 0) << "the armed tool's face box is blank";
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, canvas.CanvasToWindow(QPointF(100, 100)).toPoint());
+    ASSERT_EQ(doc.GetData()->items.size(), 1u);
+    ASSERT_TRUE(dynamic_cast<CPropertyTextDialog*>(Panel()));
+    EXPECT_GE(faces->currentIndex(), 0) << "the new text box's face box is blank";
+    EXPECT_EQ(faces->ChosenFace(), CCTextDeco::DefaultFaceName());
+}
+
 // ---- the palette -------------------------------------------------------------------------------
 
 TEST_F(PropertyPanels, ThePaletteArmsToolsAndFollowsTheDocumentsTool)
