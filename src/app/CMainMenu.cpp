@@ -100,6 +100,7 @@ QList<CCommandInfo> BuildCommands()
         {ID_SAME_WIDTH, QStringLiteral("幅を揃える(&W)"), {}, {}},
         {ID_SAME_HEIGHT, QStringLiteral("高さを揃える(&E)"), {}, {}},
         {ID_VIEW_GRID_DOTS, QStringLiteral("グリッドを表示(&D)"), {}, {}, true},
+        {ID_EDIT_LABEL, QStringLiteral("ラベルを編集(&B)"), {K(Qt::Key_F2)}, {}},
     };
     for (int id = ID_CORNERS_FIRST; id <= ID_CORNERS_LAST; ++id) {
         if (const int corners = CornerCountFor(id))
@@ -180,7 +181,8 @@ void CMainMenu::Build(QMainWindow& frame, CCommandDispatcher& dispatcher)
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
     AddAll(edit, dispatcher, {ID_EDIT_UNDO, ID_EDIT_REDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY,
                               ID_COPY_WHOLE_CANVAS, ID_EDIT_PASTE, ID_EDIT_CLEAR, kSeparator,
-                              ID_EDIT_SELECT_ALL, ID_EDIT_DUPLICATE, kSeparator, ID_BRING_TO_FRONT, ID_SEND_TO_BACK});
+                              ID_EDIT_SELECT_ALL, ID_EDIT_DUPLICATE, ID_EDIT_LABEL, kSeparator, ID_BRING_TO_FRONT,
+                              ID_SEND_TO_BACK});
 
     QMenu* shape = bar->addMenu(QStringLiteral("図形(&S)"));
     AddAll(shape, dispatcher, {ID_ADJUST_ASPECT, ID_CONVERT_TO_POLYGON, ID_ORIGINAL_SIZE, ID_COORDINATES, kSeparator});

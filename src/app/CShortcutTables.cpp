@@ -20,6 +20,7 @@ constexpr int kVkDelete = 0x2E;
 constexpr int kVkAdd = 0x6B;
 constexpr int kVkOemPlus = 0xBB;
 constexpr int kVkOemMinus = 0xBD;
+constexpr int kVkF2 = 0x71;
 
 // Beside the design's table: the keys users of this desktop expect.
 QList<CShortcut> DesktopKeys()
@@ -36,6 +37,7 @@ QList<CShortcut> DesktopKeys()
         {ID_ZOOM_100, T::Ctrl, '0'},
         {ID_ZOOM_FIT_SELECTION, T::Ctrl, '8'},
         {ID_ZOOM_FIT_CANVAS, T::Ctrl, '9'},
+        {ID_EDIT_LABEL, 0, kVkF2},
     };
 }
 
@@ -90,6 +92,7 @@ int QtKeyOf(int vk)
     case kVkAdd: return Qt::Key_Plus;
     case kVkOemPlus: return Qt::Key_Equal;
     case kVkOemMinus: return Qt::Key_Minus;
+    case kVkF2: return Qt::Key_F2;
     default: return 0;
     }
 }

@@ -25,7 +25,7 @@ public:
     // Used by the view, the canvas window and the main frame: the menu
     // entries' shortcuts. Beside the design's keys it holds those of this
     // desktop: Ctrl+Shift+Z redo, Ctrl+Shift+S save as, Ctrl+Q quit,
-    // Ctrl+D duplicate and the zoom keys.
+    // Ctrl+D duplicate, F2 edit label and the zoom keys.
     static const QList<CShortcut>& Main();
     // Used by the property panel: only undo, redo, the file keys and the
     // desktop's keys above, so that its edit boxes keep Delete, the

@@ -48,6 +48,11 @@ bool CPlexaCtrl::UpdateCommandUI(int id, CCmdUI& ui) const
     case CCommandIds::ID_ZOOM_FIT_SELECTION:
         ui.Enable(Data() && Data()->HasSelection());
         return true;
+    case CCommandIds::ID_EDIT_LABEL: {
+        const std::shared_ptr<CCItem> item = SingleSelected();
+        ui.Enable(item && !item->IsEditingLabel() && TakesLabel(*item));
+        return true;
+    }
     default:
         break;
     }
@@ -73,6 +78,13 @@ bool CPlexaCtrl::OnCommand(int id)
         return true;
     if (id == kCoordinatesCommand)
         return EditSelectedLocation();
+    if (id == CCommandIds::ID_EDIT_LABEL) {
+        int selected = -1;
+        const std::shared_ptr<CCItem> item = SingleSelected(&selected);
+        if (item && !item->IsEditingLabel() && TakesLabel(*item) && StartLabelEditing(selected, nullptr))
+            setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
     int index = -1;
     const std::shared_ptr<CCItem> item = SingleSelected(&index);
     if (!item)

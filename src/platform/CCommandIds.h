@@ -99,6 +99,8 @@ enum : int {
     ID_SAME_HEIGHT = 33109,
     // 表示 > グリッドを表示
     ID_VIEW_GRID_DOTS = 33110,
+    // 編集 > ラベルを編集 (F2): a caret into the one selected item's label
+    ID_EDIT_LABEL = 33111,
 };
 
 constexpr int kRecentFileCount = 10;

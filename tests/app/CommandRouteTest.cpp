@@ -432,6 +432,11 @@ TEST_F(CommandRoute, EachDesktopShortcutReachesItsCommandFromTheCanvasTheViewBar
         press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(saveAsAsked, asked + 1) << "Ctrl+Shift+S asks for a name";
 
+        Select({2});
+        press(Qt::Key_F2, Qt::NoModifier);
+        EXPECT_TRUE(Data().items[2]->IsEditingLabel()) << "F2 puts a caret into the star's label";
+        Select({});
+
         press(Qt::Key_Q, Qt::ControlModifier);
         EXPECT_FALSE(frame->isVisible()) << "Ctrl+Q closes the window";
     }
@@ -445,6 +450,7 @@ TEST_F(CommandRoute, EachDesktopShortcutReachesItsCommandFromTheCanvasTheViewBar
     EXPECT_TRUE(shows(ID_EDIT_DUPLICATE, QKeySequence(Qt::CTRL | Qt::Key_D)));
     EXPECT_TRUE(shows(ID_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Plus)));
     EXPECT_TRUE(shows(ID_ZOOM_FIT_CANVAS, QKeySequence(Qt::CTRL | Qt::Key_9)));
+    EXPECT_TRUE(shows(ID_EDIT_LABEL, QKeySequence(Qt::Key_F2)));
 }
 
 } // namespace
