@@ -76,31 +76,32 @@ void SendKey(CPlexaCtrl& canvas, Qt::Key key, const QString& text)
     QApplication::sendEvent(&canvas, &release);
 }
 
-void BM_TypeOneCharacter(benchmark::State& state)
+// The drawing in a canvas window whose client area is 1600 x 1000, focused.
+struct CTypingWindow
 {
-    CPlexaDoc doc;
-    Populate(*doc.GetData());
-    CPlexaView view(doc, std::make_shared<CCheckerBackground>(), 100.0);
-    view.resize(1600, 1000);
-    view.show();
-    QApplication::processEvents();
-    view.resize(view.size() + (QSize(1600, 1000) - view.Canvas().viewport()->size()));
-    QApplication::processEvents();
-    doc.UpdateAllViews(CPlexaDoc::HintReplaced);
-    CPlexaCtrl& canvas = view.Canvas();
-    canvas.setFocus();
-    QApplication::processEvents();
-    const auto text = std::dynamic_pointer_cast<CCTextItem>(doc.GetData()->items.back());
-    if (!text || !canvas.IsCaretShown()) {
-        state.SkipWithError("the text item is not being edited");
-        return;
+    explicit CTypingWindow(CPlexaDoc& doc) : view(doc, std::make_shared<CCheckerBackground>(), 100.0)
+    {
+        view.resize(1600, 1000);
+        view.show();
+        QApplication::processEvents();
+        view.resize(view.size() + (QSize(1600, 1000) - view.Canvas().viewport()->size()));
+        QApplication::processEvents();
+        doc.UpdateAllViews(CPlexaDoc::HintReplaced);
+        view.Canvas().setFocus();
+        QApplication::processEvents();
     }
+
+    CPlexaView view;
+};
+
+// Types one "a" per iteration. The text stays at about its length: the
+// typed run is taken back now and then, outside the measurement.
+void TypeLetters(benchmark::State& state, CPlexaCtrl& canvas)
+{
     int typed = 0;
     for (auto _ : state) {
         SendKey(canvas, Qt::Key_A, QStringLiteral("a"));
         QApplication::processEvents();
-        // Keep the text at about 1,000 characters: take the typed run back
-        // now and then, outside the measurement.
         if (++typed == 100) {
             state.PauseTiming();
             for (; typed > 0; --typed)
@@ -109,6 +110,20 @@ void BM_TypeOneCharacter(benchmark::State& state)
             state.ResumeTiming();
         }
     }
+}
+
+void BM_TypeOneCharacter(benchmark::State& state)
+{
+    CPlexaDoc doc;
+    Populate(*doc.GetData());
+    CTypingWindow window(doc);
+    CPlexaCtrl& canvas = window.view.Canvas();
+    const auto text = std::dynamic_pointer_cast<CCTextItem>(doc.GetData()->items.back());
+    if (!text || !canvas.IsCaretShown()) {
+        state.SkipWithError("the text item is not being edited");
+        return;
+    }
+    TypeLetters(state, canvas);
     // The text the typing went into: a length below 1,000 means the keys
     // were lost.
     const auto typedInto = std::dynamic_pointer_cast<CCTextItem>(doc.GetData()->items.back());
@@ -135,32 +150,13 @@ void BM_TypeOneCharacterIntoALabel(benchmark::State& state)
 {
     CPlexaDoc doc;
     PopulateWithLabel(*doc.GetData());
-    CPlexaView view(doc, std::make_shared<CCheckerBackground>(), 100.0);
-    view.resize(1600, 1000);
-    view.show();
-    QApplication::processEvents();
-    view.resize(view.size() + (QSize(1600, 1000) - view.Canvas().viewport()->size()));
-    QApplication::processEvents();
-    doc.UpdateAllViews(CPlexaDoc::HintReplaced);
-    CPlexaCtrl& canvas = view.Canvas();
-    canvas.setFocus();
-    QApplication::processEvents();
+    CTypingWindow window(doc);
+    CPlexaCtrl& canvas = window.view.Canvas();
     if (!canvas.IsCaretShown()) {
         state.SkipWithError("the label is not being edited");
         return;
     }
-    int typed = 0;
-    for (auto _ : state) {
-        SendKey(canvas, Qt::Key_A, QStringLiteral("a"));
-        QApplication::processEvents();
-        if (++typed == 100) {
-            state.PauseTiming();
-            for (; typed > 0; --typed)
-                SendKey(canvas, Qt::Key_Backspace, QString(QChar(0x08)));
-            QApplication::processEvents();
-            state.ResumeTiming();
-        }
-    }
+    TypeLetters(state, canvas);
     const auto& label = doc.GetData()->items.back()->Label();
     state.counters["text_length"] = label ? double(label->GetText().size()) : 0.0;
     if (!label || label->GetText().size() < kTextLength)

@@ -70,21 +70,6 @@ protected:
         Data().items.clear();
     }
 
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(&Canvas(), key, mods); }
-    // One key event carrying `text` (as an input of characters the keyboard
-    // has no key for sends it).
-    void SendText(const QString& text)
-    {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-        QApplication::sendEvent(&Canvas(), &press);
-    }
-    void SendInputMethod(const QString& preedit, const QString& commit = QString())
-    {
-        QInputMethodEvent event(preedit, {});
-        if (!commit.isEmpty())
-            event.setCommitString(commit);
-        QApplication::sendEvent(&Canvas(), &event);
-    }
     void Rotate(float step, bool last)
     {
         Canvas().RotateSelection(step, last);

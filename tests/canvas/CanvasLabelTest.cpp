@@ -49,19 +49,6 @@ protected:
         doc.UpdateAllViews(CPlexaDoc::HintReplaced);
     }
 
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(&Canvas(), key, mods); }
-    void SendText(const QString& text)
-    {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-        QApplication::sendEvent(&Canvas(), &press);
-    }
-    void SendInputMethod(const QString& preedit, const QString& commit = QString())
-    {
-        QInputMethodEvent event(preedit, {});
-        if (!commit.isEmpty())
-            event.setCommitString(commit);
-        QApplication::sendEvent(&Canvas(), &event);
-    }
     const CCItem& Box() const { return *Data().items.at(0); }
     QString LabelText() const { return Box().Label() ? Box().Label()->GetText() : QString(); }
     CCLabelBody* Body() const

@@ -5,6 +5,7 @@
 // compared; ratios other than the running one are checked in a child run of
 // this program on a screen scaled by that factor.
 
+#include "CanvasPixels.h"
 #include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
@@ -29,22 +30,6 @@ namespace {
 
 // Set in a child run: the ratio the scaled screen must give.
 constexpr const char* kExpectedRatioVariable = "PLEXA_TEST_EXPECTED_SCREEN_RATIO";
-
-// Share of pixels whose colour channels all lie within `tolerance`.
-double MatchingShare(const QImage& a, const QImage& b, int tolerance)
-{
-    qint64 same = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance
-                && std::abs(qBlue(p) - qBlue(q)) <= tolerance)
-                ++same;
-        }
-    }
-    return double(same) / double(a.width() * a.height());
-}
 
 // `plexa --export` of a fixture at `scale`, as the user would run it.
 QImage ExportedAt(const QString& project, double scale, const QTemporaryDir& dir)

@@ -19,6 +19,8 @@
 #include "model/CCData.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <memory>
@@ -90,6 +92,22 @@ protected:
         Move((from + to) / 2, mods);
         Move(to, mods);
         Release(to, mods, button);
+    }
+    // Keys and typing as the canvas gets them: a key click, one key event
+    // carrying `text` (as an input of characters the keyboard has no key for
+    // sends it), and an input-method event with a preedit and a commit.
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(&Canvas(), key, mods); }
+    void SendText(const QString& text)
+    {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(&Canvas(), &press);
+    }
+    void SendInputMethod(const QString& preedit, const QString& commit = QString())
+    {
+        QInputMethodEvent event(preedit, {});
+        if (!commit.isEmpty())
+            event.setCommitString(commit);
+        QApplication::sendEvent(&Canvas(), &event);
     }
     // A move with no button held (QTest only moves the cursor then).
     void Hover(QPoint p)

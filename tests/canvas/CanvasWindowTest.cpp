@@ -3,6 +3,7 @@
 // bars move it, what a partial repaint redraws, undo bringing back the view,
 // and drawings that must not break painting.
 
+#include "CanvasPixels.h"
 #include "ScopedPictureStore.h"
 #include "TestSupport.h"
 
@@ -102,22 +103,6 @@ protected:
     CPlexaDoc doc;
     std::unique_ptr<CPlexaView> view;
 };
-
-// Share of pixels whose channels all lie within `tolerance`.
-double MatchingShare(const QImage& a, const QImage& b, int tolerance)
-{
-    qint64 same = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance
-                && std::abs(qBlue(p) - qBlue(q)) <= tolerance)
-                ++same;
-        }
-    }
-    return double(same) / double(a.width() * a.height());
-}
 
 // The largest difference of any channel of any pixel (same sizes).
 int LargestChannelDifference(const QImage& a, const QImage& b)

@@ -390,6 +390,24 @@ QRect InkBox(const QImage& image, QRgb background)
     return box;
 }
 
+// The ink (all but white) of the page's pixels lies in the image's ink box
+// and the other way round, give or take a few pixels of font metrics: glyphs
+// may differ between the two. `what` names what the page should have drawn.
+void ExpectSameInkBox(const QImage& image, const QImage& page, const char* what)
+{
+    const QRect expected = InkBox(image, 0xFFFFFFFFu);
+    const QRect actual = InkBox(page, 0xFFFFFFFFu);
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_FALSE(actual.isEmpty()) << "the page drew no " << what;
+    const int margin = 6;
+    EXPECT_TRUE(expected.adjusted(-margin, -margin, margin, margin).contains(actual))
+        << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
+        << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+    EXPECT_TRUE(actual.adjusted(-margin, -margin, margin, margin).contains(expected))
+        << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
+        << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+}
+
 } // namespace
 
 TEST(BrowserExportText, JapaneseTextInksTheSameBoxes)
@@ -417,19 +435,7 @@ TEST(BrowserExportText, JapaneseTextInksTheSameBoxes)
         ASSERT_TRUE(browser.failure.isEmpty()) << browser.failure.toStdString();
         EXPECT_TRUE(browser.errors.isEmpty()) << browser.errors.toStdString();
 
-        const QRect expected = InkBox(CImageExport::Render(*drawing), 0xFFFFFFFFu);
-        const QRect actual = InkBox(browser.pixels, 0xFFFFFFFFu);
-        ASSERT_FALSE(expected.isEmpty());
-        ASSERT_FALSE(actual.isEmpty()) << "the page drew no text";
-        // Glyphs may differ; the ink must stay in the same box, give or take
-        // a few pixels of font metrics.
-        const int margin = 6;
-        EXPECT_TRUE(expected.adjusted(-margin, -margin, margin, margin).contains(actual))
-            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
-            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
-        EXPECT_TRUE(actual.adjusted(-margin, -margin, margin, margin).contains(expected))
-            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
-            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+        ASSERT_NO_FATAL_FAILURE(ExpectSameInkBox(CImageExport::Render(*drawing), browser.pixels, "text"));
     }
 }
 
@@ -457,17 +463,7 @@ TEST(BrowserExportText, LabelsInkTheSameBoxesAsInTheImage)
         const CBrowserResult browser = RenderInBrowser(pagePath, chromium);
         ASSERT_TRUE(browser.failure.isEmpty()) << browser.failure.toStdString();
         EXPECT_TRUE(browser.errors.isEmpty()) << browser.errors.toStdString();
-        const QRect expected = InkBox(CImageExport::Render(*drawing), 0xFFFFFFFFu);
-        const QRect actual = InkBox(browser.pixels, 0xFFFFFFFFu);
-        ASSERT_FALSE(expected.isEmpty());
-        ASSERT_FALSE(actual.isEmpty()) << "the page drew no label";
-        const int margin = 6;
-        EXPECT_TRUE(expected.adjusted(-margin, -margin, margin, margin).contains(actual))
-            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
-            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
-        EXPECT_TRUE(actual.adjusted(-margin, -margin, margin, margin).contains(expected))
-            << "page ink " << actual.x() << "," << actual.y() << " " << actual.width() << "x" << actual.height()
-            << " image ink " << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+        ASSERT_NO_FATAL_FAILURE(ExpectSameInkBox(CImageExport::Render(*drawing), browser.pixels, "label"));
     }
 }
 
